@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/codepage/CodePageNumber.h"
+
+#include <string>
+#include <string_view>
+
+// The system's conversion between the bytes of a code page and UTF-16, without any mapping fix.
+// A code page that it does not know gives an empty result; bytes or characters that cannot be
+// converted come out as replacement characters (U+FFFD when decoding, "?" when encoding).
+namespace TCodePageConverter
+{
+std::u16string AnsiToUTF16(std::string_view bytes, TCodePageNumber codePage);
+std::string UTF16ToAnsi(std::u16string_view text, TCodePageNumber codePage);
+bool IsKnownCodePage(TCodePageNumber codePage);
+} // namespace TCodePageConverter

@@ -1,0 +1,47 @@
+#include "common/Exception.h"
+#include "common/Utf.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct TUtfCase
+{
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+};
+
+const TUtfCase kRoundTrips[] = {
+    {"ascii", "abc", u"abc"},
+    {"kanji", "\xE8\xA1\xA8", u"表"},
+    {"circled_one", "\xE2\x91\xA0", u"①"},
+    {"astral", "\xF0\xA0\xAE\x9F", u"\U00020B9F"},
+};
+} // namespace
+
+TEST(Utf, RoundTripsValidText)
+{
+    for (const auto& c : kRoundTrips) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
+        EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
+    }
+}
+
+TEST(Utf, BrokenInputBecomesReplacementCharacters)
+{
+    EXPECT_EQ(Utf8ToUtf16("a\xE3\x81"), u"a\uFFFD");
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD");       // overlong
+    EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");   // encoded surrogate
+    EXPECT_EQ(Utf8ToUtf16("\xFF" "b"), u"\uFFFDb");
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(Exception, KeepsMessageAndHelpContext)
+{
+    const EArgumentException e(u"ファイルのオープンに失敗しました。", 42);
+    EXPECT_EQ(e.Message(), u"ファイルのオープンに失敗しました。");
+    EXPECT_EQ(e.HelpContext(), 42);
+    EXPECT_STREQ(e.what(), "ファイルのオープンに失敗しました。");
+}
