@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/codepage/CodePageNumber.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// An INI file held in memory, read and written whole. A file that begins with a byte-order mark is
+// read and rewritten in that encoding (65001, 1200 or 1201); any other file, and every new one, in the
+// ANSI code page. Section and key names match without regard to case; the first spelling is kept.
+class TMemIniFile
+{
+public:
+    // Reads the file when it exists; a missing file gives an empty INI. A file that cannot be read raises.
+    explicit TMemIniFile(std::filesystem::path fileName);
+
+    const std::filesystem::path& FileName() const noexcept { return m_fileName; }
+    TCodePageNumber Encoding() const noexcept { return m_encoding; }
+    void SetEncoding(TCodePageNumber codePage) noexcept { m_encoding = codePage; }
+
+    std::u16string ReadString(std::u16string_view section, std::u16string_view key, std::u16string_view def) const;
+    void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+    // Decimal, or hexadecimal after "0x" or "$"; a value that does not parse gives the default.
+    std::int32_t ReadInteger(std::u16string_view section, std::u16string_view key, std::int32_t def) const;
+    void WriteInteger(std::u16string_view section, std::u16string_view key, std::int32_t value);
+    // Read as an integer, any value other than 0 being true; written "1" or "0".
+    bool ReadBool(std::u16string_view section, std::u16string_view key, bool def) const;
+    void WriteBool(std::u16string_view section, std::u16string_view key, bool value);
+
+    bool SectionExists(std::u16string_view section) const;
+    bool ValueExists(std::u16string_view section, std::u16string_view key) const;
+    std::vector<std::u16string> ReadSections() const;
+    std::vector<std::u16string> ReadSection(std::u16string_view section) const; // the keys, in file order
+    void EraseSection(std::u16string_view section);
+    void DeleteKey(std::u16string_view section, std::u16string_view key);
+    void Clear();
+
+    // The whole INI as text, and back (lines of "[section]" and "key=value").
+    std::u16string GetText() const;
+    void SetText(std::u16string_view text);
+
+    // Writes the whole file through a temporary file and a rename; a failure raises EInOutError and
+    // leaves the old file as it was.
+    void UpdateFile() const;
+
+private:
+    struct TEntry
+    {
+        std::u16string key;
+        std::u16string value;
+    };
+    struct TSection
+    {
+        std::u16string name;
+        std::vector<TEntry> entries;
+    };
+
+    const TSection* FindSection(std::u16string_view section) const;
+    TSection* FindSection(std::u16string_view section);
+    const TEntry* FindEntry(std::u16string_view section, std::u16string_view key) const;
+
+    std::filesystem::path m_fileName;
+    TCodePageNumber m_encoding = cpAnsi;
+    std::vector<TSection> m_sections;
+};
