@@ -5,11 +5,11 @@ set -euo pipefail
 packages=(
     build-essential g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsqlite3-dev libpcre2-dev libboost-dev libssl-dev libarchive-dev
+    libsqlite3-dev libpcre2-dev libboost-dev libssl-dev libarchive-dev libicu-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libc6 locales ca-certificates
     fonts-noto-cjk shared-mime-info desktop-file-utils xvfb xauth
-    policykit-1
+    pkexec
 )
 
 missing=()
