@@ -10,10 +10,14 @@
 // An INI file held in memory, read and written whole. A file that begins with a byte-order mark is
 // read and rewritten in that encoding (65001, 1200 or 1201); any other file, and every new one, in the
 // ANSI code page. Section and key names match without regard to case; the first spelling is kept.
+// Lines are trimmed; "[name]" starts a section, "key=value" is a key (its name trimmed, its value as
+// written after the first "="). Comments (";"), other lines, lines before the first section and a repeated
+// key are passed over; a repeated section goes on with the first.
 class TMemIniFile
 {
 public:
-    // Reads the file when it exists; a missing file gives an empty INI. A file that cannot be read raises.
+    // Reads the file when it exists; a missing file gives an empty INI. A file that cannot be read or
+    // decoded raises EInOutError.
     explicit TMemIniFile(std::filesystem::path fileName);
 
     const std::filesystem::path& FileName() const noexcept { return m_fileName; }
@@ -41,8 +45,8 @@ public:
     std::u16string GetText() const;
     void SetText(std::u16string_view text);
 
-    // Writes the whole file through a temporary file and a rename; a failure raises EInOutError and
-    // leaves the old file as it was.
+    // Writes the whole file through a temporary file in the same folder and a rename, keeping the old
+    // file's mode; a failure raises EInOutError and leaves the old file as it was.
     void UpdateFile() const;
 
 private:
@@ -60,6 +64,7 @@ private:
     const TSection* FindSection(std::u16string_view section) const;
     TSection* FindSection(std::u16string_view section);
     const TEntry* FindEntry(std::u16string_view section, std::u16string_view key) const;
+    static TEntry* FindKey(TSection& section, std::u16string_view key);
 
     std::filesystem::path m_fileName;
     TCodePageNumber m_encoding = cpAnsi;

@@ -1,0 +1,510 @@
+#include "common/Tmeminifile.h"
+
+#include "common/Exception.h"
+#include "common/Utf.h"
+#include "platform/codepage/Tcodepageconverter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace
+{
+constexpr TCodePageNumber cpUtf16Le = 1200;
+constexpr TCodePageNumber cpUtf16Be = 1201;
+constexpr TCodePageNumber cpUtf8 = 65001;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+char16_t FoldAscii(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::u16string_view Trim(std::u16string_view text)
+{
+    while (!text.empty() && text.front() <= u' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() <= u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::u16string FileNameText(const std::filesystem::path& fileName)
+{
+    return Utf8ToUtf16(fileName.string());
+}
+
+std::u16string ReasonText(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return u"ディスクの空き容量が足りません";
+    case EACCES:
+    case EPERM:
+        return u"アクセスが拒否されました";
+    case EROFS:
+        return u"読み取り専用の場所です";
+    case ENOENT:
+    case ENOTDIR:
+        return u"フォルダが見つかりません";
+    case EISDIR:
+        return u"フォルダです";
+    default:
+        return Utf8ToUtf16(std::strerror(error));
+    }
+}
+
+[[noreturn]] void RaiseReadError(const std::filesystem::path& fileName, int error)
+{
+    throw EInOutError(u"ファイル " + FileNameText(fileName) + u" を読み込めません (" + ReasonText(error) + u")");
+}
+
+[[noreturn]] void RaiseSaveError(const std::filesystem::path& fileName, int error)
+{
+    throw EInOutError(u"ファイル " + FileNameText(fileName) + u" を保存できません (" + ReasonText(error) + u")");
+}
+
+// The whole file, or nothing when there is no such file.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& fileName)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        RaiseReadError(fileName, errno);
+    }
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            RaiseReadError(fileName, error);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::u16string text;
+    text.reserve(bytes.size() / 2 + 1);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    if (bytes.size() % 2 != 0)
+        text += u'\uFFFD';
+    return text;
+}
+
+std::string EncodeUtf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char16_t c : text) {
+        const auto high = static_cast<char>(c >> 8);
+        const auto low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// The text of a file's bytes, and the encoding to write it back in.
+std::pair<std::u16string, TCodePageNumber> DecodeFile(std::string_view bytes, const std::filesystem::path& fileName)
+{
+    if (bytes.starts_with(kUtf8Bom))
+        return {Utf8ToUtf16(bytes.substr(kUtf8Bom.size())), cpUtf8};
+    if (bytes.starts_with(kUtf16LeBom))
+        return {DecodeUtf16(bytes.substr(kUtf16LeBom.size()), false), cpUtf16Le};
+    if (bytes.starts_with(kUtf16BeBom))
+        return {DecodeUtf16(bytes.substr(kUtf16BeBom.size()), true), cpUtf16Be};
+    std::u16string text = TCodePageConverter::AnsiToUTF16(bytes, cpAnsi);
+    // an empty result of non-empty bytes means the conversion is not there: reading on would lose the file
+    if (text.empty() && !bytes.empty())
+        throw EInOutError(u"ファイル " + FileNameText(fileName) + u" の文字コードを変換できません");
+    return {std::move(text), cpAnsi};
+}
+
+std::string EncodeFile(std::u16string_view text, TCodePageNumber encoding, const std::filesystem::path& fileName)
+{
+    switch (encoding) {
+    case cpUtf8:
+        return std::string(kUtf8Bom) + Utf16ToUtf8(text);
+    case cpUtf16Le:
+        return std::string(kUtf16LeBom) + EncodeUtf16(text, false);
+    case cpUtf16Be:
+        return std::string(kUtf16BeBom) + EncodeUtf16(text, true);
+    default:
+        break;
+    }
+    std::string bytes = TCodePageConverter::UTF16ToAnsi(text, encoding == 0 ? cpAnsi : encoding);
+    if (bytes.empty() && !text.empty())
+        throw EInOutError(u"ファイル " + FileNameText(fileName) + u" の文字コードに変換できません");
+    return bytes;
+}
+
+// The mode a new file gets from open(): 0666 less the process's umask, read without changing it, since
+// umask() would change it for every thread for a moment.
+mode_t NewFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:"))
+            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 0644;
+}
+
+// A temporary file beside the target that is removed unless it was renamed over the target.
+class TTemporaryFile
+{
+public:
+    explicit TTemporaryFile(const std::filesystem::path& target)
+    {
+        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+        m_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+        m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
+        if (m_fd < 0)
+            RaiseSaveError(target, errno);
+    }
+    ~TTemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_renamed)
+            ::unlink(m_name.c_str());
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    // Each step returns 0 or the errno of its failure.
+    int Write(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return 0;
+    }
+    int SetMode(mode_t mode) { return ::fchmod(m_fd, mode) == 0 ? 0 : errno; }
+    int SyncAndClose()
+    {
+        const int synced = ::fsync(m_fd) == 0 ? 0 : errno;
+        const int closed = ::close(m_fd) == 0 ? 0 : errno;
+        m_fd = -1;
+        return synced != 0 ? synced : closed;
+    }
+    int RenameTo(const std::filesystem::path& target)
+    {
+        if (::rename(m_name.c_str(), target.c_str()) != 0)
+            return errno;
+        m_renamed = true;
+        return 0;
+    }
+
+private:
+    std::string m_name;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the file whole so that it is either the old file or the new one, never a part of either.
+void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes)
+{
+    std::error_code ignored;
+    // a link stays a link: the file it points to is replaced
+    const std::filesystem::path target
+        = std::filesystem::is_symlink(fileName, ignored) ? std::filesystem::weakly_canonical(fileName, ignored)
+                                                         : fileName;
+    const std::filesystem::path& written = target.empty() ? fileName : target;
+
+    struct stat old;
+    mode_t mode = 0;
+    if (::stat(written.c_str(), &old) == 0) {
+        if (S_ISDIR(old.st_mode))
+            RaiseSaveError(fileName, EISDIR);
+        mode = old.st_mode & 07777;
+    } else {
+        mode = NewFileMode();
+    }
+
+    TTemporaryFile temporary(written);
+    int error = temporary.Write(bytes);
+    if (error == 0)
+        error = temporary.SetMode(mode);
+    if (error == 0)
+        error = temporary.SyncAndClose();
+    if (error == 0)
+        error = temporary.RenameTo(written);
+    if (error != 0)
+        RaiseSaveError(fileName, error);
+    SyncFolder(written.parent_path());
+}
+
+// A decimal number, or a hexadecimal one after "0x" or "$" taken as a 32-bit pattern, with an optional sign.
+std::optional<std::int32_t> ParseInteger(std::u16string_view text)
+{
+    while (!text.empty() && (text.front() == u' ' || text.front() == u'\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.starts_with(u"0x") || text.starts_with(u"0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    } else if (text.starts_with(u"$")) {
+        base = 16;
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+
+    std::uint64_t value = 0;
+    for (const char16_t c : text) {
+        int digit = 0;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return std::nullopt;
+        value = value * base + static_cast<std::uint64_t>(digit);
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    std::int64_t signedValue = base == 16 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value))
+                                          : static_cast<std::int64_t>(value);
+    if (negative)
+        signedValue = -signedValue;
+    if (signedValue < INT32_MIN || signedValue > INT32_MAX)
+        return std::nullopt;
+    return static_cast<std::int32_t>(signedValue);
+}
+} // namespace
+
+TMemIniFile::TMemIniFile(std::filesystem::path fileName)
+    : m_fileName(std::move(fileName))
+{
+    const std::optional<std::string> bytes = ReadWholeFile(m_fileName);
+    if (!bytes)
+        return;
+    auto [text, encoding] = DecodeFile(*bytes, m_fileName);
+    SetText(text);
+    m_encoding = encoding;
+}
+
+std::u16string TMemIniFile::ReadString(std::u16string_view section, std::u16string_view key,
+                                       std::u16string_view def) const
+{
+    const TEntry* entry = FindEntry(section, key);
+    return std::u16string(entry ? std::u16string_view(entry->value) : def);
+}
+
+void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value)
+{
+    TSection* found = FindSection(section);
+    if (!found)
+        found = &m_sections.emplace_back(TSection{std::u16string(section), {}});
+    if (TEntry* entry = FindKey(*found, key))
+        entry->value = value;
+    else
+        found->entries.push_back(TEntry{std::u16string(key), std::u16string(value)});
+}
+
+std::int32_t TMemIniFile::ReadInteger(std::u16string_view section, std::u16string_view key, std::int32_t def) const
+{
+    const TEntry* entry = FindEntry(section, key);
+    if (!entry)
+        return def;
+    return ParseInteger(entry->value).value_or(def);
+}
+
+void TMemIniFile::WriteInteger(std::u16string_view section, std::u16string_view key, std::int32_t value)
+{
+    const std::string digits = std::to_string(value);
+    WriteString(section, key, std::u16string(digits.begin(), digits.end()));
+}
+
+bool TMemIniFile::ReadBool(std::u16string_view section, std::u16string_view key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteBool(std::u16string_view section, std::u16string_view key, bool value)
+{
+    WriteString(section, key, value ? u"1" : u"0");
+}
+
+bool TMemIniFile::SectionExists(std::u16string_view section) const
+{
+    return FindSection(section) != nullptr;
+}
+
+bool TMemIniFile::ValueExists(std::u16string_view section, std::u16string_view key) const
+{
+    return FindEntry(section, key) != nullptr;
+}
+
+std::vector<std::u16string> TMemIniFile::ReadSections() const
+{
+    std::vector<std::u16string> names;
+    names.reserve(m_sections.size());
+    for (const TSection& section : m_sections)
+        names.push_back(section.name);
+    return names;
+}
+
+std::vector<std::u16string> TMemIniFile::ReadSection(std::u16string_view section) const
+{
+    std::vector<std::u16string> keys;
+    if (const TSection* found = FindSection(section)) {
+        keys.reserve(found->entries.size());
+        for (const TEntry& entry : found->entries)
+            keys.push_back(entry.key);
+    }
+    return keys;
+}
+
+void TMemIniFile::EraseSection(std::u16string_view section)
+{
+    std::erase_if(m_sections, [section](const TSection& s) { return SameName(s.name, section); });
+}
+
+void TMemIniFile::DeleteKey(std::u16string_view section, std::u16string_view key)
+{
+    if (TSection* found = FindSection(section))
+        std::erase_if(found->entries, [key](const TEntry& e) { return SameName(e.key, key); });
+}
+
+void TMemIniFile::Clear()
+{
+    m_sections.clear();
+}
+
+std::u16string TMemIniFile::GetText() const
+{
+    std::u16string text;
+    for (const TSection& section : m_sections) {
+        text += u"[" + section.name + u"]\r\n";
+        for (const TEntry& entry : section.entries)
+            text += entry.key + u"=" + entry.value + u"\r\n";
+        text += u"\r\n";
+    }
+    return text;
+}
+
+void TMemIniFile::SetText(std::u16string_view text)
+{
+    m_sections.clear();
+    TSection* current = nullptr;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(u"\r\n", start);
+        if (end == std::u16string_view::npos)
+            end = text.size();
+        const std::u16string_view line = Trim(text.substr(start, end - start));
+        start = end + (text.substr(end, 2) == u"\r\n" ? 2 : 1);
+
+        if (line.empty() || line.front() == u';')
+            continue;
+        if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
+            const std::u16string_view name = Trim(line.substr(1, line.size() - 2));
+            current = FindSection(name);
+            if (!current)
+                current = &m_sections.emplace_back(TSection{std::u16string(name), {}});
+            continue;
+        }
+        const std::size_t equals = line.find(u'=');
+        if (!current || equals == std::u16string_view::npos)
+            continue;
+        const std::u16string_view key = Trim(line.substr(0, equals));
+        // the first value of a key is the one that is read
+        if (!FindKey(*current, key))
+            current->entries.push_back(TEntry{std::u16string(key), std::u16string(line.substr(equals + 1))});
+    }
+}
+
+void TMemIniFile::UpdateFile() const
+{
+    ReplaceFile(m_fileName, EncodeFile(GetText(), m_encoding, m_fileName));
+}
+
+const TMemIniFile::TSection* TMemIniFile::FindSection(std::u16string_view section) const
+{
+    for (const TSection& s : m_sections) {
+        if (SameName(s.name, section))
+            return &s;
+    }
+    return nullptr;
+}
+
+TMemIniFile::TSection* TMemIniFile::FindSection(std::u16string_view section)
+{
+    return const_cast<TSection*>(std::as_const(*this).FindSection(section));
+}
+
+const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::u16string_view section, std::u16string_view key) const
+{
+    const TSection* found = FindSection(section);
+    return found ? FindKey(const_cast<TSection&>(*found), key) : nullptr;
+}
+
+TMemIniFile::TEntry* TMemIniFile::FindKey(TSection& section, std::u16string_view key)
+{
+    for (TEntry& entry : section.entries) {
+        if (SameName(entry.key, key))
+            return &entry;
+    }
+    return nullptr;
+}
