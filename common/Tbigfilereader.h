@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TFileStream;
+
+namespace TFileUtility {
+// Reads a file byte by byte through a buffer of a chosen number of kilobytes, so that scanning a large
+// file does not cost one read per byte, and fetches byte ranges by offset.
+class TBigFileReader
+{
+public:
+    // raises EFOpenError when the file cannot be opened for reading
+    TBigFileReader(const std::filesystem::path& fileName, int kilobytes);
+    // takes the stream over
+    TBigFileReader(std::unique_ptr<TFileStream> stream, int kilobytes);
+    ~TBigFileReader();
+    TBigFileReader(const TBigFileReader&) = delete;
+    TBigFileReader& operator=(const TBigFileReader&) = delete;
+
+    // the next byte of the file; false at its end
+    bool ReadByte(char& byte);
+    // Exactly count bytes from offset (counted from the start of the file); raises EReadError when the file
+    // holds fewer. The file position is left behind them: bytes ReadByte has buffered already are still
+    // handed out, and its next refill goes on from there.
+    std::string Read(std::int64_t offset, int count);
+
+private:
+    std::unique_ptr<TFileStream> m_stream;
+    std::vector<char> m_buffer;
+    std::size_t m_filled = 0;
+    std::size_t m_next = 0;
+};
+} // namespace TFileUtility

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+struct sqlite3_stmt;
+
+// A prepared statement (TSQLiteDatabase::PrepareSQL). Move-only; finalised by TSQLiteDatabase::ReleaseSQL, or
+// at the latest when it is destroyed.
+class TSQLiteQuery
+{
+public:
+    TSQLiteQuery() = default;
+
+    bool IsPrepared() const noexcept { return m_stmt != nullptr; }
+
+private:
+    friend class TSQLiteDatabase;
+    friend class TSQLiteUniTable;
+
+    struct TFinalizer
+    {
+        void operator()(sqlite3_stmt* stmt) const noexcept;
+    };
+
+    explicit TSQLiteQuery(sqlite3_stmt* stmt) noexcept
+        : m_stmt(stmt)
+    {
+    }
+
+    std::unique_ptr<sqlite3_stmt, TFinalizer> m_stmt;
+};

@@ -1,0 +1,89 @@
+#include "platform/sqlite/Tsqliteunitable.h"
+
+#include "platform/sqlite/Sqliteerror.h"
+
+#include "common/Utf.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+bool SameAsciiName(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
+} // namespace
+
+TSQLiteUniTable::TSQLiteUniTable(TSQLiteQuery query)
+    : m_query(std::move(query))
+{
+    sqlite3_stmt* stmt = m_query.m_stmt.get();
+    const int count = sqlite3_column_count(stmt);
+    m_columns.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        m_columns.emplace_back(name != nullptr ? name : "");
+    }
+    Step();
+}
+
+void TSQLiteUniTable::Next()
+{
+    if (!Eof())
+        Step();
+}
+
+void TSQLiteUniTable::Step()
+{
+    sqlite3_stmt* stmt = m_query.m_stmt.get();
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return;
+    if (rc == SQLITE_DONE) {
+        m_query = TSQLiteQuery(); // the statement is not needed any more
+        return;
+    }
+    // the message first: finalising may replace it
+    ESQLiteException error = TSQLiteError::Make(sqlite3_db_handle(stmt), rc, u"検索結果を読めません。");
+    m_query = TSQLiteQuery();
+    throw error;
+}
+
+int TSQLiteUniTable::FieldIndex(std::u16string_view name) const
+{
+    const std::string wanted = Utf16ToUtf8(name);
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        if (SameAsciiName(m_columns[i], wanted))
+            return static_cast<int>(i);
+    }
+    throw ESQLiteException(u"フィールド " + std::u16string(name) + u" がありません。", SQLITE_ERROR);
+}
+
+void TSQLiteUniTable::CheckField(int index) const
+{
+    if (Eof())
+        throw ESQLiteException(u"検索結果の行がありません。", SQLITE_MISUSE);
+    if (index < 0 || index >= FieldCount())
+        throw ESQLiteException(u"フィールド番号 " + Utf8ToUtf16(std::to_string(index)) + u" は範囲外です。",
+                               SQLITE_RANGE);
+}
+
+std::u16string TSQLiteUniTable::FieldAsString(int index) const
+{
+    CheckField(index);
+    sqlite3_stmt* stmt = m_query.m_stmt.get();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    if (text == nullptr)
+        return {};
+    const int size = sqlite3_column_bytes(stmt, index);
+    return Utf8ToUtf16(std::string_view(text, static_cast<std::size_t>(size)));
+}
+
+std::int64_t TSQLiteUniTable::FieldAsInteger(int index) const
+{
+    CheckField(index);
+    return sqlite3_column_int64(m_query.m_stmt.get(), index);
+}
