@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -29,6 +30,12 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode)
     : m_path(path)
 {
     m_fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
+    struct stat info{};
+    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+        // a folder opens for reading on Linux, but is no file to read
+        ::close(m_fd);
+        m_fd = -1;
+    }
     if (m_fd < 0) {
         const std::u16string name = Utf8ToUtf16(path.string());
         if (mode == TFileMode::fmCreate)
