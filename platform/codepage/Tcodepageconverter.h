@@ -8,8 +8,9 @@
 // The system's conversion between the bytes of a code page and UTF-16, without any mapping fix.
 // A code page that it does not know gives an empty result; bytes or characters that cannot be
 // converted come out as replacement characters (U+FFFD when decoding, "?" when encoding).
-namespace TCodePageConverter
-{
+// Code page 0 is the ANSI code page. Every thread keeps converters of its own, so calls may run on
+// any thread at once.
+namespace TCodePageConverter {
 std::u16string AnsiToUTF16(std::string_view bytes, TCodePageNumber codePage);
 std::string UTF16ToAnsi(std::u16string_view text, TCodePageNumber codePage);
 bool IsKnownCodePage(TCodePageNumber codePage);
