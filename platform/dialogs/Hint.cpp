@@ -1,0 +1,30 @@
+#include "platform/dialogs/Hint.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace THint {
+QString ShortHint(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString LongHint(const QString& hint)
+{
+    const qsizetype bar = hint.indexOf(u'|');
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+void Apply(QWidget& widget, const QString& hint)
+{
+    widget.setToolTip(ShortHint(hint));
+    widget.setStatusTip(LongHint(hint));
+}
+
+void Apply(QAction& action, const QString& hint)
+{
+    action.setToolTip(ShortHint(hint));
+    action.setStatusTip(LongHint(hint));
+}
+} // namespace THint

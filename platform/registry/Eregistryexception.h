@@ -1,0 +1,10 @@
+#pragma once
+
+#include "common/Exception.h"
+
+// A registry store that cannot be read or changed.
+class ERegistryException : public Exception
+{
+public:
+    using Exception::Exception;
+};

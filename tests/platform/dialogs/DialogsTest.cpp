@@ -1,0 +1,100 @@
+#include "platform/dialogs/Tqtdialogs.h"
+#include "platform/dialogs/Tscripteddialogs.h"
+
+#include "support/QtApplicationEnvironment.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace {
+TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryRequest)
+{
+    TScriptedDialogs dialogs;
+    dialogs.AnswerMessage(TModalResult::mrYes);
+    dialogs.AnswerFile(QStringLiteral("/tmp/a.csv"));
+
+    EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral("q"), TMsgDlgType::mtConfirmation, mbYes | mbNo, 7),
+              TModalResult::mrYes);
+    // nothing scripted: the box counts as closed, the file dialog as cancelled
+    EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral("w"), TMsgDlgType::mtWarning, mbOK), TModalResult::mrCancel);
+    EXPECT_EQ(dialogs.SaveFile(nullptr, { QStringLiteral("保存"), {}, {}, {} }), QStringLiteral("/tmp/a.csv"));
+    EXPECT_EQ(dialogs.SelectFolder(nullptr, QStringLiteral("フォルダ"), QStringLiteral("/tmp")), std::nullopt);
+
+    ASSERT_EQ(dialogs.Messages().size(), 2u);
+    EXPECT_EQ(dialogs.Messages()[0].text, QStringLiteral("q"));
+    EXPECT_EQ(dialogs.Messages()[0].buttons, unsigned(mbYes | mbNo));
+    EXPECT_EQ(dialogs.Messages()[0].helpContext, 7);
+    EXPECT_EQ(dialogs.Messages()[1].type, TMsgDlgType::mtWarning);
+    ASSERT_EQ(dialogs.FileRequests().size(), 2u);
+    EXPECT_EQ(dialogs.FileRequests()[0].kind, TScriptedDialogs::TFileDialogKind::fdkSave);
+    EXPECT_EQ(dialogs.FileRequests()[1].options.initialPath, QStringLiteral("/tmp"));
+}
+
+// Runs the steps one after the other on the open message box, each once the event loop turns.
+void OnMessageBox(std::vector<std::function<void(QMessageBox&)>> steps)
+{
+    auto shared = std::make_shared<std::vector<std::function<void(QMessageBox&)>>>(std::move(steps));
+    auto index = std::make_shared<std::size_t>(0);
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [shared, index, timer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        if (*index < shared->size())
+            (*shared)[(*index)++](*box);
+        if (*index >= shared->size())
+            timer->deleteLater();
+    });
+    timer->start(10);
+}
+
+QAbstractButton* ButtonWithText(QMessageBox& box, const QString& text)
+{
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+TEST(QtDialogs, ReturnsTheButtonPressed)
+{
+    TQtDialogs dialogs;
+    QString caption;
+    int buttonCount = 0;
+    OnMessageBox({ [&](QMessageBox& box) {
+        caption = box.windowTitle();
+        buttonCount = static_cast<int>(box.buttons().size());
+        ButtonWithText(box, QStringLiteral(u"いいえ(&N)"))->click();
+    } });
+    EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral(u"よろしいですか？"), TMsgDlgType::mtConfirmation,
+                                 mbYes | mbNo | mbCancel),
+              TModalResult::mrNo);
+    EXPECT_EQ(caption, QStringLiteral(u"確認"));
+    EXPECT_EQ(buttonCount, 3);
+}
+
+TEST(QtDialogs, HelpButtonShowsHelpAndKeepsTheBoxOpen)
+{
+    std::vector<int> shown;
+    TQtDialogs dialogs([&](int context) { shown.push_back(context); });
+    OnMessageBox({ [](QMessageBox& box) { ButtonWithText(box, QStringLiteral(u"ヘルプ(&H)"))->click(); },
+                   [](QMessageBox& box) { ButtonWithText(box, QStringLiteral("OK"))->click(); } });
+    EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral(u"失敗しました"), TMsgDlgType::mtError, mbOK | mbHelp, 42),
+              TModalResult::mrOk);
+    EXPECT_EQ(shown, std::vector<int> { 42 });
+}
+
+TEST(QtDialogs, ClosingTheBoxCountsAsCancel)
+{
+    TQtDialogs dialogs;
+    OnMessageBox({ [](QMessageBox& box) { box.reject(); } });
+    EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral("x"), TMsgDlgType::mtWarning, mbYes | mbNo),
+              TModalResult::mrCancel);
+}
+} // namespace
