@@ -1,0 +1,56 @@
+#include "common/FileBytes.h"
+
+#include "common/Exception.h"
+#include "common/FileUtils.h"
+#include "common/StringUtility.h"
+#include "common/SystemError.h"
+#include "common/Tstagedfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace TUtility
+{
+std::string LoadFromFile(std::u16string_view fileName)
+{
+    const std::filesystem::path path = TFileUtils::ToPath(fileName);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFOpenError(TStagedFile::OpenErrorText(path, errno));
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EReadError(GetErrorMessage(static_cast<std::uint32_t>(error)));
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::u16string LoadFromFile(std::u16string_view fileName, TCodePageNumber codePage)
+{
+    return ToUnicode(LoadFromFile(fileName), codePage);
+}
+
+void SaveToFile(std::u16string_view fileName, std::string_view bytes)
+{
+    TStagedFile file(TFileUtils::ToPath(fileName), false);
+    file.Write(bytes);
+    file.Commit(true);
+}
+
+void SaveToFile(std::u16string_view fileName, std::u16string_view text, TCodePageNumber codePage)
+{
+    SaveToFile(fileName, UnicodeToAnsi(text, codePage));
+}
+} // namespace TUtility

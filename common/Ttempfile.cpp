@@ -1,0 +1,53 @@
+#include "common/Ttempfile.h"
+
+#include "common/Exception.h"
+#include "common/FileUtils.h"
+#include "common/SystemError.h"
+#include "common/Tstagedfile.h"
+#include "common/Utf.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+TTempFile::TTempFile(std::u16string fileName)
+    : m_fileName(std::move(fileName))
+{
+}
+
+TTempFile::~TTempFile()
+{
+    ::unlink(TFileUtils::ToPath(m_fileName).c_str());
+}
+
+namespace TUtility
+{
+std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext)
+{
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        throw EInOutError(GetErrorMessage(static_cast<std::uint32_t>(ec.value())));
+    const std::string suffix = ext.empty() ? std::string(".tmp") : Utf16ToUtf8(ext);
+    std::string pattern = (folder / ("tmpXXXXXX" + suffix)).string();
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0)
+        throw EInOutError(GetLastErrorMessage());
+    ::close(fd);
+    return std::make_shared<TTempFile>(Utf8ToUtf16(pattern));
+}
+
+std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view sourceFileName, std::u16string_view destFileName)
+{
+    try {
+        TStagedFile copy(TFileUtils::ToPath(destFileName), true);
+        copy.CopyFrom(TFileUtils::ToPath(sourceFileName));
+        copy.Commit(true);
+    } catch (const EInOutError&) {
+        throw;
+    } catch (const Exception& e) {
+        throw EInOutError(e.Message());
+    }
+    return std::make_shared<TTempFile>(std::u16string(destFileName));
+}
+} // namespace TUtility

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A temporary file that is deleted when the last reference goes.
+class ITempFile
+{
+public:
+    virtual ~ITempFile() = default;
+    virtual std::u16string GetFileName() const = 0;
+};
+
+class TTempFile : public ITempFile
+{
+public:
+    explicit TTempFile(std::u16string fileName);
+    // Deletes the file; a file that is gone already or cannot be deleted is left alone.
+    ~TTempFile() override;
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+
+    std::u16string GetFileName() const override { return m_fileName; }
+
+private:
+    std::u16string m_fileName;
+};
+
+namespace TUtility
+{
+// A new empty file "tmp<unique>.tmp" in the temporary folder, mode 0600; with an extension given,
+// "tmp<unique>" followed by it. Raises EInOutError with the system's message when it cannot be made.
+std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext = {});
+// A copy of sourceFileName made at destFileName, replacing a file there; raises EInOutError, leaving no
+// half-made copy, when it cannot be made.
+std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view sourceFileName, std::u16string_view destFileName);
+} // namespace TUtility
