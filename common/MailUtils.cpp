@@ -3,6 +3,8 @@
 #include "common/Base64.h"
 #include "common/Exception.h"
 #include "common/Rfc2822Date.h"
+#include "common/StringUtility.h"
+#include "common/Tcodepage.h"
 #include "common/Utf.h"
 
 #include <cstdio>
@@ -76,6 +78,26 @@ bool SameText(std::u16string_view a, std::u16string_view b)
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+            return false;
+    return true;
+}
+
+// One Base64 line of the text in the code page; false when it takes more than one line.
+bool EncodeOneLine(std::u16string_view text, TCodePageNumber codePage, std::u16string& line)
+{
+    std::string encoded = TBase64::Encode(TUtility::UnicodeToAnsi(text, codePage), true);
+    if (encoded.size() >= 2 && encoded.compare(encoded.size() - 2, 2, "\r\n") == 0)
+        encoded.resize(encoded.size() - 2);
+    if (encoded.find('\n') != std::string::npos)
+        return false;
+    line = Utf8ToUtf16(encoded);
+    return true;
+}
+
+bool IsPlainHeaderText(std::u16string_view s)
+{
+    for (char16_t c : s)
+        if (!IsAlnum(c) && c != u'_' && c != u'-' && c != u'=' && c != u'?')
             return false;
     return true;
 }
@@ -282,5 +304,48 @@ std::u16string GenerateMessageId(std::u16string_view mailAddress, std::int32_t s
     std::snprintf(sequence, sizeof sequence, "%04X", static_cast<std::uint32_t>(sequenceNumber));
     return u"<" + FormatDateTime(u"yyyymmddhhnnsszzz", dateTime) + u"." + Utf8ToUtf16(sequence) + u"."
         + Utf8ToUtf16(TBase64::Encode(Utf16ToUtf8(user), false)) + u"@" + domain + u">";
+}
+
+std::u16string B64HeaderEncode(std::u16string_view s, TCodePageNumber codePage)
+{
+    if (s.empty() || IsPlainHeaderText(s))
+        return std::u16string(s);
+    std::u16string prefix = u"=?" + AsciiUpper(TCodePage::CodePageToCharset(codePage)) + u"?B?";
+    std::u16string result;
+    std::u16string pending;
+    std::u16string encoding;
+    auto emit = [&] {
+        result += prefix + encoding + u"?=\r\n";
+        if (prefix.front() != u' ')
+            prefix.insert(prefix.begin(), u' ');
+    };
+    for (std::size_t i = 0; i < s.size();) {
+        // a surrogate pair is one character
+        const std::size_t length = (i + 1 < s.size() && s[i] >= 0xD800 && s[i] <= 0xDBFF) ? 2 : 1;
+        const std::u16string_view character = s.substr(i, length);
+        i += length;
+        std::u16string line;
+        if (EncodeOneLine(pending + std::u16string(character), codePage, line) || pending.empty()) {
+            pending += character;
+            encoding = line;
+            continue;
+        }
+        emit();
+        pending = character;
+        EncodeOneLine(pending, codePage, encoding);
+    }
+    emit();
+    while (!result.empty() && (result.back() == u' ' || result.back() == u'\r' || result.back() == u'\n'))
+        result.pop_back();
+    return result;
+}
+
+std::vector<std::u16string> ToBodyStringArray(const std::vector<std::u16string>& strings)
+{
+    std::vector<std::u16string> lines;
+    lines.reserve(strings.size());
+    for (const std::u16string& line : strings)
+        lines.push_back(TUtility::MappingFixIn(line, 50220));
+    return lines;
 }
 } // namespace TMailUtils

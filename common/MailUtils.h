@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "platform/codepage/CodePageNumber.h"
 
 #include <cstdint>
 #include <string>
@@ -31,4 +32,10 @@ std::u16string GetMailName(std::u16string_view s);
 bool IsMailAddress(std::u16string_view s);
 // "<yyyymmddhhnnsszzz.seq.user-in-Base64@domain>"
 std::u16string GenerateMessageId(std::u16string_view mailAddress, std::int32_t sequenceNumber, TDateTime dateTime);
+// The text as Base64 encoded words of the code page, one to a line (CR LF), each word as long as one
+// Base64 line allows; every word after the first begins with a blank. ASCII letters, digits, "_", "-",
+// "=" and "?" alone are returned as they are.
+std::u16string B64HeaderEncode(std::u16string_view s, TCodePageNumber codePage);
+// The lines with the JIS X 0208 input fix applied to each.
+std::vector<std::u16string> ToBodyStringArray(const std::vector<std::u16string>& strings);
 } // namespace TMailUtils

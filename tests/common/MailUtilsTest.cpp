@@ -1,13 +1,16 @@
 #include "common/MailUtils.h"
 
+#include "common/Base64.h"
 #include "common/Exception.h"
 #include "common/Rfc2822Date.h"
+#include "common/StringUtility.h"
 #include "common/Tmailutility.h"
 #include "common/Utf.h"
 #include "support/Ttestzone.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,5 +213,43 @@ TEST(MailAddress, MessageIdCarriesTimeSequenceAndEncodedUser)
     EXPECT_EQ(TMailUtils::GenerateMessageId(u"taro@example.jp", 1, when), u"<20130107090503042.0001.dGFybw==@example.jp>");
     EXPECT_EQ(TMailUtils::GenerateMessageId(u"Taro <taro@example.jp>", 0x12345, when),
               u"<20130107090503042.12345.dGFybw==@example.jp>");
+}
+TEST(MailHeader, PlainWordsStayAndOthersBecomeEncodedWords)
+{
+    EXPECT_EQ(TMailUtils::B64HeaderEncode(u"", 50220), u"");
+    EXPECT_EQ(TMailUtils::B64HeaderEncode(u"Order_1-2=?", 50220), u"Order_1-2=?");
+    EXPECT_EQ(TMailUtils::B64HeaderEncode(u"受注", 50220), u"=?ISO-2022-JP?B?GyRCPHVDbRsoQg==?=");
+    EXPECT_EQ(TMailUtils::B64HeaderEncode(u"a b", 65001), u"=?UTF-8?B?YSBi?=");
+    EXPECT_EQ(TMailUtils::B64HeaderEncode(u"受注", 65001), u"=?UTF-8?B?5Y+X5rOo?=");
+}
+
+TEST(MailHeader, LongTextIsFoldedIntoWordsThatLoseNothing)
+{
+    std::u16string text;
+    for (int i = 0; i < 6; ++i)
+        text += u"ご注文ありがとうございます。𠮷野家のお届け先";
+    const std::u16string encoded = TMailUtils::B64HeaderEncode(text, 50220);
+    std::u16string decoded;
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < encoded.size();) {
+        const std::size_t end = std::min(encoded.find(u"\r\n", start), encoded.size());
+        std::u16string_view line = std::u16string_view(encoded).substr(start, end - start);
+        const std::u16string_view prefix = lines == 0 ? u"=?ISO-2022-JP?B?" : u" =?ISO-2022-JP?B?";
+        ASSERT_EQ(line.substr(0, prefix.size()), prefix) << lines;
+        ASSERT_EQ(line.substr(line.size() - 2), u"?=");
+        const std::u16string_view base64 = line.substr(prefix.size(), line.size() - prefix.size() - 2);
+        EXPECT_LE(base64.size(), 76u);
+        decoded += TUtility::ToUnicode(TBase64::Decode(base64), 50220);
+        ++lines;
+        start = end + 2;
+    }
+    EXPECT_GT(lines, 2u);
+    EXPECT_EQ(decoded, TUtility::ToUnicode(TUtility::UnicodeToAnsi(text, 50220), 50220));
+}
+
+TEST(MailBody, LinesGetTheJisInputFix)
+{
+    EXPECT_EQ(TMailUtils::ToBodyStringArray({u"\u301C\u2212\u00A2", u"abc"}),
+              (std::vector<std::u16string>{u"\uFF5E\uFF0D\uFFE0", u"abc"}));
 }
 } // namespace
