@@ -382,8 +382,6 @@ TEST(TUtilityUrl, UrlEncodeAndDecodeThroughCodePage)
 {
     EXPECT_EQ(UrlEncode(u"", 65001), u"");
     EXPECT_EQ(UrlDecode(u"", 65001), "");
-    if (UrlEncode(u"a", 65001).empty())
-        GTEST_SKIP() << "the code-page conversion is not available in this build";
     EXPECT_EQ(UrlEncode(u"あ b", 65001), u"%E3%81%82%20b");
     EXPECT_EQ(UrlEncode(u"あ", 932), u"%82%A0");
     EXPECT_EQ(UrlDecode(u"%E3%81%82+b", 65001), "\xE3\x81\x82 b");

@@ -1,0 +1,161 @@
+#include "common/Tstringutility.h"
+
+#include "common/StringUtility.h"
+#include "common/TextUtility.h"
+#include "common/Utf.h"
+#include "platform/stream/Tstream.h"
+
+#include <algorithm>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace
+{
+template <typename Char>
+using TPieces = std::vector<std::basic_string<Char>>;
+
+template <typename Char>
+TPieces<Char> SplitAtOne(std::basic_string_view<Char> text, std::basic_string_view<Char> delimiter,
+                         bool keepDelimiter)
+{
+    TPieces<Char> pieces;
+    std::size_t start = 0;
+    if (!delimiter.empty()) {
+        for (std::size_t at = text.find(delimiter); at != text.npos; at = text.find(delimiter, start)) {
+            const std::size_t end = keepDelimiter ? at + delimiter.size() : at;
+            pieces.emplace_back(text.substr(start, end - start));
+            start = at + delimiter.size();
+        }
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+template <typename Char>
+TPieces<Char> SplitAtAny(std::basic_string_view<Char> text, const TPieces<Char>& delimiters, bool keepDelimiter)
+{
+    if (delimiters.size() == 1)
+        return SplitAtOne(text, std::basic_string_view<Char>(delimiters.front()), keepDelimiter);
+    TPieces<Char> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t best = text.npos;
+        std::size_t bestLength = 0;
+        for (const std::basic_string<Char>& delimiter : delimiters) {
+            if (delimiter.empty())
+                continue;
+            const std::size_t at = text.find(delimiter, start);
+            if (at < best) {
+                best = at;
+                bestLength = delimiter.size();
+            }
+        }
+        if (best == text.npos)
+            break;
+        const std::size_t end = keepDelimiter ? best + bestLength : best;
+        pieces.emplace_back(text.substr(start, end - start));
+        start = best + bestLength;
+    }
+    if (start < text.size())
+        pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+std::mutex g_openerLock;
+TStringUtility::TFileOpener g_opener;
+
+void SpawnXdgOpen(const std::string& target)
+{
+    std::string program = "xdg-open";
+    std::string argument = target;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return;
+    // the child is reaped aside, so that a slow opener neither blocks the caller nor stays a zombie
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+} // namespace
+
+namespace TStringUtility
+{
+std::vector<std::u16string> Split(std::u16string_view text, std::u16string_view delimiter, bool keepDelimiter)
+{
+    return SplitAtOne(text, delimiter, keepDelimiter);
+}
+
+std::vector<std::string> Split(std::string_view text, std::string_view delimiter, bool keepDelimiter)
+{
+    return SplitAtOne(text, delimiter, keepDelimiter);
+}
+
+std::vector<std::u16string> Split(std::u16string_view text, const std::vector<std::u16string>& delimiters,
+                                  bool keepDelimiter)
+{
+    return SplitAtAny(text, delimiters, keepDelimiter);
+}
+
+std::vector<std::string> Split(std::string_view text, const std::vector<std::string>& delimiters, bool keepDelimiter)
+{
+    return SplitAtAny(text, delimiters, keepDelimiter);
+}
+
+std::vector<std::u16string> SplitLines(std::u16string_view text)
+{
+    static const std::vector<std::u16string> lineBreaks{u"\r\n", u"\r", u"\n"};
+    return SplitAtAny(text, lineBreaks, false);
+}
+
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    static const std::vector<std::string> lineBreaks{"\r\n", "\r", "\n"};
+    return SplitAtAny(text, lineBreaks, false);
+}
+
+std::vector<std::string> StreamToLines(TStream& stream)
+{
+    stream.SetPosition(0);
+    std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(stream.GetSize(), 0)), '\0');
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    return SplitAtOne(std::string_view(bytes), std::string_view("\r\n"), false);
+}
+
+std::vector<std::u16string> GetRegexTextList(std::u16string_view text, std::u16string_view pattern)
+{
+    return TUtility::GetRegexTextList(text, pattern);
+}
+
+std::u16string ToUnicode(std::string_view bytes)
+{
+    return TUtility::ToUnicode(bytes);
+}
+
+void OpenFile(std::u16string_view pathOrUrl)
+{
+    if (pathOrUrl.empty())
+        return;
+    TFileOpener opener;
+    {
+        const std::lock_guard lock(g_openerLock);
+        opener = g_opener;
+    }
+    try {
+        if (opener)
+            opener(std::u16string(pathOrUrl));
+        else
+            SpawnXdgOpen(Utf16ToUtf8(pathOrUrl));
+    } catch (...) {
+        // opening is a courtesy to the user; its failure changes nothing
+    }
+}
+
+void SetFileOpener(TFileOpener opener)
+{
+    const std::lock_guard lock(g_openerLock);
+    g_opener = std::move(opener);
+}
+} // namespace TStringUtility
