@@ -1,0 +1,20 @@
+#include "order/OrderCommaText.h"
+
+#include "common/DateTime.h"
+
+namespace OrderCommaText {
+
+std::u16string Number(std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::vector<std::u16string> DateParts(double dateTime)
+{
+    const TDateTimeParts parts = DecodeDateTime(dateTime);
+    return {Number(parts.Year),  Number(parts.Month),  Number(parts.Day),
+            Number(parts.Hour), Number(parts.Minute), Number(parts.Second)};
+}
+
+} // namespace OrderCommaText

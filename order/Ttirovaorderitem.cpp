@@ -1,0 +1,218 @@
+#include "order/Ttirovaorderitem.h"
+
+#include "common/Base64.h"
+#include "common/Exception.h"
+#include "common/Tcommatext.h"
+#include "common/TextUtility.h"
+#include "common/Utf.h"
+#include "order/OrderCommaText.h"
+#include "order/OrderNumbers.h"
+
+#include <deque>
+#include <vector>
+
+namespace OrderItem {
+namespace {
+
+// Lines end at CR LF, LF or CR; a break at the very end starts no further line.
+std::deque<std::u16string> SplitLines(const std::u16string& text)
+{
+    std::deque<std::u16string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
+    return lines;
+}
+
+std::u16string Base64OfUtf8(const std::u16string& text)
+{
+    const std::string base64 = TBase64::Encode(Utf16ToUtf8(text), false);
+    return std::u16string(base64.begin(), base64.end());
+}
+
+} // namespace
+
+TTirovaOrderItem::TTirovaOrderItem(double date, const std::u16string& number, const std::u16string& customerName,
+                                   const std::u16string& customerYomi, const std::u16string& customerPost,
+                                   const std::u16string& customerAddress, const std::u16string& customerTel,
+                                   const std::u16string& customerEmailAddress, const std::u16string& paymentMethod,
+                                   const std::u16string& pointMethod, const std::u16string& deliveryMethod,
+                                   const std::u16string& deliveryDate, const std::u16string& remarks,
+                                   const std::u16string& shopName, std::int32_t subtotal, std::int32_t tax,
+                                   std::int32_t shippingCost, std::int32_t deliveryCost, std::int32_t pointUse,
+                                   std::int32_t total, const TTirovaProductItemList& items)
+    : TOrderItem(TOrderType::mtTirova, date, number, customerAddress, OrderNumbers::AddSaturated(pointUse, total),
+                 items)
+    , m_customerName(customerName)
+    , m_customerYomi(customerYomi)
+    , m_customerPost(customerPost)
+    , m_customerAddress(customerAddress)
+    , m_customerTel(customerTel)
+    , m_customerEmailAddress(customerEmailAddress)
+    , m_paymentMethod(paymentMethod)
+    , m_pointMethod(pointMethod)
+    , m_deliveryMethod(deliveryMethod)
+    , m_deliveryDate(deliveryDate)
+    , m_remarks(remarks)
+    , m_shopName(shopName)
+    , m_subtotal(subtotal)
+    , m_tax(tax)
+    , m_shippingCost(shippingCost)
+    , m_deliveryCost(deliveryCost)
+    , m_pointUse(pointUse)
+    , m_total(total)
+    , m_receivers(items)
+{
+}
+
+// The prefecture is passed as the address: taking it from its own result gives it again.
+TTirovaOrderItem::TTirovaOrderItem(const TTirovaOrderItem& other)
+    : TOrderItem(other.GetType(), other.GetDate(), other.GetNumber(), other.GetPref(), other.GetAmount(),
+                 other.GetItems())
+    , m_customerName(other.m_customerName)
+    , m_customerYomi(other.m_customerYomi)
+    , m_customerPost(other.m_customerPost)
+    , m_customerAddress(other.m_customerAddress)
+    , m_customerTel(other.m_customerTel)
+    , m_customerEmailAddress(other.m_customerEmailAddress)
+    , m_paymentMethod(other.m_paymentMethod)
+    , m_pointMethod(other.m_pointMethod)
+    , m_deliveryMethod(other.m_deliveryMethod)
+    , m_deliveryDate(other.m_deliveryDate)
+    , m_remarks(other.m_remarks)
+    , m_shopName(other.m_shopName)
+    , m_subtotal(other.m_subtotal)
+    , m_tax(other.m_tax)
+    , m_shippingCost(other.m_shippingCost)
+    , m_deliveryCost(other.m_deliveryCost)
+    , m_pointUse(other.m_pointUse)
+    , m_total(other.m_total)
+    , m_receivers(other.m_receivers)
+{
+}
+
+bool TTirovaOrderItem::Equals(const TOrderItem& other) const
+{
+    if (this == &other) {
+        return true;
+    }
+    if (!TOrderItem::Equals(other)) {
+        return false;
+    }
+    const auto* order = dynamic_cast<const TTirovaOrderItem*>(&other);
+    return order != nullptr && m_customerName == order->m_customerName && m_customerYomi == order->m_customerYomi
+        && m_customerPost == order->m_customerPost && m_customerAddress == order->m_customerAddress
+        && m_customerTel == order->m_customerTel && m_customerEmailAddress == order->m_customerEmailAddress
+        && m_paymentMethod == order->m_paymentMethod && m_pointMethod == order->m_pointMethod
+        && m_deliveryMethod == order->m_deliveryMethod && m_deliveryDate == order->m_deliveryDate
+        && m_remarks == order->m_remarks && m_shopName == order->m_shopName && m_subtotal == order->m_subtotal
+        && m_tax == order->m_tax && m_shippingCost == order->m_shippingCost
+        && m_deliveryCost == order->m_deliveryCost && m_pointUse == order->m_pointUse
+        && m_total == order->m_total && m_receivers == order->m_receivers;
+}
+
+std::unique_ptr<TOrderItem> TTirovaOrderItem::Clone() const
+{
+    return std::make_unique<TTirovaOrderItem>(*this);
+}
+
+const TTirovaProductItemList* TTirovaOrderItem::GetProductItemList() const
+{
+    return dynamic_cast<const TTirovaProductItemList*>(TOrderItem::GetProductItemList());
+}
+
+std::u16string TTirovaOrderItem::ToVersionedCommaText(std::int32_t version) const
+{
+    if (version < 1 || version > 3) {
+        throw EArgumentException(OrderCommaText::Number(version) + u"は不正なバージョン番号です。");
+    }
+    std::vector<std::u16string> items{OrderCommaText::Number(TOrderTypeUtils::ToInt(GetType())),
+                                      OrderCommaText::Number(version)};
+    for (auto& part : OrderCommaText::DateParts(GetDate())) {
+        items.push_back(std::move(part));
+    }
+    for (const auto* text : {&GetNumber(), &m_customerName, &m_customerYomi, &m_customerPost, &m_customerAddress,
+                             &m_customerTel, &m_customerEmailAddress, &m_paymentMethod, &m_pointMethod,
+                             &m_deliveryMethod, &m_deliveryDate, &m_remarks, &m_shopName}) {
+        items.push_back(*text);
+    }
+    items.push_back(OrderCommaText::Number(m_subtotal));
+    items.push_back(OrderCommaText::Number(m_tax));
+    items.push_back(OrderCommaText::Number(m_shippingCost));
+    if (version == 3) {
+        items.push_back(OrderCommaText::Number(m_deliveryCost));
+    }
+    items.push_back(OrderCommaText::Number(m_pointUse));
+    items.push_back(OrderCommaText::Number(m_total));
+    const IProductItemList& products = GetItems();
+    for (int i = 0; i < products.GetCount(); ++i) {
+        items.push_back(products.GetItem(i).ToCommaText());
+    }
+    if (version > 1) {
+        for (std::size_t i = 2; i < items.size(); ++i) {
+            items[i] = Base64OfUtf8(items[i]);
+        }
+    }
+    return TCommaText::ToText(items);
+}
+
+TTirovaOrderItem::TDeliveryDates TTirovaOrderItem::GetDeliveryDates(const TDeliveryDateTypes& wanted) const
+{
+    TDeliveryDates dates;
+    if (wanted.empty()) {
+        return dates;
+    }
+    std::deque<std::u16string> lines = SplitLines(m_deliveryDate);
+    for (const TDeliveryDateType type : {ddtDay, ddtTime}) {
+        if (lines.empty()) {
+            break;
+        }
+        if (wanted.contains(type)) {
+            dates[type] = lines.front();
+            lines.pop_front();
+        }
+    }
+    if (!lines.empty() && wanted.contains(ddtNote)) {
+        std::u16string note;
+        for (const auto& line : lines) {
+            note += line + u"\r\n";
+        }
+        dates[ddtNote] = TUtility::DeleteLastReturn(note);
+    }
+    return dates;
+}
+
+std::u16string DeliveryDateTypesToString(const TTirovaOrderItem::TDeliveryDateTypes& types)
+{
+    std::vector<std::u16string> items;
+    for (const auto type : {TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote}) {
+        if (types.contains(type)) {
+            items.push_back(OrderCommaText::Number(type));
+        }
+    }
+    return TCommaText::ToText(items);
+}
+
+TTirovaOrderItem::TDeliveryDateTypes DeliveryDateTypesFromString(const std::u16string& text)
+{
+    TTirovaOrderItem::TDeliveryDateTypes types;
+    for (const auto& item : TCommaText::FromText(text)) {
+        const std::int32_t value = OrderNumbers::ToInt32Def(item, -1);
+        if (value >= TTirovaOrderItem::ddtDay && value <= TTirovaOrderItem::ddtNote) {
+            types.insert(static_cast<TTirovaOrderItem::TDeliveryDateType>(value));
+        }
+    }
+    return types;
+}
+
+} // namespace OrderItem
