@@ -10,8 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace TUtility
-{
+namespace TUtility {
 std::string LoadFromFile(std::u16string_view fileName)
 {
     const std::filesystem::path path = TFileUtils::ToPath(fileName);

@@ -6,8 +6,7 @@
 #include <string_view>
 
 // Whole files as bytes or text.
-namespace TUtility
-{
+namespace TUtility {
 // Raises EFOpenError or EReadError with the system's message.
 std::string LoadFromFile(std::u16string_view fileName);
 // The bytes decoded with the code page (ToUnicode).

@@ -12,8 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 int ErrorOf(const std::error_code& ec)
 {
     return ec ? (ec.value() != 0 ? ec.value() : EIO) : 0;
@@ -24,7 +23,9 @@ int CopyFile(const fs::path& from, const fs::path& to, bool replace)
     try {
         TStagedFile staged(to, false);
         staged.CopyFrom(from);
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat(from.c_str(), &st) == 0)
             staged.SetMode(st.st_mode);
         staged.Commit(replace);
@@ -54,11 +55,12 @@ int CopyNewTree(const fs::path& from, const fs::path& to)
 }
 } // namespace
 
-namespace TFileOperations
-{
+namespace TFileOperations {
 bool Exists(const fs::path& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::lstat(path.c_str(), &st) == 0;
 }
 

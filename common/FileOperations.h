@@ -5,8 +5,7 @@
 
 // The file operations behind the file helpers, the temporary files and the recycle bin. Each gives 0 or
 // the errno value of what failed, and none leaves a half-made copy behind.
-namespace TFileOperations
-{
+namespace TFileOperations {
 // A rename that never replaces: EEXIST when the target exists.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 // A file, link or folder with all it holds, across file systems too; never replaces.

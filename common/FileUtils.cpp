@@ -22,8 +22,7 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 // Empty when there is no temporary folder.
 std::string TempPattern(std::u16string_view dirName, std::u16string_view prefix, bool defaultPrefix)
 {
@@ -44,8 +43,7 @@ fs::path WithoutTrailingDelimiter(std::u16string_view text)
     return path;
 }
 
-template <typename TOperation>
-bool ForEachExisting(const std::vector<std::u16string>& fileNames, TOperation operation)
+template <typename TOperation> bool ForEachExisting(const std::vector<std::u16string>& fileNames, TOperation operation)
 {
     bool success = true;
     for (const std::u16string& name : fileNames) {
@@ -111,8 +109,7 @@ bool IsNameChar(char16_t c)
 }
 } // namespace
 
-namespace TFileUtils
-{
+namespace TFileUtils {
 fs::path ToPath(std::u16string_view text)
 {
     return fs::path(Utf16ToUtf8(text));
@@ -164,7 +161,7 @@ void CreateDummyFile(std::u16string_view fileName)
 
 bool RemoveFile(std::u16string_view fileName, bool goTrashBox)
 {
-    return RemoveFile(std::vector<std::u16string>{std::u16string(fileName)}, goTrashBox);
+    return RemoveFile(std::vector<std::u16string> { std::u16string(fileName) }, goTrashBox);
 }
 
 bool RemoveFile(const std::vector<std::u16string>& fileNames, bool goTrashBox)
@@ -176,7 +173,7 @@ bool RemoveFile(const std::vector<std::u16string>& fileNames, bool goTrashBox)
 
 bool Move(std::u16string_view fileName, std::u16string_view dir)
 {
-    return Move(std::vector<std::u16string>{std::u16string(fileName)}, dir);
+    return Move(std::vector<std::u16string> { std::u16string(fileName) }, dir);
 }
 
 bool Move(const std::vector<std::u16string>& fileNames, std::u16string_view dir)
@@ -188,7 +185,7 @@ bool Move(const std::vector<std::u16string>& fileNames, std::u16string_view dir)
 
 bool Copy(std::u16string_view fileName, std::u16string_view dir, bool confirmation)
 {
-    return Copy(std::vector<std::u16string>{std::u16string(fileName)}, dir, confirmation);
+    return Copy(std::vector<std::u16string> { std::u16string(fileName) }, dir, confirmation);
 }
 
 bool Copy(const std::vector<std::u16string>& fileNames, std::u16string_view dir, bool confirmation)
@@ -200,7 +197,9 @@ bool Copy(const std::vector<std::u16string>& fileNames, std::u16string_view dir,
 
 std::int64_t GetFileSize(std::u16string_view fileName)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(ToPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     return static_cast<std::int64_t>(st.st_size);

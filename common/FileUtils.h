@@ -16,8 +16,7 @@ inline constexpr std::int32_t CSIDL_APPDATA = 0x001a;
 // File helpers. Paths are UTF-16 texts, stored as UTF-8 in the file system. "The recycle bin" is the
 // desktop's trash (the freedesktop.org trash: $XDG_DATA_HOME/Trash, or .Trash-<uid> at the top of another
 // file system).
-namespace TFileUtils
-{
+namespace TFileUtils {
 std::filesystem::path ToPath(std::u16string_view text);
 std::u16string FromPath(const std::filesystem::path& path);
 

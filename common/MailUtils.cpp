@@ -1,5 +1,6 @@
 #include "common/MailUtils.h"
 
+#include "common/AsciiCase.h"
 #include "common/Base64.h"
 #include "common/Exception.h"
 #include "common/Rfc2822Date.h"
@@ -9,27 +10,13 @@
 
 #include <cstdio>
 
-namespace
-{
-const char16_t* const kMonthNames[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
-                                       u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
-const char16_t* const kDayNames[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
+namespace {
+const char16_t* const kMonthNames[]
+    = { u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec" };
+const char16_t* const kDayNames[] = { u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat" };
 
 constexpr std::u16string_view kLocalChars = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_!#$%&*+-/=?^_{|}~.";
 constexpr std::u16string_view kDomainChars = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_.-";
-
-char16_t AsciiUpper(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-}
-
-std::u16string AsciiUpper(std::u16string_view s)
-{
-    std::u16string out(s);
-    for (char16_t& c : out)
-        c = AsciiUpper(c);
-    return out;
-}
 
 bool IsAlnum(char16_t c)
 {
@@ -38,12 +25,12 @@ bool IsAlnum(char16_t c)
 
 bool IsLocalChar(char16_t c)
 {
-    return kLocalChars.find(AsciiUpper(c)) != std::u16string_view::npos;
+    return kLocalChars.find(TAsciiCase::Upper(c)) != std::u16string_view::npos;
 }
 
 bool IsDomainChar(char16_t c)
 {
-    return kDomainChars.find(AsciiUpper(c)) != std::u16string_view::npos;
+    return kDomainChars.find(TAsciiCase::Upper(c)) != std::u16string_view::npos;
 }
 
 std::u16string_view Trimmed(std::u16string_view s)
@@ -70,16 +57,6 @@ std::u16string_view FindAddress(std::u16string_view line)
         return line.substr(start, end - start);
     }
     return {};
-}
-
-bool SameText(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-            return false;
-    return true;
 }
 
 // One Base64 line of the text in the code page; false when it takes more than one line.
@@ -118,8 +95,8 @@ std::u16string NextWord(std::u16string& work)
 
 void ReplaceFirst(std::u16string& text, std::u16string_view what, std::u16string_view with)
 {
-    const std::u16string upper = AsciiUpper(text);
-    const std::size_t pos = upper.find(AsciiUpper(what));
+    const std::u16string upper = TAsciiCase::Upper(text);
+    const std::size_t pos = upper.find(TAsciiCase::Upper(what));
     if (pos != std::u16string::npos)
         text.replace(pos, what.size(), with);
 }
@@ -158,11 +135,12 @@ TDateTime ConvertByWords(std::u16string_view s)
         work = Trimmed(std::u16string_view(work).substr(comma + 1));
 
     const std::size_t blank = work.find(u' ');
-    const std::u16string first = AsciiUpper(blank == std::u16string::npos ? std::u16string_view() : std::u16string_view(work).substr(0, blank));
+    const std::u16string first = TAsciiCase::Upper(
+        blank == std::u16string::npos ? std::u16string_view() : std::u16string_view(work).substr(0, blank));
     std::u16string day;
     std::u16string month;
     for (int i = 0; i < 12 && month.empty(); ++i)
-        if (first == AsciiUpper(kMonthNames[i])) {
+        if (first == TAsciiCase::Upper(kMonthNames[i])) {
             month = Utf8ToUtf16(std::to_string(i + 1));
             NextWord(work);
             day = NextWord(work);
@@ -187,8 +165,7 @@ TDateTime ConvertByWords(std::u16string_view s)
 }
 } // namespace
 
-namespace TMailUtils
-{
+namespace TMailUtils {
 TDateTime ConvertDateTime_RFC2822(std::u16string_view s)
 {
     TDateTime value = 0;
@@ -246,7 +223,7 @@ void GetMailAddressAll(std::u16string_view s, std::vector<std::u16string>& list)
             break;
         bool known = false;
         for (const std::u16string& item : list)
-            known = known || SameText(item, address);
+            known = known || TAsciiCase::SameText(item, address);
         if (!known)
             list.push_back(address);
         s.remove_prefix(s.find(address) + address.size());
@@ -310,7 +287,7 @@ std::u16string B64HeaderEncode(std::u16string_view s, TCodePageNumber codePage)
 {
     if (s.empty() || IsPlainHeaderText(s))
         return std::u16string(s);
-    std::u16string prefix = u"=?" + AsciiUpper(TCodePage::CodePageToCharset(codePage)) + u"?B?";
+    std::u16string prefix = u"=?" + TAsciiCase::Upper(TCodePage::CodePageToCharset(codePage)) + u"?B?";
     std::u16string result;
     std::u16string pending;
     std::u16string encoding;

@@ -9,8 +9,7 @@
 #include <vector>
 
 // Helpers for the text of mail headers.
-namespace TMailUtils
-{
+namespace TMailUtils {
 // The date of a "DATE:" header as local time. The mail-date reader decides first; a text it cannot
 // read goes through a fallback that reads weekday, day and month name in either order, year, time and
 // a numeric zone word by word. Raises EConvertError "E0313:"<text>" は日付または時刻ではありません"

@@ -1,15 +1,16 @@
 #include "common/Rfc2822Date.h"
 
+#include "common/AsciiCase.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace
-{
-const char16_t* const kMonthNames[] = {u"JANUARY", u"FEBRUARY", u"MARCH",     u"APRIL",   u"MAY",      u"JUNE",
-                                       u"JULY",    u"AUGUST",   u"SEPTEMBER", u"OCTOBER", u"NOVEMBER", u"DECEMBER"};
-const char16_t* const kDayNames[] = {u"SUNDAY",   u"MONDAY", u"TUESDAY", u"WEDNESDAY",
-                                     u"THURSDAY", u"FRIDAY", u"SATURDAY"};
+namespace {
+const char16_t* const kMonthNames[] = { u"JANUARY", u"FEBRUARY", u"MARCH",     u"APRIL",   u"MAY",      u"JUNE",
+                                        u"JULY",    u"AUGUST",   u"SEPTEMBER", u"OCTOBER", u"NOVEMBER", u"DECEMBER" };
+const char16_t* const kDayNames[]
+    = { u"SUNDAY", u"MONDAY", u"TUESDAY", u"WEDNESDAY", u"THURSDAY", u"FRIDAY", u"SATURDAY" };
 
 struct TZoneName
 {
@@ -19,11 +20,11 @@ struct TZoneName
 
 // RFC 2822's names and those that Japanese and European mail programs write
 const TZoneName kZoneNames[] = {
-    {u"UT", 0},       {u"UTC", 0},      {u"GMT", 0},     {u"Z", 0},        {u"EST", -300},  {u"EDT", -240},
-    {u"CST", -360},   {u"CDT", -300},   {u"MST", -420},  {u"MDT", -360},   {u"PST", -480},  {u"PDT", -420},
-    {u"JST", 540},    {u"KST", 540},    {u"HKT", 480},   {u"SGT", 480},    {u"WET", 0},     {u"WEST", 60},
-    {u"BST", 60},     {u"CET", 60},     {u"CEST", 120},  {u"MET", 60},     {u"MEST", 120},  {u"EET", 120},
-    {u"EEST", 180},   {u"AEST", 600},   {u"AEDT", 660},  {u"NZST", 720},   {u"NZDT", 780},
+    { u"UT", 0 },     { u"UTC", 0 },    { u"GMT", 0 },    { u"Z", 0 },      { u"EST", -300 }, { u"EDT", -240 },
+    { u"CST", -360 }, { u"CDT", -300 }, { u"MST", -420 }, { u"MDT", -360 }, { u"PST", -480 }, { u"PDT", -420 },
+    { u"JST", 540 },  { u"KST", 540 },  { u"HKT", 480 },  { u"SGT", 480 },  { u"WET", 0 },    { u"WEST", 60 },
+    { u"BST", 60 },   { u"CET", 60 },   { u"CEST", 120 }, { u"MET", 60 },   { u"MEST", 120 }, { u"EET", 120 },
+    { u"EEST", 180 }, { u"AEST", 600 }, { u"AEDT", 660 }, { u"NZST", 720 }, { u"NZDT", 780 },
 };
 
 bool IsDigit(char16_t c)
@@ -36,8 +37,7 @@ bool IsLetter(char16_t c)
     return c >= u'A' && c <= u'Z';
 }
 
-template <typename TTest>
-bool AllOf(std::u16string_view s, TTest test)
+template <typename TTest> bool AllOf(std::u16string_view s, TTest test)
 {
     if (s.empty())
         return false;
@@ -93,7 +93,7 @@ std::vector<std::u16string> Words(std::u16string_view text)
         } else if (c <= u' ' || c == u',') {
             flush();
         } else {
-            word += (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+            word += TAsciiCase::Upper(c);
         }
     }
     flush();
@@ -131,7 +131,7 @@ bool IsDayName(std::u16string_view word)
 // and an empty optional inside for a zone that is not known.
 std::optional<std::optional<int>> ZoneOf(std::u16string_view word)
 {
-    for (std::u16string_view prefix : {u"GMT", u"UTC", u"UT"})
+    for (std::u16string_view prefix : { u"GMT", u"UTC", u"UT" })
         if (word.size() > prefix.size() && word.substr(0, prefix.size()) == prefix
             && (word[prefix.size()] == u'+' || word[prefix.size()] == u'-')) {
             word.remove_prefix(prefix.size());
@@ -179,7 +179,7 @@ struct TTime
 // "h:mm" or "h:mm:ss", each one or two digits, a fraction of seconds passed over.
 bool ReadTime(std::u16string_view word, TTime& time)
 {
-    int fields[3] = {0, 0, 0};
+    int fields[3] = { 0, 0, 0 };
     int count = 0;
     std::size_t pos = 0;
     while (count < 3) {
@@ -199,7 +199,7 @@ bool ReadTime(std::u16string_view word, TTime& time)
         pos = word.size();
     if (pos != word.size())
         return false;
-    time = {fields[0], fields[1], fields[2] == 60 ? 59 : fields[2]};
+    time = { fields[0], fields[1], fields[2] == 60 ? 59 : fields[2] };
     return true;
 }
 
@@ -291,8 +291,9 @@ bool TryRfc2822ToLocalDateTime(std::u16string_view text, TDateTime& result)
         return false;
 
     TDateTime wall = 0;
-    const TDateTimeParts parts{ExpandMailYear(ToInt(year), static_cast<int>(year.size())), month, day, time.hour,
-                               time.minute, time.second, 0};
+    const TDateTimeParts parts {
+        ExpandMailYear(ToInt(year), static_cast<int>(year.size())), month, day, time.hour, time.minute, time.second, 0
+    };
     if (!TryEncodeDateTime(parts, wall))
         return false;
     if (!zone) {

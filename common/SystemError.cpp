@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace TUtility
-{
+namespace TUtility {
 std::u16string GetErrorMessage(std::uint32_t errorId)
 {
     if (errorId == 0)

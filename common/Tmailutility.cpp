@@ -2,8 +2,7 @@
 
 #include "common/MailUtils.h"
 
-namespace TMailUtility
-{
+namespace TMailUtility {
 TDateTime ConvertDateTime(std::u16string_view text)
 {
     return TMailUtils::ConvertDateTime_RFC2822(text);

@@ -13,8 +13,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 // RFC 2396 escaping of a path; the slashes stay.
 std::string EscapePath(const std::string& path)
 {
@@ -35,7 +34,9 @@ std::string EscapePath(const std::string& path)
 
 bool DeviceOf(const fs::path& path, dev_t& device)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) != 0)
         return false;
     device = st.st_dev;
@@ -56,7 +57,9 @@ bool PrivateFolder(const fs::path& path)
 {
     if (::mkdir(path.c_str(), 0700) == 0)
         return true;
-    struct stat st{};
+    struct stat st
+    {
+    };
     return errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
@@ -78,7 +81,9 @@ fs::path TopTrash(const fs::path& top)
 {
     const std::string uid = std::to_string(::getuid());
     const fs::path shared = top / ".Trash";
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0
         && PrivateFolder(shared / uid))
         return shared / uid;
@@ -120,8 +125,7 @@ int ReserveName(const fs::path& trash, const std::string& name, std::string& cho
 
 } // namespace
 
-namespace TTrashBin
-{
+namespace TTrashBin {
 fs::path HomeTrash()
 {
     const fs::path data = TXdgFolders::DataHome();
@@ -132,7 +136,9 @@ int MoveToTrash(const fs::path& path)
 {
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec).lexically_normal();
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (ec || ::lstat(absolute.c_str(), &st) != 0)
         return ec ? ec.value() : errno;
 
@@ -153,8 +159,8 @@ int MoveToTrash(const fs::path& path)
     if (fd < 0)
         return errno;
     const fs::path info = trash / "info" / (name + ".trashinfo");
-    const std::string text = "[Trash Info]\nPath=" + EscapePath(recorded.string()) + "\nDeletionDate="
-        + Utf16ToUtf8(FormatDateTime(u"yyyy-mm-dd\"T\"hh:nn:ss", Now())) + "\n";
+    const std::string text = "[Trash Info]\nPath=" + EscapePath(recorded.string())
+        + "\nDeletionDate=" + Utf16ToUtf8(FormatDateTime(u"yyyy-mm-dd\"T\"hh:nn:ss", Now())) + "\n";
     int error = TFileOperations::WriteAll(fd, text);
     if (::close(fd) != 0 && error == 0)
         error = errno;

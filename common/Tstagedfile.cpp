@@ -13,8 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // The umask without changing it: the kernel reports it in the process status.
 mode_t ProcessUmask()
 {
@@ -30,7 +29,9 @@ mode_t ModeFor(const std::filesystem::path& target, bool privateFile)
 {
     if (privateFile)
         return 0600;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
     return 0666 & ~ProcessUmask();

@@ -21,8 +21,7 @@ TTempDirectory::~TTempDirectory()
     }
 }
 
-namespace TUtility
-{
+namespace TUtility {
 std::shared_ptr<ITempDirectory> CreateTempDirectory(bool goTrashBox)
 {
     return CreateTempDirectory(std::u16string_view(), goTrashBox);

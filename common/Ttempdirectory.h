@@ -29,8 +29,7 @@ private:
     bool m_goTrashBox;
 };
 
-namespace TUtility
-{
+namespace TUtility {
 // A new folder with a unique name, mode 0700, in the temporary folder or inside directory. Raises
 // EInOutError with the system's message when it cannot be made.
 std::shared_ptr<ITempDirectory> CreateTempDirectory(bool goTrashBox);

@@ -20,8 +20,7 @@ TTempFile::~TTempFile()
     ::unlink(TFileUtils::ToPath(m_fileName).c_str());
 }
 
-namespace TUtility
-{
+namespace TUtility {
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext)
 {
     std::error_code ec;

@@ -27,8 +27,7 @@ private:
     std::u16string m_fileName;
 };
 
-namespace TUtility
-{
+namespace TUtility {
 // A new empty file "tmp<unique>.tmp" in the temporary folder, mode 0600; with an extension given,
 // "tmp<unique>" followed by it. Raises EInOutError with the system's message when it cannot be made.
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext = {});

@@ -9,8 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 fs::path AbsoluteFromEnvironment(const char* name)
 {
     const char* value = std::getenv(name);
@@ -42,15 +41,14 @@ bool ReadUserDirValue(const std::string& quoted, const fs::path& home, fs::path&
 }
 } // namespace
 
-namespace TXdgFolders
-{
+namespace TXdgFolders {
 fs::path Home()
 {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
         return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
+    passwd entry {};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr
         || found->pw_dir == nullptr || found->pw_dir[0] != '/')

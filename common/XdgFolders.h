@@ -5,8 +5,7 @@
 
 // The folders of the XDG base-directory and user-directory specifications. Each is empty when the user
 // has no home folder.
-namespace TXdgFolders
-{
+namespace TXdgFolders {
 // $HOME, else the home folder of the user's account.
 std::filesystem::path Home();
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.

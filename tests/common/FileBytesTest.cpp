@@ -16,8 +16,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 class FileBytes : public ::testing::Test
 {
 protected:
@@ -25,7 +24,9 @@ protected:
     fs::path Path(const char* name) const { return m_folders.Work() / name; }
     static unsigned ModeOf(const fs::path& path)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         ::stat(path.c_str(), &st);
         return st.st_mode & 07777;
     }
@@ -35,7 +36,9 @@ protected:
 
 TEST_F(FileBytes, SavesAndLoadsExactlyTheBytes)
 {
-    const std::string bytes("\xEF\xBB\xBF" "a\0b\r\n\xFF", 9);
+    const std::string bytes("\xEF\xBB\xBF"
+                            "a\0b\r\n\xFF",
+                            9);
     TUtility::SaveToFile(Name("a.bin"), bytes);
     EXPECT_EQ(TUtility::LoadFromFile(Name("a.bin")), bytes);
     TUtility::SaveToFile(Name("a.bin"), std::string_view("short"));
@@ -91,7 +94,7 @@ TEST_F(FileBytes, FailedWriteLeavesTheOldFileAndNothingElse)
 {
     TXdgTestFolders::Write(Path("old"), "old");
     // a file-size limit makes the write fail part way, for root too
-    rlimit saved{};
+    rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
@@ -117,8 +120,8 @@ TEST_F(FileBytes, MissingFileNamesTheFileAndTheReason)
         TUtility::LoadFromFile(Name("missing.txt"));
         FAIL() << "no exception";
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), u"ファイル \"" + Name("missing.txt") + u"\" を開けません。"
-                                   + TUtility::GetErrorMessage(ENOENT));
+        EXPECT_EQ(e.Message(),
+                  u"ファイル \"" + Name("missing.txt") + u"\" を開けません。" + TUtility::GetErrorMessage(ENOENT));
     }
     EXPECT_THROW(TUtility::LoadFromFile(TFileUtils::FromPath(m_folders.Work())), EReadError);
 }

@@ -11,15 +11,16 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 class TempFiles : public ::testing::Test
 {
 protected:
     static fs::path PathOf(const std::u16string& text) { return TFileUtils::ToPath(text); }
     static unsigned ModeOf(const fs::path& path)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         ::stat(path.c_str(), &st);
         return st.st_mode & 07777;
     }
@@ -97,8 +98,9 @@ TEST_F(TempFiles, CopyReplacesTheDestinationAndIsDeletedAtTheEnd)
 TEST_F(TempFiles, FailedCopyLeavesNothingBehind)
 {
     const fs::path dest = m_folders.Work() / "copy.db";
-    EXPECT_THROW(TUtility::CreateTempFile(TFileUtils::FromPath(m_folders.Work() / "missing"), TFileUtils::FromPath(dest)),
-                 EInOutError);
+    EXPECT_THROW(
+        TUtility::CreateTempFile(TFileUtils::FromPath(m_folders.Work() / "missing"), TFileUtils::FromPath(dest)),
+        EInOutError);
     EXPECT_EQ(CountEntries(m_folders.Work()), 0u);
 }
 
