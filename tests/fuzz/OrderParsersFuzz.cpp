@@ -68,6 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         using T = OrderItem::TTirovaOrderItem;
         (void)order->GetDeliveryDates({T::ddtDay, T::ddtTime, T::ddtNote});
         (void)order->GetDeliveryDates({T::ddtTime});
+        for (const auto& product : order->GetProductItemList()->Items()) {
+            (void)product->GetCode();
+        }
         for (const auto& receiver : order->GetReceivers().Items()) {
             (void)receiver.GetWrappings().ToCommaText();
         }
