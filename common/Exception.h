@@ -63,6 +63,12 @@ public:
     using EStreamError::EStreamError;
 };
 
+class EFCreateError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+
 class EListError : public Exception
 {
 public:

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "orderdb/Tfieldoptions.h"
+#include "orderdb/Tstringdynarray.h"
+
+#include "order/Ttirovacancelitem.h"
+#include "order/Ttirovamobileorderitem.h"
+#include "order/Ttirovaorderitem.h"
+#include "order/Ttirovawrappingitemlist.h"
+
+#include "platform/codepage/CodePageNumber.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSQLiteDatabase;
+class TCsvSaveFile;
+
+// The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
+// of the order, item and cancellation CSV files made from them. The database is private to the run: it is
+// written without syncing, and the run throws the file away afterwards.
+//
+// Each record is stored whole or not at all: a record stored in part would make a later mail of the same
+// order look like a duplicate. Database failures raise ESQLiteException, CSV file failures EArgumentException
+// with the path.
+class TTirovaOrderSQLite
+{
+public:
+    using TDeliveryDateTypes = OrderItem::TTirovaOrderItem::TDeliveryDateTypes;
+
+    TTirovaOrderSQLite(const std::u16string& fileName, const std::vector<std::u16string>& itemChoiceNames,
+                       const TDeliveryDateTypes& deliveryDateTypes, const TFieldOptions& fieldOptions);
+    ~TTirovaOrderSQLite();
+    TTirovaOrderSQLite(const TTirovaOrderSQLite&) = delete;
+    TTirovaOrderSQLite& operator=(const TTirovaOrderSQLite&) = delete;
+
+    // Closes the database; the file stays.
+    void Close();
+
+    // Only the first record of an order number is stored.
+    void AddOrder(const OrderItem::TTirovaOrderItem& record);
+    // Only the first non-empty address of an order number is stored.
+    void AddMobileOrder(const OrderItem::TTirovaMobileOrderItem& record);
+    // Every cancellation is stored, also one of the same order number again.
+    void AddCancel(const OrderItem::TTirovaCancelItem& record);
+    // Whether the table, "orders" or "mobile_email_adddresses", has a row of the order number.
+    bool Exists(const std::u16string& number, const std::u16string& tableName);
+    // Gives each order the address of its mobile-order mail, when there was one.
+    void MergeMobileEmailAddresses();
+
+    // codePage 0 for ANSI, 65001 for UTF-8; isNew overwrites, otherwise the rows are appended. The header
+    // row goes only into a new or empty file.
+    void SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    void SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    void SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+
+    static TStringDynArray MakeOrderCsvHeader(const std::vector<std::u16string>& itemChoiceNames,
+                                              const TDeliveryDateTypes& deliveryDateTypes,
+                                              const TFieldOptions& fieldOptions);
+    static TStringDynArray MakeItemCsvHeader(const std::vector<std::u16string>& itemChoiceNames,
+                                             const TFieldOptions& fieldOptions);
+    static TStringDynArray MakeCancelCsvHeader();
+
+private:
+    class TProductCells;
+
+    TSQLiteDatabase& Database() const;
+    void CreateTables();
+    void InsertOrder(const OrderItem::TTirovaOrderItem& record);
+    static void InsertWrappings(TSQLiteDatabase& database, const std::u16string& number,
+                                const OrderItem::TTirovaWrappingItemList& list);
+    void InsertProducts(const OrderItem::TTirovaOrderItem& record);
+
+    std::unique_ptr<TCsvSaveFile> OpenCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew) const;
+    std::u16string WrappingCell(const std::u16string& number) const;
+
+    std::u16string m_fileName;
+    std::vector<std::u16string> m_itemChoiceNames;
+    TDeliveryDateTypes m_deliveryDateTypes;
+    TFieldOptions m_fieldOptions;
+    std::unique_ptr<TSQLiteDatabase> m_database;
+};

@@ -1,0 +1,206 @@
+#include "StoreFixture.h"
+#include "TestRecords.h"
+
+#include "order/Ttirovamobileorderitem.h"
+
+#include "common/Exception.h"
+
+#include "platform/sqlite/Esqliteexception.h"
+
+#include <filesystem>
+
+namespace {
+using namespace TestRecords;
+
+class OrderStore : public StoreFixture
+{
+};
+
+TEST_F(OrderStore, StoresAnOrderWithItsRows)
+{
+    TOrder order;
+    order.date = EncodeDateTime(2024, 1, 2, 0, 5, 0);
+    order.deliveryDate = u"1月10日(水)\r\n午前中\r\n置き配\r\n\r\n";
+    order.email = u"";
+    order.products = {
+        Product(u"ギフト (G-1)").Price(1980, 2).ShipTo(u"山田 花子"),
+        Product(u"タオル (T-9)").Choices({ { u"ｶﾗｰ", u"ｱｶ" }, { u"サイズ", u"L" } }),
+        Product(u"菓子 (S-3)").ShipTo(u"佐藤 次郎").Wrappings({ TTirovaWrappingItem(u"包装紙", u"無地", 200, 1, 200) }),
+    };
+    const TTirovaOrderItem record = MakeOrder(order);
+    const TTirovaOrderItem::TDeliveryDateTypes types { TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtNote };
+    const auto parts = record.GetDeliveryDates(types);
+    ASSERT_EQ(parts.at(TTirovaOrderItem::ddtDay), u"1月10日(水)");
+    MakeStore({}, types)->AddOrder(record);
+    EXPECT_EQ(Query(u"SELECT Number, Date, CustomerEmailAddress, Pref, DeliveryDate, DeliveryDateDay, "
+                    u"DeliveryDateTime, DeliveryDateNote, Subtotal, DeliveryCost, Total, Amount FROM orders"),
+              (TTable { { u"100-0001", u"2024-01-02 00:05:00", u"", u"東京都", u"1月10日(水)\r\n午前中\r\n置き配",
+                          u"1月10日(水)", u"", parts.at(TTirovaOrderItem::ddtNote), u"1000", u"330", u"1910",
+                          Utf8ToUtf16(std::to_string(record.GetAmount())) } }));
+    EXPECT_EQ(Query(u"SELECT RowNumber, Code, Price, Amount, Total, CustomerName FROM products ORDER BY rowid"),
+              (TTable { { u"0", u"G-1", u"1980", u"2", u"3960", u"山田 花子" },
+                        { u"1", u"T-9", u"1000", u"1", u"1000", u"" },
+                        { u"2", u"S-3", u"1000", u"1", u"1000", u"佐藤 次郎" } }));
+    // choice names are stored full-width, their values as they came
+    EXPECT_EQ(Query(u"SELECT RowNumber, ChoiceNumber, Name, Value FROM product_choices ORDER BY rowid"),
+              (TTable { { u"1", u"0", u"カラー", u"ｱｶ" }, { u"1", u"1", u"サイズ", u"L" } }));
+    // the first ship-to group takes the wrappings of its last product, the second group's are not kept
+    EXPECT_EQ(Query(u"SELECT RowNumber, Classification, Name, Price, typeof(Price) FROM wrappings"), TTable {});
+    EXPECT_EQ(Query(u"SELECT typeof(CustomerEmailAddress), typeof(Remarks) FROM orders"),
+              (TTable { { u"text", u"text" } }));
+}
+
+TEST_F(OrderStore, StoresTheWrappingsOfTheFirstShipToGroupOnly)
+{
+    TOrder order;
+    order.products = {
+        Product(u"A (A-1)")
+            .ShipTo(u"山田 花子")
+            .Wrappings({ TTirovaWrappingItem(u"包装紙", u"花柄", 300, 1, 300),
+                         TTirovaWrappingItem(u"のし", u"御祝", 0, 2, 0) }),
+        Product(u"B (B-1)").ShipTo(u"佐藤 次郎").Wrappings({ TTirovaWrappingItem(u"包装紙", u"無地", 200, 1, 200) }),
+    };
+    MakeStore()->AddOrder(MakeOrder(order));
+    EXPECT_EQ(Query(u"SELECT RowNumber, Classification, Name, Price, Amount, typeof(Price) FROM wrappings"),
+              (TTable { { u"0", u"包装紙", u"花柄", u"300", u"1", u"text" },
+                        { u"1", u"のし", u"御祝", u"0", u"2", u"text" } }));
+}
+
+TEST_F(OrderStore, KeepsTheFirstMailOfAnOrderNumber)
+{
+    TOrder first;
+    first.products = { Product().Choices({ { u"色", u"赤" } }) };
+    TOrder second = first;
+    second.products = { Product(u"別 (X-1)"), Product(u"別 (X-2)") };
+    second.deliveryCost = 0;
+    {
+        auto store = MakeStore();
+        store->AddOrder(MakeOrder(first));
+        store->AddOrder(MakeOrder(second));
+        EXPECT_TRUE(store->Exists(u"100-0001", u"orders"));
+        EXPECT_FALSE(store->Exists(u"100-0001 ", u"orders"));
+    }
+    EXPECT_EQ(Query(u"SELECT COUNT(*), MIN(DeliveryCost) FROM orders"), (TTable { { u"1", u"330" } }));
+    EXPECT_EQ(Query(u"SELECT Code FROM products"), (TTable { { u"P-1" } }));
+    EXPECT_EQ(Query(u"SELECT COUNT(*) FROM product_choices"), (TTable { { u"1" } }));
+}
+
+TEST_F(OrderStore, StoresNothingOfARecordWhoseInsertFails)
+{
+    auto store = MakeStore();
+    TOrder order;
+    order.products = { Product().Choices({ { u"色", u"赤" } }) };
+    {
+        // a second connection makes the last insert of the record fail
+        TSQLiteDatabase other(m_folder / "run.db");
+        other.ExecSQL(u"CREATE TRIGGER refuse BEFORE INSERT ON product_choices BEGIN SELECT RAISE(ABORT, 'full'); END");
+    }
+    EXPECT_THROW(store->AddOrder(MakeOrder(order)), ESQLiteException);
+    EXPECT_EQ(Query(u"SELECT (SELECT COUNT(*) FROM orders), (SELECT COUNT(*) FROM products)"),
+              (TTable { { u"0", u"0" } }));
+    {
+        TSQLiteDatabase other(m_folder / "run.db");
+        other.ExecSQL(u"DROP TRIGGER refuse");
+    }
+    // a later mail of the same order is no duplicate
+    store->AddOrder(MakeOrder(order));
+    EXPECT_EQ(Query(u"SELECT (SELECT COUNT(*) FROM orders), (SELECT COUNT(*) FROM product_choices)"),
+              (TTable { { u"1", u"1" } }));
+}
+
+TEST_F(OrderStore, MergesTheFirstNonEmptyMobileAddress)
+{
+    TOrder withMobile;
+    TOrder withEmptyMobile;
+    withEmptyMobile.number = u"100-0002";
+    TOrder withoutMobile;
+    withoutMobile.number = u"100-0003";
+    {
+        auto store = MakeStore();
+        // the mobile mail may come before its order
+        store->AddMobileOrder(TTirovaMobileOrderItem(u"100-0001", u""));
+        store->AddMobileOrder(TTirovaMobileOrderItem(u"100-0001", u"first@mobile.jp"));
+        store->AddOrder(MakeOrder(withMobile));
+        store->AddMobileOrder(TTirovaMobileOrderItem(u"100-0001", u"second@mobile.jp"));
+        store->AddOrder(MakeOrder(withEmptyMobile));
+        store->AddMobileOrder(TTirovaMobileOrderItem(u"100-0002", u" "));
+        store->AddOrder(MakeOrder(withoutMobile));
+        store->AddMobileOrder(TTirovaMobileOrderItem(u"999-9999", u"lonely@mobile.jp"));
+        store->MergeMobileEmailAddresses();
+    }
+    EXPECT_EQ(Query(u"SELECT Number, CustomerEmailAddress FROM orders ORDER BY rowid"),
+              (TTable { { u"100-0001", u"first@mobile.jp" },
+                        { u"100-0002", u"buyer@example.jp" },
+                        { u"100-0003", u"buyer@example.jp" } }));
+    EXPECT_EQ(Query(u"SELECT Number, CustomerEmailAddress FROM mobile_email_adddresses ORDER BY rowid"),
+              (TTable { { u"100-0001", u"first@mobile.jp" }, { u"999-9999", u"lonely@mobile.jp" } }));
+}
+
+TEST_F(OrderStore, StoresEveryCancellationWithItsOwnProducts)
+{
+    {
+        auto store = MakeStore();
+        store->AddCancel(MakeCancel(u"100-0001", { { u"A" }, { u"B" } }));
+        store->AddCancel(MakeCancel(u"100-0001", { { u"C" } }));
+        store->AddCancel(MakeCancel(u"100-0002", {}));
+    }
+    EXPECT_EQ(Query(u"SELECT rowid, Number, Date, DeliveryDate, Total FROM cancel_orders ORDER BY rowid"),
+              (TTable { { u"1", u"100-0001", u"2024-01-06 10:00:00", u"1月10日", u"1,500" },
+                        { u"2", u"100-0001", u"2024-01-06 10:00:00", u"1月10日", u"1,500" },
+                        { u"3", u"100-0002", u"2024-01-06 10:00:00", u"1月10日", u"1,500" } }));
+    EXPECT_EQ(Query(u"SELECT CancelRowId, Number, RowNumber, Name, Price FROM cancel_products ORDER BY rowid"),
+              (TTable { { u"1", u"100-0001", u"0", u"A", u"1,000" },
+                        { u"1", u"100-0001", u"1", u"B", u"1,000" },
+                        { u"2", u"100-0001", u"0", u"C", u"1,000" } }));
+}
+
+TEST_F(OrderStore, LooksUpByIndexNotByScan)
+{
+    MakeStore();
+    TSQLiteDatabase db(m_folder / "run.db");
+    const std::u16string queries[] = {
+        u"SELECT COUNT(*) AS cnt FROM orders WHERE Number=:number",
+        u"SELECT COUNT(*) AS cnt FROM mobile_email_adddresses WHERE Number=:number",
+        u"SELECT * FROM products WHERE Number=:number ORDER BY RowNumber",
+        u"SELECT * FROM product_choices WHERE Number=:number AND RowNumber=:number ORDER BY ChoiceNumber",
+        u"SELECT * FROM wrappings WHERE Number=:number ORDER BY RowNumber",
+        u"SELECT * FROM cancel_products WHERE CancelRowId=:number ORDER BY RowNumber",
+        u"UPDATE orders SET CustomerEmailAddress=(SELECT CustomerEmailAddress FROM mobile_email_adddresses  WHERE "
+        u"orders.Number=mobile_email_adddresses.Number) WHERE Number=(SELECT Number FROM mobile_email_adddresses "
+        u"WHERE orders.Number=mobile_email_adddresses.Number)",
+    };
+    for (const auto& sql : queries) {
+        SCOPED_TRACE(Utf16ToUtf8(sql));
+        if (sql.find(u":number") != std::u16string::npos)
+            db.AddParamText(u":number", u"1");
+        std::u16string plan;
+        for (TSQLiteUniTable table = db.GetUniTable(u"EXPLAIN QUERY PLAN " + sql); !table.Eof(); table.Next())
+            plan += table.FieldAsString(table.FieldIndex(u"detail")) + u"\n";
+        // the update goes over the orders once; every look-up inside it uses an index
+        const bool scansOrdersOnce = plan.starts_with(u"SCAN orders\n");
+        EXPECT_EQ(plan.find(u"SCAN", scansOrdersOnce ? 5 : 0), std::u16string::npos) << Utf16ToUtf8(plan);
+        EXPECT_EQ(plan.find(u"TEMP B-TREE"), std::u16string::npos) << Utf16ToUtf8(plan);
+    }
+}
+
+TEST_F(OrderStore, RefusesTablesOfOthers)
+{
+    auto store = MakeStore();
+    EXPECT_THROW(store->Exists(u"1", u"orders; DROP TABLE orders"), EArgumentException);
+    EXPECT_THROW(store->Exists(u"1", u"products"), EArgumentException);
+    // an order number is a value, never SQL
+    EXPECT_FALSE(store->Exists(u"' OR '1'='1", u"orders"));
+}
+
+TEST_F(OrderStore, ClosesSoThatTheFileCanGo)
+{
+    auto store = MakeStore();
+    store->AddOrder(MakeOrder(TOrder {}));
+    store->Close();
+    store->Close();
+    EXPECT_THROW(store->AddOrder(MakeOrder(TOrder {})), ESQLiteException);
+    EXPECT_TRUE(std::filesystem::remove(m_folder / "run.db"));
+    store.reset();
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "run.db"));
+}
+} // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "orderdb/Ttirovaordersqlite.h"
+
+#include "platform/sqlite/Tsqlitedatabase.h"
+
+#include "TestFiles.h"
+#include "support/Ttesttempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using TTable = std::vector<std::vector<std::u16string>>;
+
+// A store on a database file of its own in a temporary folder.
+class StoreFixture : public ::testing::Test
+{
+protected:
+    std::unique_ptr<TTirovaOrderSQLite> MakeStore(const std::vector<std::u16string>& itemChoiceNames = {},
+                                                  const TTirovaOrderSQLite::TDeliveryDateTypes& types = {},
+                                                  const TFieldOptions& options = TFieldOptions())
+    {
+        return std::make_unique<TTirovaOrderSQLite>(DatabaseFile(), itemChoiceNames, types, options);
+    }
+
+    std::u16string DatabaseFile() const { return PathText(m_folder / "run.db"); }
+    std::u16string File(const char* name) const { return PathText(m_folder / name); }
+
+    // Every field of every row as text, read through a connection of its own.
+    TTable Query(const std::u16string& sql) const
+    {
+        TSQLiteDatabase db(m_folder / "run.db");
+        TTable rows;
+        for (TSQLiteUniTable table = db.GetUniTable(sql); !table.Eof(); table.Next()) {
+            std::vector<std::u16string> row;
+            for (int i = 0; i < table.FieldCount(); ++i)
+                row.push_back(table.FieldAsString(i));
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    TTestTempFolder m_folder;
+};
