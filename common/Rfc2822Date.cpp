@@ -127,9 +127,14 @@ bool IsDayName(std::u16string_view word)
     return false;
 }
 
-// "+0900", "+09:00", "+9", "GMT+0900", a name or a military letter; nullopt for a word that is no zone,
-// and an empty optional inside for a zone that is not known.
-std::optional<std::optional<int>> ZoneOf(std::u16string_view word)
+struct TZoneWord
+{
+    bool known = false; // a zone whose offset is not known reads as local time
+    int minutes = 0;
+};
+
+// "+0900", "+09:00", "+9", "GMT+0900", a name or a military letter; nullopt for a word that is no zone.
+std::optional<TZoneWord> ZoneOf(std::u16string_view word)
 {
     for (std::u16string_view prefix : { u"GMT", u"UTC", u"UT" })
         if (word.size() > prefix.size() && word.substr(0, prefix.size()) == prefix
@@ -152,21 +157,21 @@ std::optional<std::optional<int>> ZoneOf(std::u16string_view word)
             hours = rest;
             minutes = u"00";
         } else {
-            return std::optional<int>();
+            return TZoneWord {};
         }
         if (!AllDigits(hours) || !AllDigits(minutes) || ToInt(hours) > 23 || ToInt(minutes) > 59)
-            return std::optional<int>();
-        return std::optional<int>(sign * (ToInt(hours) * 60 + ToInt(minutes)));
+            return TZoneWord {};
+        return TZoneWord { true, sign * (ToInt(hours) * 60 + ToInt(minutes)) };
     }
     if (!AllLetters(word))
         return std::nullopt;
     for (const TZoneName& zone : kZoneNames)
         if (word == zone.name)
-            return std::optional<int>(zone.minutes);
+            return TZoneWord { true, zone.minutes };
     // RFC 2822: the military letters are not to be trusted and read as UTC
     if (word.size() == 1 && word != u"J")
-        return std::optional<int>(0);
-    return std::optional<int>();
+        return TZoneWord { true, 0 };
+    return TZoneWord {};
 }
 
 struct TTime
@@ -274,14 +279,14 @@ bool TryRfc2822ToLocalDateTime(std::u16string_view text, TDateTime& result)
                 if (!z)
                     return false;
                 hasZone = true;
-                zone = *z;
+                zone = z->known ? std::optional<int>(z->minutes) : std::nullopt;
             }
             continue;
         }
         if (!hasZone) {
             if (const auto z = ZoneOf(word)) {
                 hasZone = true;
-                zone = *z;
+                zone = z->known ? std::optional<int>(z->minutes) : std::nullopt;
                 continue;
             }
         }

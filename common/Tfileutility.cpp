@@ -1,5 +1,8 @@
 #include "common/Tfileutility.h"
 
+#include "common/FileBytes.h"
+#include "common/FileUtils.h"
+
 namespace TFileUtility {
 void ReadLines(const std::filesystem::path& fileName, std::vector<std::string>& lines, int kilobytes)
 {
@@ -17,5 +20,20 @@ void ReadLines(const std::filesystem::path& fileName, std::vector<std::string>& 
         line += byte;
     }
     lines.push_back(std::move(line));
+}
+
+std::string LoadFromFile(std::u16string_view fileName)
+{
+    return TUtility::LoadFromFile(fileName);
+}
+
+bool RemoveFile(std::u16string_view fileName)
+{
+    return TFileUtils::RemoveFile(fileName, true);
+}
+
+std::u16string ExpandEnv(std::u16string_view path)
+{
+    return TFileUtils::ExpandEnv(path);
 }
 } // namespace TFileUtility

@@ -32,3 +32,11 @@ bool SelectDirectory(IDialogs& dialogs, QWidget* owner, std::u16string_view capt
     return true;
 }
 } // namespace TUtility
+
+namespace TFileUtility {
+bool SelectDirectory(IDialogs& dialogs, QWidget* owner, std::u16string_view caption, std::u16string_view title,
+                     std::u16string_view initialDir, std::u16string& selectDir)
+{
+    return TUtility::SelectDirectory(dialogs, owner, caption, title, initialDir, selectDir);
+}
+} // namespace TFileUtility

@@ -26,3 +26,9 @@ bool SelectDirectory(IDialogs& dialogs, QWidget* owner, std::u16string_view capt
                      std::u16string_view initialDir, const TFileDialogFileTypeDynArray& fileTypes,
                      std::u16string& selectDir);
 } // namespace TUtility
+
+namespace TFileUtility {
+// The folder chooser for the mail sources: TUtility::SelectDirectory with the same arguments.
+bool SelectDirectory(IDialogs& dialogs, QWidget* owner, std::u16string_view caption, std::u16string_view title,
+                     std::u16string_view initialDir, std::u16string& selectDir);
+} // namespace TFileUtility
