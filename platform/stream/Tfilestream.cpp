@@ -15,6 +15,8 @@ int OpenFlags(TFileMode mode)
     switch (mode) {
     case TFileMode::fmCreate:
         return O_RDWR | O_CREAT | O_TRUNC;
+    case TFileMode::fmCreateNew:
+        return O_RDWR | O_CREAT | O_EXCL;
     case TFileMode::fmOpenRead:
         return O_RDONLY;
     case TFileMode::fmOpenWrite:
@@ -38,7 +40,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode)
     }
     if (m_fd < 0) {
         const std::u16string name = Utf8ToUtf16(path.string());
-        if (mode == TFileMode::fmCreate)
+        if (mode == TFileMode::fmCreate || mode == TFileMode::fmCreateNew)
             throw EFOpenError(u"ファイル " + name + u" を作成できません");
         throw EFOpenError(u"ファイル " + name + u" を開けません");
     }

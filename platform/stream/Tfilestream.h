@@ -7,6 +7,7 @@
 enum class TFileMode
 {
     fmCreate,        // created, or emptied when it exists; read and write
+    fmCreateNew,     // created; fails when anything, a link included, exists at the path; read and write
     fmOpenRead,
     fmOpenWrite,
     fmOpenReadWrite

@@ -1,0 +1,156 @@
+#include "mail/MailHeaders.h"
+
+#include "common/Exception.h"
+#include "common/TextUtility.h"
+#include "common/Tcodepage.h"
+#include "mail/MailText.h"
+#include "mail/MailWarning.h"
+#include "mail/Tcharnkfconv.h"
+#include "platform/regex/Tregex.h"
+
+#include <algorithm>
+#include <map>
+
+namespace
+{
+constexpr TCodePageNumber kHeaderNameCodePage = 932;
+
+using TRawHeaders = std::map<std::u16string, std::vector<std::string>>;
+
+TRawHeaders GroupHeaderLines(std::span<const std::string> lines)
+{
+    TRawHeaders raw;
+    std::u16string current;
+    for (const std::string& whole : lines) {
+        const std::string_view line = std::string_view(whole).substr(0, whole.find('\0'));
+        if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            raw[current].emplace_back(line);
+            continue;
+        }
+        const std::size_t colon = line.find(':');
+        if (colon == line.npos) {
+            current.clear();
+            raw[current].emplace_back(line);
+            continue;
+        }
+        current = TMailText::AnsiUpperCase(TCharNkfConv::ToUnicode(line.substr(0, colon + 1), kHeaderNameCodePage));
+        raw[current].emplace_back(line.substr(colon + 1));
+    }
+    return raw;
+}
+
+TCodePageNumber BlockCodePage(const TRawHeaders& raw)
+{
+    const auto contentType = raw.find(u"CONTENT-TYPE:");
+    if (contentType == raw.end())
+        return cpUndetermined;
+    std::vector<std::u16string> values;
+    for (const std::string& value : contentType->second)
+        values.push_back(TCharNkfConv::ToUnicode(value));
+    return GetContentTypeCodePage(values);
+}
+
+// A folded or repeated subject is one value: the later pieces lose the byte that folded them.
+std::string JoinSubject(const std::vector<std::string>& pieces)
+{
+    std::string subject = pieces.front();
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        subject.append(pieces[i], std::min<std::size_t>(1, pieces[i].size()));
+    return subject;
+}
+
+bool SomeValueContains(const std::vector<std::u16string>& values, std::u16string_view word)
+{
+    return std::ranges::any_of(values, [word](const std::u16string& value) {
+        return TMailText::AnsiUpperCase(TMailText::Trim(value)).find(word) != std::u16string::npos;
+    });
+}
+} // namespace
+
+THeaderMap ParseHeaders(std::span<const std::string> lines)
+{
+    THeaderMap headers;
+    try {
+        const TRawHeaders raw = GroupHeaderLines(lines);
+        const TCodePageNumber codePage = BlockCodePage(raw);
+        for (const auto& [key, values] : raw) {
+            std::vector<std::u16string> decoded;
+            if (key == u"SUBJECT:") {
+                decoded.push_back(TMailText::Trim(TCharNkfConv::DecodeHeader(JoinSubject(values), codePage)));
+            } else {
+                for (const std::string& value : values)
+                    decoded.push_back(TMailText::Trim(TCharNkfConv::DecodeHeader(value, codePage)));
+            }
+            headers.emplace(key, std::move(decoded));
+        }
+    } catch (const Exception& error) {
+        TMailWarning::Show(error.Message());
+    }
+    return headers;
+}
+
+TCodePageNumber GetContentTypeCodePage(const std::vector<std::u16string>& values)
+{
+    return GetCodePageOfContentType(TUtility::Join(values, u" "));
+}
+
+TCodePageNumber GetCodePageOfContentType(std::u16string_view contentType)
+{
+    if (contentType.empty())
+        return cpUndetermined;
+    static const TRegEx charset(u"charset=\"?([-_\\w]+)\"?");
+    const TRegExMatch match = charset.Match(TMailText::AnsiLowerCase(contentType));
+    if (!match.Success || match.Groups.size() < 2 || match.Groups[1].empty())
+        return cpUndetermined;
+    const TCodePageNumber codePage = TCodePage::GetInstance().GetCodePage(match.Groups[1]);
+    if (codePage == cpUndetermined)
+        return TCodePage::GetCodePageFromString(contentType);
+    return codePage == 51932 ? 20932 : codePage;
+}
+
+std::u16string ExtractBoundary(std::u16string_view contentType)
+{
+    static constexpr std::u16string_view kParameter = u"boundary=";
+    const std::size_t at = TMailText::AnsiLowerCase(contentType).find(kParameter);
+    if (at == std::u16string::npos)
+        return {};
+    std::u16string boundary;
+    const std::size_t start = at + kParameter.size();
+    for (std::size_t i = start; i < contentType.size(); ++i) {
+        const char16_t c = contentType[i];
+        if (c == u'"' && i == start)
+            continue;
+        if (c == u'"' || c == u';')
+            break;
+        boundary += c;
+    }
+    return boundary;
+}
+
+int GetTransferEncoding(const std::vector<std::u16string>& values)
+{
+    if (IsBase64Encoding(values))
+        return teBase64;
+    if (IsQuotedPrintableEncoding(values))
+        return teQuotedPrintable;
+    if (SomeValueContains(values, u"X-UUENCODE"))
+        return teUUEncode;
+    return teNone;
+}
+
+bool IsBase64Encoding(const std::vector<std::u16string>& values)
+{
+    return SomeValueContains(values, u"BASE64");
+}
+
+bool IsQuotedPrintableEncoding(const std::vector<std::u16string>& values)
+{
+    return SomeValueContains(values, u"QUOTED-PRINTABLE");
+}
+
+const std::vector<std::u16string>& HeaderValues(const THeaderMap& headers, const std::u16string& key)
+{
+    static const std::vector<std::u16string> kNone;
+    const auto found = headers.find(key);
+    return found == headers.end() ? kNone : found->second;
+}

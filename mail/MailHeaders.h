@@ -1,0 +1,35 @@
+#pragma once
+
+#include "mail/Tbasicmail.h"
+#include "platform/codepage/CodePageNumber.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The header block of a mail or of a MIME part, and what the decoders read from its values.
+
+// The transfer encodings of a body or part.
+inline constexpr int teNone = 0;
+inline constexpr int teBase64 = 1;
+inline constexpr int teQuotedPrintable = 2;
+inline constexpr int teUUEncode = 3;
+
+// The header map of the raw lines of one header block (continuation lines included). When decoding
+// raises, the user is warned (TMailWarning) and the headers finished before it are returned.
+THeaderMap ParseHeaders(std::span<const std::string> lines);
+
+// The code page of the "charset=" parameter (51932 read as 20932), 0xFFFF when there is none.
+TCodePageNumber GetContentTypeCodePage(const std::vector<std::u16string>& values);
+TCodePageNumber GetCodePageOfContentType(std::u16string_view contentType);
+// The "boundary=" parameter in its own case; empty when there is none.
+std::u16string ExtractBoundary(std::u16string_view contentType);
+
+// teBase64, teQuotedPrintable, teUUEncode or teNone from the values of "CONTENT-TRANSFER-ENCODING:".
+int GetTransferEncoding(const std::vector<std::u16string>& values);
+bool IsBase64Encoding(const std::vector<std::u16string>& values);
+bool IsQuotedPrintableEncoding(const std::vector<std::u16string>& values);
+
+// The values of a key, or an empty list when the map lacks it; the map is not changed.
+const std::vector<std::u16string>& HeaderValues(const THeaderMap& headers, const std::u16string& key);

@@ -1,0 +1,102 @@
+#include "mail/MailText.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+namespace TMailText
+{
+namespace
+{
+bool IsSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+std::u16string MapUnits(std::u16string_view text, UChar32 (*map)(UChar32))
+{
+    std::u16string result(text);
+    for (char16_t& c : result) {
+        if (IsSurrogate(c))
+            continue;
+        const UChar32 mapped = map(c);
+        // a mapping that leaves the basic plane would change the length
+        if (mapped <= 0xFFFF && !IsSurrogate(static_cast<char16_t>(mapped)))
+            c = static_cast<char16_t>(mapped);
+    }
+    return result;
+}
+} // namespace
+
+std::u16string AnsiUpperCase(std::u16string_view text)
+{
+    return MapUnits(text, &u_toupper);
+}
+
+std::u16string AnsiLowerCase(std::u16string_view text)
+{
+    return MapUnits(text, &u_tolower);
+}
+
+std::u16string Trim(std::u16string_view text)
+{
+    std::size_t start = 0;
+    std::size_t end = text.size();
+    while (start < end && text[start] <= 0x20)
+        ++start;
+    while (end > start && text[end - 1] <= 0x20)
+        --end;
+    return std::u16string(text.substr(start, end - start));
+}
+
+std::vector<std::u16string> SplitLines(std::u16string_view text)
+{
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::u16string> SplitListText(std::u16string_view text)
+{
+    const std::size_t nul = text.find(u'\0');
+    if (nul != text.npos)
+        text = text.substr(0, nul);
+    return SplitLines(text);
+}
+
+bool WidenedEquals(std::string_view bytes, std::u16string_view text)
+{
+    return bytes.size() == text.size() && std::equal(bytes.begin(), bytes.end(), text.begin(), [](char b, char16_t c) {
+               return static_cast<char16_t>(static_cast<unsigned char>(b)) == c;
+           });
+}
+
+bool IsOpenDelimiter(std::string_view line, std::u16string_view boundary)
+{
+    return line.size() == boundary.size() + 2 && line.starts_with("--") && WidenedEquals(line.substr(2), boundary);
+}
+
+bool IsCloseDelimiter(std::string_view line, std::u16string_view boundary)
+{
+    return line.size() == boundary.size() + 4 && line.starts_with("--") && line.ends_with("--") &&
+           WidenedEquals(line.substr(2, boundary.size()), boundary);
+}
+
+std::u16string Widen(std::string_view bytes)
+{
+    std::u16string result(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), result.begin(),
+                   [](char b) { return static_cast<char16_t>(static_cast<unsigned char>(b)); });
+    return result;
+}
+} // namespace TMailText

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small text helpers of the mail decoders.
+namespace TMailText
+{
+// The locale's upper or lower case of every UTF-16 unit; the length never changes, so positions found in
+// the converted text hold in the original.
+std::u16string AnsiUpperCase(std::u16string_view text);
+std::u16string AnsiLowerCase(std::u16string_view text);
+// The characters up to U+0020 removed at both ends (the plain trim; the ideographic space stays).
+std::u16string Trim(std::u16string_view text);
+// Cut at CR LF, CR or LF, empty lines kept, no empty line after a final line break. In one pass, as a
+// decoded body may be large and hold only LF.
+std::vector<std::u16string> SplitLines(std::u16string_view text);
+// The lines of a text as a string list takes them: cut at CR LF, CR or LF, no empty line after a final
+// line break, and a NUL character ends the text.
+std::vector<std::u16string> SplitListText(std::u16string_view text);
+// True when the byte string, each byte widened to one UTF-16 unit, equals the text.
+bool WidenedEquals(std::string_view bytes, std::u16string_view text);
+// MIME delimiter lines: "--" + boundary and "--" + boundary + "--", compared byte for byte widened.
+bool IsOpenDelimiter(std::string_view line, std::u16string_view boundary);
+bool IsCloseDelimiter(std::string_view line, std::u16string_view boundary);
+// Each byte widened to the UTF-16 unit of the same value.
+std::u16string Widen(std::string_view bytes);
+} // namespace TMailText

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "mail/Tbasicmail.h"
+#include "mail/Tmailaddresslist.h"
+#include "mail/Tmailmultipart.h"
+#include "platform/codepage/CodePageNumber.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TStream;
+
+// A MIME mail, parsed completely by its constructor from its raw lines (byte strings without line
+// breaks): the header map, the mail's code page, the decoded body, the MIME parts and the names of the
+// attachments. A mail is used by one thread at a time.
+class TMail : public TBasicMail
+{
+public:
+    // The code page only stands until the mail's own Content-Type has been read (0xFFFF when it names
+    // no charset). With an empty folder attachments are only named, never written.
+    TMail(std::span<const std::string> lines, TCodePageNumber codePage, std::u16string attachmentFolder);
+    // The lines of the whole stream, cut at CR LF; the stream is left at its end.
+    TMail(TStream& stream, TCodePageNumber codePage, std::u16string attachmentFolder);
+
+    THeaderMap GetHeaders() const override;
+    std::vector<std::u16string> GetBody() const override;
+    std::u16string GetBoundary() const override;
+    std::vector<std::u16string> GetAttachedFileNames() const override;
+    std::vector<std::u16string> GetAllTextLines() const override;
+
+    // The body lines joined by CR LF.
+    virtual std::u16string GetBodyText() const;
+    // The header lines, each decoded whole, neither trimmed nor unfolded.
+    virtual const std::vector<std::u16string>& GetHeaderLines() const;
+    // The header lines unfolded, each followed by CR LF.
+    virtual std::u16string GetHeaderText() const;
+    // The mailboxes of a header ("To:", in any case).
+    virtual std::unique_ptr<TMailAddressList> GetAddressList(std::u16string_view headerName) const;
+    // All values of a header ("X-Mailer:", in any case) run together; empty when it is missing.
+    virtual std::u16string GetHeaderValue(std::u16string_view headerName) const;
+
+    TCodePageNumber GetCodePage() const { return m_codePage; }
+    const std::vector<TMailMultipart>& GetParts() const { return m_parts; }
+
+protected:
+    // filled by the constructor; a derived mail may add entries right after it
+    THeaderMap m_headers;
+
+private:
+    void Parse(std::span<const std::string> lines);
+    void ParseTextBody(std::span<const std::string> body);
+    void ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart);
+    void ParseNonTextBody(std::span<const std::string> body);
+
+    std::vector<std::u16string> m_body;
+    mutable std::u16string m_boundary;
+    TCodePageNumber m_codePage;
+    std::vector<std::u16string> m_headerLines;
+    std::vector<std::u16string> m_attachedFileNames;
+    std::vector<TMailMultipart> m_parts;
+    std::u16string m_attachmentFolder;
+};

@@ -1,0 +1,193 @@
+#include "mail/Tmailmultipart.h"
+
+#include "common/TextUtility.h"
+#include "mail/MailHeaders.h"
+#include "mail/MailText.h"
+#include "mail/Tattachedfileparser.h"
+#include "mail/Tcharnkfconv.h"
+#include "mail/Tsaveattachedfilebase64.h"
+#include "mail/Tsaveattachedfilenon.h"
+#include "mail/Tsaveattachedfileuu.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+const std::u16string kContentType = u"CONTENT-TYPE:";
+const std::u16string kDisposition = u"CONTENT-DISPOSITION:";
+const std::u16string kTransferEncoding = u"CONTENT-TRANSFER-ENCODING:";
+
+std::unique_ptr<TSaveAttachedFile> MakeWriter(int transferEncoding, const std::u16string& name,
+                                              const std::u16string& folder)
+{
+    if (transferEncoding == teBase64)
+        return std::make_unique<TSaveAttachedFileBase64>(name, folder);
+    if (transferEncoding == teUUEncode)
+        return std::make_unique<TSaveAttachedFileUu>(name, folder);
+    return std::make_unique<TSaveAttachedFileNon>(name, folder);
+}
+
+std::u16string FileNamePart(const std::u16string& path)
+{
+    const std::size_t slash = path.rfind(u'/');
+    return slash == path.npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+TMailMultipart::TMailMultipart(std::size_t firstLine, std::u16string boundary)
+    : m_boundary(std::move(boundary))
+    , m_firstLine(firstLine)
+{
+}
+
+bool TMailMultipart::IsDelimiterLine(std::span<const std::string> lines, std::u16string_view boundary,
+                                     std::size_t index)
+{
+    if (index >= lines.size())
+        return true;
+    return TMailText::IsOpenDelimiter(lines[index], boundary) || TMailText::IsCloseDelimiter(lines[index], boundary);
+}
+
+TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const std::u16string& boundary,
+                                     std::size_t& index, const std::u16string& folder)
+{
+    return Parse(lines, boundary, index, folder, 0);
+}
+
+TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const std::u16string& boundary,
+                                     std::size_t& index, const std::u16string& folder, int depth)
+{
+    TMailMultipart part(index, boundary);
+    ++index;
+    const std::size_t headerStart = index;
+    while (!IsDelimiterLine(lines, boundary, index) && !lines[index].empty())
+        ++index;
+    if (IsDelimiterLine(lines, boundary, index)) {
+        // a header block that runs into the next delimiter: a part without anything
+        return part;
+    }
+    part.m_headers = ParseHeaders(lines.subspan(headerStart, index - headerStart));
+    part.SetContentType(HeaderValues(part.m_headers, kContentType));
+
+    const auto disposition = part.m_headers.find(kDisposition);
+    if (disposition != part.m_headers.end() && IsAttachmentDisposition(disposition->second)) {
+        part.ParseAttachment(lines, index, folder);
+        return part;
+    }
+    const std::u16string type = TMailText::AnsiLowerCase(part.m_contentType);
+    if (type.empty() || type.find(u"text/plain") != type.npos || type.find(u"text/html") != type.npos) {
+        ++index;
+        part.DecodeBody(lines, index);
+    } else if (depth < kMaxNestingDepth && (type.find(u"multipart/alternative") != type.npos ||
+                                            type.find(u"multipart/related") != type.npos ||
+                                            type.find(u"multipart/report") != type.npos)) {
+        part.ParseNested(lines, index, depth);
+    } else {
+        while (!IsDelimiterLine(lines, boundary, index))
+            ++index;
+    }
+    return part;
+}
+
+void TMailMultipart::ParseAttachment(std::span<const std::string> lines, std::size_t& index,
+                                     const std::u16string& folder)
+{
+    m_attachedFileName = GetDispositionFileName(m_headers.at(kDisposition));
+    std::unique_ptr<TSaveAttachedFile> writer;
+    if (!folder.empty()) {
+        writer = MakeWriter(GetTransferEncoding(HeaderValues(m_headers, kTransferEncoding)), m_attachedFileName,
+                            folder);
+        m_attachedFileName = FileNamePart(writer->GetFileName());
+    }
+    for (; !IsDelimiterLine(lines, m_boundary, index); ++index) {
+        if (writer)
+            writer->WriteRawLine(lines[index]);
+    }
+    if (writer)
+        writer->Finish();
+}
+
+void TMailMultipart::ParseNested(std::span<const std::string> lines, std::size_t& index, int depth)
+{
+    m_ownBoundary = ExtractBoundary(m_contentType);
+    for (;;) {
+        while (!IsDelimiterLine(lines, m_ownBoundary, index))
+            ++index;
+        if (index >= lines.size() || TMailText::IsCloseDelimiter(lines[index], m_ownBoundary))
+            return;
+        // children are only named, never written, whatever folder the mail was given
+        m_parts.push_back(Parse(lines, m_ownBoundary, index, std::u16string(), depth + 1));
+    }
+}
+
+void TMailMultipart::DecodeBody(std::span<const std::string> lines, std::size_t& index)
+{
+    const std::size_t start = index;
+    while (!IsDelimiterLine(lines, m_boundary, index))
+        ++index;
+    if (index == start)
+        return;
+    const std::span<const std::string> bodyLines = lines.subspan(start, index - start);
+    const TCodePageNumber codePage = GetContentTypeCodePage(HeaderValues(m_headers, kContentType));
+    const std::vector<std::u16string>& encoding = HeaderValues(m_headers, kTransferEncoding);
+    if (IsBase64Encoding(encoding)) {
+        std::string joined;
+        for (const std::string& line : bodyLines)
+            joined += line;
+        m_body = TMailText::SplitListText(TCharNkfConv::ToUnicode(TCharNkfConv::DecodeBase64(joined), codePage));
+    } else if (IsQuotedPrintableEncoding(encoding)) {
+        const std::string decoded =
+            TCharNkfConv::DecodeQuotedPrintableLines(std::vector<std::string>(bodyLines.begin(), bodyLines.end()));
+        m_body = TMailText::SplitLines(TCharNkfConv::ToUnicode(decoded, codePage));
+    } else {
+        m_body.reserve(bodyLines.size());
+        for (const std::string& line : bodyLines)
+            m_body.push_back(TCharNkfConv::ToUnicode(line, codePage));
+    }
+}
+
+void TMailMultipart::SetContentType(const std::vector<std::u16string>& values)
+{
+    if (m_contentType.empty())
+        m_contentType = TUtility::Join(values, u"");
+}
+
+bool TMailMultipart::IsInlineTextPlain() const
+{
+    const auto disposition = m_headers.find(kDisposition);
+    return TMailText::AnsiLowerCase(m_contentType).find(u"text/plain") != std::u16string::npos &&
+           disposition != m_headers.end() && IsInlineDisposition(disposition->second);
+}
+
+std::vector<std::u16string> TMailMultipart::GetAllTextLines() const
+{
+    std::vector<std::u16string> lines;
+    AppendTextLines(lines);
+    return lines;
+}
+
+void TMailMultipart::AppendTextLines(std::vector<std::u16string>& lines) const
+{
+    if (IsInlineTextPlain())
+        lines.insert(lines.end(), m_body.begin(), m_body.end());
+    for (const TMailMultipart& child : m_parts)
+        child.AppendTextLines(lines);
+}
+
+bool DispositionContains(const std::vector<std::u16string>& values, std::u16string_view word)
+{
+    return std::ranges::any_of(values, [word](const std::u16string& value) {
+        return TMailText::AnsiLowerCase(value).find(word) != std::u16string::npos;
+    });
+}
+
+bool IsAttachmentDisposition(const std::vector<std::u16string>& values)
+{
+    return DispositionContains(values, u"attachment");
+}
+
+bool IsInlineDisposition(const std::vector<std::u16string>& values)
+{
+    return DispositionContains(values, u"inline");
+}
