@@ -1,0 +1,426 @@
+#include "receive/Tfilterruleitem.h"
+
+#include "common/Exception.h"
+#include "common/Tcommatext.h"
+#include "common/Tmeminifile.h"
+#include "common/Utf.h"
+#include "mail/MailText.h"
+#include "mail/Tmail.h"
+#include "platform/regex/Tregex.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace {
+enum class TTestKind
+{
+    Text,
+    Address,
+    Body
+};
+
+struct THeaderTest
+{
+    TTestKind Kind;
+    std::u16string_view Header;
+};
+
+struct THeaderKind
+{
+    std::u16string_view Caption;
+    std::array<THeaderTest, 3> Tests;
+    int TestCount;
+};
+
+constexpr THeaderTest Text(std::u16string_view header)
+{
+    return { TTestKind::Text, header };
+}
+constexpr THeaderTest Address(std::u16string_view header)
+{
+    return { TTestKind::Address, header };
+}
+constexpr THeaderKind One(std::u16string_view caption, THeaderTest test)
+{
+    return { caption, { test, test, test }, 1 };
+}
+
+// in the order of the rule editor's header list
+constexpr std::array<THeaderKind, TFilterRuleItem::kKindCount> kKinds { {
+    One(u"From:", Address(u"From:")),
+    One(u"To:", Address(u"To:")),
+    One(u"Subject:", Text(u"Subject:")),
+    One(u"Reply-To:", Address(u"Reply-To:")),
+    { u"From, Sender, X-Sender:", { Address(u"From:"), Address(u"Sender:"), Address(u"X-Sender:") }, 3 },
+    { u"To, Cc, Bcc:", { Address(u"To:"), Address(u"Cc:"), Address(u"Bcc:") }, 3 },
+    One(u"[body]:", { TTestKind::Body, u"" }),
+    One(u"Date:", Text(u"Date:")),
+    One(u"Cc:", Address(u"Cc:")),
+    One(u"Bcc:", Address(u"Bcc:")),
+    One(u"Sender:", Address(u"Sender:")),
+    One(u"X-Sender:", Text(u"X-Sender:")),
+    One(u"Content-Type:", Text(u"Content-Type:")),
+    One(u"Message-Id:", Text(u"Message-Id:")),
+    One(u"References:", Text(u"References:")),
+    One(u"In-Reply-To:", Address(u"In-Reply-To:")),
+    { u"Message-Id, References, In-Reply-To:",
+      { Text(u"Message-Id:"), Text(u"References:"), Address(u"In-Reply-To:") }, 3 },
+    One(u"Disposition-Notification-To:", Address(u"Disposition-Notification-To:")),
+    One(u"Resent-From:", Address(u"Resent-From:")),
+    One(u"Resent-To:", Address(u"Resent-To:")),
+    One(u"Resent-Reply-To:", Address(u"Resent-Reply-To:")),
+    One(u"Resent-Cc:", Address(u"Resent-Cc:")),
+    One(u"Resent-Bcc:", Address(u"Resent-Bcc:")),
+    One(u"Resent-Date:", Text(u"Resent-Date:")),
+} };
+
+constexpr std::u16string_view kVersionEntry = u"vr";
+constexpr std::u16string_view kKeyedVersion = u"1";
+constexpr int kPositionalFieldCount = 6;
+constexpr std::u16string_view kCountKey = u"FILTER_RULE_COUNT";
+constexpr std::u16string_view kRuleKey = u"FILTER_RULE";
+
+const THeaderKind* FindKind(int headerIndex)
+{
+    if (headerIndex < 0 || headerIndex >= TFilterRuleItem::kKindCount)
+        return nullptr;
+    return &kKinds[static_cast<std::size_t>(headerIndex)];
+}
+
+bool IsBlank(char16_t c)
+{
+    return c <= u' ';
+}
+
+// The integer reading of the stored texts: blanks before it, a sign, then decimal digits or hexadecimal
+// after "$" or "0x"; nothing when the text is no such number or leaves the 32-bit range.
+std::optional<std::int32_t> ToInteger(std::u16string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    int base = 10;
+    if (i < text.size() && text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > std::int64_t { 1 } << 32)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) {
+        // hexadecimal texts may stand for the bit pattern of a negative number
+        if (base == 16 && !negative && value <= UINT32_MAX)
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t ToIntegerDef(std::u16string_view text, std::int32_t def)
+{
+    return ToInteger(text).value_or(def);
+}
+
+// A number is true when it is not 0; "True" and "False" in any case; anything else is a conversion error.
+bool ToBoolean(std::u16string_view text)
+{
+    const std::string narrow = Utf16ToUtf8(text);
+    double number = 0;
+    const char* first = narrow.data();
+    const char* last = narrow.data() + narrow.size();
+    while (first < last && static_cast<unsigned char>(*first) <= ' ')
+        ++first;
+    if (first < last && *first == '+')
+        ++first;
+    const auto [end, error] = std::from_chars(first, last, number, std::chars_format::general);
+    if (error == std::errc() && end == last && first < last)
+        return number != 0;
+    const std::u16string upper = TMailText::AnsiUpperCase(text);
+    if (upper == u"TRUE")
+        return true;
+    if (upper == u"FALSE")
+        return false;
+    throw EConvertError(u"'" + std::u16string(text) + u"' は有効なブール値ではありません");
+}
+
+std::u16string FlagText(bool value)
+{
+    return value ? u"-1" : u"0";
+}
+
+std::u16string DecimalText(std::int64_t value)
+{
+    return Utf8ToUtf16(std::to_string(value));
+}
+
+// The value of the first "name=value" entry of that name (without regard to case); empty when none.
+std::u16string EntryValue(const std::vector<std::u16string>& entries, std::u16string_view name)
+{
+    const std::u16string upperName = TMailText::AnsiUpperCase(name);
+    for (const std::u16string& entry : entries) {
+        const std::size_t equals = entry.find(u'=');
+        if (equals != std::u16string::npos && TMailText::AnsiUpperCase(entry.substr(0, equals)) == upperName)
+            return entry.substr(equals + 1);
+    }
+    return {};
+}
+
+// The rule index of a key "FILTER_RULE<decimal>" (in any case, the number written without leading zeros).
+std::optional<std::int32_t> RuleKeyIndex(const std::u16string& key)
+{
+    const std::u16string upper = TMailText::AnsiUpperCase(key);
+    if (!upper.starts_with(kRuleKey) || upper.size() == kRuleKey.size())
+        return std::nullopt;
+    const std::u16string_view digits = std::u16string_view(upper).substr(kRuleKey.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })
+        || (digits.size() > 1 && digits.front() == u'0'))
+        return std::nullopt;
+    return ToInteger(digits);
+}
+} // namespace
+
+TFilterRuleItem::TFilterRuleItem(int headerIndex, std::u16string headerName, std::u16string text, int findType,
+                                 bool discriminateCase, bool lineHead, bool regex)
+    : m_text(std::move(text))
+    , m_findType(findType)
+    , m_discriminateCase(discriminateCase)
+    , m_lineHead(lineHead)
+    , m_regex(regex)
+{
+    if (headerIndex == kNamedHeader)
+        SetHeaderName(headerName);
+    else
+        SetType(headerIndex);
+}
+
+bool TFilterRuleItem::operator==(const TFilterRuleItem& other) const
+{
+    return m_headerIndex == other.m_headerIndex && m_headerName == other.m_headerName && m_text == other.m_text
+        && m_findType == other.m_findType && m_discriminateCase == other.m_discriminateCase
+        && m_lineHead == other.m_lineHead && m_regex == other.m_regex && m_items == other.m_items;
+}
+
+void TFilterRuleItem::SetType(int index)
+{
+    if (index < kNamedHeader || index >= kKindCount)
+        return;
+    m_headerIndex = index;
+    m_headerName.clear();
+}
+
+void TFilterRuleItem::SetHeaderName(std::u16string_view name)
+{
+    if (!name.empty() && name.back() == u':')
+        name.remove_suffix(1);
+    m_headerName = std::u16string(name);
+    m_headerIndex = kNamedHeader;
+}
+
+std::u16string TFilterRuleItem::GetHeaderCaption() const
+{
+    if (m_headerIndex == kNamedHeader)
+        return m_headerName.empty() ? std::u16string() : m_headerName + u":";
+    if (const THeaderKind* kind = FindKind(m_headerIndex))
+        return std::u16string(kind->Caption);
+    return {};
+}
+
+std::u16string TFilterRuleItem::GetCaption() const
+{
+    return GetHeaderCaption() + u" " + m_text;
+}
+
+bool TFilterRuleItem::IsMatch(const TMail& mail) const
+{
+    if (!MatchOwnTest(mail))
+        return false;
+    if (m_items.empty())
+        return true;
+    return std::any_of(m_items.begin(), m_items.end(), [&mail](const TFilterRuleItem& item) {
+        return item.IsMatch(mail);
+    });
+}
+
+bool TFilterRuleItem::MatchOwnTest(const TMail& mail) const
+{
+    if (m_headerIndex == kNamedHeader)
+        return MatchHeaderText(mail, m_headerName + u":");
+    const THeaderKind* kind = FindKind(m_headerIndex);
+    if (kind == nullptr)
+        return false;
+    for (int i = 0; i < kind->TestCount; ++i) {
+        const THeaderTest& test = kind->Tests[static_cast<std::size_t>(i)];
+        bool holds = false;
+        switch (test.Kind) {
+        case TTestKind::Text:
+            holds = MatchHeaderText(mail, test.Header);
+            break;
+        case TTestKind::Address:
+            holds = MatchAddresses(mail, test.Header);
+            break;
+        case TTestKind::Body:
+            holds = MatchText(mail.GetBodyText());
+            break;
+        }
+        if (holds)
+            return true;
+    }
+    return false;
+}
+
+bool TFilterRuleItem::MatchHeaderText(const TMail& mail, std::u16string_view header) const
+{
+    return MatchText(mail.GetHeaderValue(header));
+}
+
+// Holds as soon as one address passes; a header without addresses fails whatever the find type.
+bool TFilterRuleItem::MatchAddresses(const TMail& mail, std::u16string_view header) const
+{
+    const auto addresses = mail.GetAddressList(header);
+    const auto& items = addresses->Items();
+    return std::any_of(items.begin(), items.end(), [this](const TMailAddressItem& item) {
+        return MatchText(item.GetText());
+    });
+}
+
+bool TFilterRuleItem::MatchText(std::u16string_view value) const
+{
+    if (m_regex)
+        return TRegEx(m_text).IsMatch(value);
+    std::size_t position = 0; // 1-based, 0 when not found
+    if (!m_text.empty()) {
+        const std::size_t found = m_discriminateCase
+            ? value.find(m_text)
+            : TMailText::AnsiUpperCase(value).find(TMailText::AnsiUpperCase(m_text));
+        position = found == std::u16string_view::npos ? 0 : found + 1;
+    }
+    switch (m_findType) {
+    case ftFound:
+        return m_lineHead ? position == 1 : position > 0;
+    case ftNotFound:
+        return m_lineHead ? position != 1 : position == 0;
+    default:
+        return true;
+    }
+}
+
+std::u16string TFilterRuleItem::ToString() const
+{
+    std::vector<std::u16string> entries;
+    const auto add = [&entries](std::u16string_view name, const std::u16string& value) {
+        if (!value.empty())
+            entries.push_back(std::u16string(name) + u"=" + value);
+    };
+    add(kVersionEntry, std::u16string(kKeyedVersion));
+    add(u"hi", DecimalText(m_headerIndex));
+    add(u"he", m_headerName);
+    add(u"te", m_text);
+    add(u"ft", DecimalText(m_findType));
+    add(u"dc", FlagText(m_discriminateCase));
+    add(u"lh", FlagText(m_lineHead));
+    add(u"re", FlagText(m_regex));
+    if (!m_items.empty()) {
+        std::vector<std::u16string> children;
+        children.reserve(m_items.size());
+        for (const TFilterRuleItem& item : m_items)
+            children.push_back(item.ToString());
+        add(u"items", TCommaText::ToText(children));
+    }
+    return TCommaText::ToText(entries);
+}
+
+bool TFilterRuleItem::FromString(std::u16string_view text)
+{
+    const std::vector<std::u16string> entries = TCommaText::FromText(text);
+    if (ToIntegerDef(EntryValue(entries, kVersionEntry), 0) == 1) {
+        m_headerIndex = ToIntegerDef(EntryValue(entries, u"hi"), kNamedHeader);
+        m_headerName = EntryValue(entries, u"he");
+        m_text = EntryValue(entries, u"te");
+        m_findType = ToIntegerDef(EntryValue(entries, u"ft"), ftFound);
+        m_discriminateCase = ToBoolean(EntryValue(entries, u"dc"));
+        m_lineHead = ToBoolean(EntryValue(entries, u"lh"));
+        m_regex = ToBoolean(EntryValue(entries, u"re"));
+        for (const std::u16string& child : TCommaText::FromText(EntryValue(entries, u"items")))
+            ReadChild(child);
+        return true;
+    }
+    if (entries.size() < kPositionalFieldCount)
+        return false;
+    SetType(ToIntegerDef(entries[0], kNamedHeader));
+    m_headerName = entries[1];
+    m_text = entries[2];
+    m_findType = ToIntegerDef(entries[3], ftFound);
+    m_discriminateCase = ToBoolean(entries[4]);
+    m_lineHead = ToBoolean(entries[5]);
+    for (std::size_t i = kPositionalFieldCount; i < entries.size(); ++i)
+        ReadChild(entries[i]);
+    return true;
+}
+
+void TFilterRuleItem::ReadChild(std::u16string_view text)
+{
+    TFilterRuleItem child;
+    if (child.FromString(text))
+        m_items.push_back(std::move(child));
+}
+
+bool MatchFilterRules(const std::vector<TFilterRuleItem>& rules, const TMail& mail)
+{
+    return rules.empty()
+        || std::any_of(rules.begin(), rules.end(), [&mail](const TFilterRuleItem& rule) { return rule.IsMatch(mail); });
+}
+
+void SaveFilterRulesToIni(TMemIniFile& ini, std::u16string_view section, const std::vector<TFilterRuleItem>& rules)
+{
+    ini.WriteInteger(section, kCountKey, static_cast<std::int32_t>(rules.size()));
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        ini.WriteString(section, std::u16string(kRuleKey) + DecimalText(static_cast<std::int64_t>(i)),
+                        rules[i].ToString());
+}
+
+std::vector<TFilterRuleItem> LoadFilterRulesFromIni(const TMemIniFile& ini, std::u16string_view section)
+{
+    const std::int32_t count = ini.ReadInteger(section, kCountKey, 0);
+    // Only the keys that are there are read, in the order of their numbers: a count far beyond them
+    // (a damaged file) then costs nothing.
+    std::map<std::int32_t, std::u16string> keys;
+    for (const std::u16string& key : ini.ReadSection(section)) {
+        if (const auto index = RuleKeyIndex(key); index && *index < count)
+            keys.emplace(*index, key);
+    }
+    std::vector<TFilterRuleItem> rules;
+    for (const auto& [index, key] : keys) {
+        TFilterRuleItem rule;
+        if (rule.FromString(ini.ReadString(section, key, u"")))
+            rules.push_back(std::move(rule));
+    }
+    return rules;
+}
