@@ -69,7 +69,8 @@ constexpr std::array<THeaderKind, TFilterRuleItem::kKindCount> kKinds { {
     One(u"References:", Text(u"References:")),
     One(u"In-Reply-To:", Address(u"In-Reply-To:")),
     { u"Message-Id, References, In-Reply-To:",
-      { Text(u"Message-Id:"), Text(u"References:"), Address(u"In-Reply-To:") }, 3 },
+      { Text(u"Message-Id:"), Text(u"References:"), Address(u"In-Reply-To:") },
+      3 },
     One(u"Disposition-Notification-To:", Address(u"Disposition-Notification-To:")),
     One(u"Resent-From:", Address(u"Resent-From:")),
     One(u"Resent-To:", Address(u"Resent-To:")),
@@ -264,9 +265,8 @@ bool TFilterRuleItem::IsMatch(const TMail& mail) const
         return false;
     if (m_items.empty())
         return true;
-    return std::any_of(m_items.begin(), m_items.end(), [&mail](const TFilterRuleItem& item) {
-        return item.IsMatch(mail);
-    });
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [&mail](const TFilterRuleItem& item) { return item.IsMatch(mail); });
 }
 
 bool TFilterRuleItem::MatchOwnTest(const TMail& mail) const
@@ -306,9 +306,8 @@ bool TFilterRuleItem::MatchAddresses(const TMail& mail, std::u16string_view head
 {
     const auto addresses = mail.GetAddressList(header);
     const auto& items = addresses->Items();
-    return std::any_of(items.begin(), items.end(), [this](const TMailAddressItem& item) {
-        return MatchText(item.GetText());
-    });
+    return std::any_of(items.begin(), items.end(),
+                       [this](const TMailAddressItem& item) { return MatchText(item.GetText()); });
 }
 
 bool TFilterRuleItem::MatchText(std::u16string_view value) const

@@ -103,6 +103,7 @@ int MailTypeToInt(TMailType type)
 TMailType IntToMailType(int value)
 {
     if (value < mlNone || value > mlThunderbird)
-        throw Exception(u"メールの処理方法が不正です。\nこのエラーはバグです。\n作者まで連絡していただけると喜びます。", 1);
+        throw Exception(u"メールの処理方法が不正です。\nこのエラーはバグです。\n作者まで連絡していただけると喜びます。",
+                        1);
     return value;
 }

@@ -23,8 +23,7 @@ std::unique_ptr<TMail> SampleMail()
 {
     return MakeMail({ "From: Tirova Shop <shop@tirova.example>", "To: alice@example.jp, \"Bob B\" <bob@example.jp>",
                       "Subject: ABC order 123", "Date: Fri, 5 Jan 2024 09:07:30 +0900",
-                      "Message-Id: <m1@tirova.example>", "X-Custom: value here", "", "first line",
-                      "second line" });
+                      "Message-Id: <m1@tirova.example>", "X-Custom: value here", "", "first line", "second line" });
 }
 
 TFilterRuleItem Rule(int headerIndex, const std::u16string& text, int findType = TFilterRuleItem::ftFound,
@@ -94,8 +93,8 @@ TEST(FilterRuleMatch, BodyThatStartsWithAnEmptyLineNeverMatchesAtLineHead)
 
 TEST(FilterRuleMatch, CaseIsIgnoredForFullWidthLettersToo)
 {
-    const auto mail = MakeMail({ "Content-Type: text/plain; charset=UTF-8", "Subject: \xEF\xBD\x81\xEF\xBD\x82", "",
-                                 "" });
+    const auto mail
+        = MakeMail({ "Content-Type: text/plain; charset=UTF-8", "Subject: \xEF\xBD\x81\xEF\xBD\x82", "", "" });
     EXPECT_TRUE(Rule(2, u"ＡＢ").IsMatch(*mail));
     EXPECT_FALSE(Rule(2, u"ＡＢ", TFilterRuleItem::ftFound, true).IsMatch(*mail));
 }
@@ -213,8 +212,8 @@ TEST(FilterRuleText, EntryNamesIgnoreCaseAndFlagsMustBeBooleans)
     ASSERT_TRUE(rule.FromString(u"VR=1,HI=0,TE=shop,FT=x,DC=2,LH=FALSE,RE=0.0"));
     EXPECT_EQ(rule, Rule(0, u"shop", 0, true, false, false));
 
-    for (const char16_t* text : { u"vr=1,hi=2,te=x,ft=0,dc=yes,lh=0,re=0", u"vr=1,hi=2,te=x,ft=0,lh=0,re=0",
-                                  u"2,,x,0,0,maybe" }) {
+    for (const char16_t* text :
+         { u"vr=1,hi=2,te=x,ft=0,dc=yes,lh=0,re=0", u"vr=1,hi=2,te=x,ft=0,lh=0,re=0", u"2,,x,0,0,maybe" }) {
         SCOPED_TRACE(Utf16ToUtf8(text));
         TFilterRuleItem bad;
         EXPECT_THROW(bad.FromString(text), EConvertError);

@@ -69,14 +69,14 @@ TEST_F(EmlParser, HiddenFilesAndAnyCaseOfTheExtensionAreListed)
 TEST_F(EmlParser, OrderIsByNameWithoutRegardToCase)
 {
     // byte order would put "B" and "Z" before "a", and "_" between upper and lower case
-    for (const char* name : { "b2.eml", "a1.eml", "B1.eml", "Z.eml", "_x.eml", "a_.eml", "aB.eml", "A1.eml",
-                              "日本.eml" })
+    for (const char* name :
+         { "b2.eml", "a1.eml", "B1.eml", "Z.eml", "_x.eml", "a_.eml", "aB.eml", "A1.eml", "日本.eml" })
         WriteFile(m_folder / name, "Subject: x\n\n");
 
     TEMLParser parser(Text(m_folder.Path()));
-    EXPECT_EQ(ListedNames(parser), (std::vector<std::u16string> { u"A1.eml", u"a1.eml", u"aB.eml", u"a_.eml",
-                                                                  u"B1.eml", u"b2.eml", u"Z.eml", u"_x.eml",
-                                                                  u"日本.eml" }));
+    EXPECT_EQ(ListedNames(parser),
+              (std::vector<std::u16string> { u"A1.eml", u"a1.eml", u"aB.eml", u"a_.eml", u"B1.eml", u"b2.eml", u"Z.eml",
+                                             u"_x.eml", u"日本.eml" }));
 }
 
 TEST_F(EmlParser, SourcePathStaysAsGivenAndMailsKnowTheirFile)

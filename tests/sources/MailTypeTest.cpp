@@ -15,7 +15,7 @@ TEST(MailType, ListPositionsAndTypesMapBothWays)
     {
         int Position;
         TMailType Type;
-    } cases[] = { { 0, mlEmlFolder }, { 1, mlDbxFile }, { 2, mlMboxFile },
+    } cases[] = { { 0, mlEmlFolder },  { 1, mlDbxFile },       { 2, mlMboxFile },
                   { 3, mlTextFolder }, { 4, mlOutlookFolder }, { 5, mlThunderbird } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Position);
