@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-// The desktop's trash after the freedesktop.org trash specification: a file goes into the home trash
+// The desktop's trash after the freedesktop.org Trash rules: a file goes into the home trash
 // ($XDG_DATA_HOME/Trash, default ~/.local/share/Trash) when it lies on the same file system, else into
 // $topdir/.Trash/<uid> or $topdir/.Trash-<uid> at the top of its own; its origin and time are written in
 // info/<name>.trashinfo. Nothing in the trash is ever replaced.
