@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/Iconvertaftertask.h"
+#include "app/Tloadmailcondition.h"
+#include "common/DateTime.h"
+#include "mail/Tbasicmail.h"
+#include "order/Ttirovaorderitem.h"
+#include "orderdb/Tfieldoptions.h"
+#include "platform/codepage/CodePageNumber.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ITempFile;
+class TBasicMailParser;
+class TTirovaOrderSQLite;
+
+// The items joined with the separator between them only.
+std::u16string JoinStrings(const std::vector<std::u16string>& strings, std::u16string_view separator);
+
+// One conversion run over one mail source: each mail that passes the condition and whose subject marks
+// it as an order, mobile-order or cancellation mail is parsed and stored in the run's order database;
+// the three CSV files are written from it at the end, and the end-of-run handling is run over the files
+// of the mails converted. The converter keeps no log and shows nothing: a failure leaves it as an
+// exception, also for a mail of a known subject that yields no record, so that no order mail is passed
+// over unseen. Used by one thread from construction to deletion.
+class TCSVConverter
+{
+public:
+    using TDeliveryDateTypes = OrderItem::TTirovaOrderItem::TDeliveryDateTypes;
+
+    TCSVConverter(std::unique_ptr<TBasicMailParser> source, std::u16string attachmentFolder);
+    virtual ~TCSVConverter();
+    TCSVConverter(const TCSVConverter&) = delete;
+    TCSVConverter& operator=(const TCSVConverter&) = delete;
+
+    void SetLoadCondition(const TLoadMailCondition& condition);
+    void SetAfterTask(std::unique_ptr<IConvertAfterTask> afterTask);
+    void SetItemChoices(const std::vector<std::u16string>& itemChoices);
+    void SetFieldOptions(const TFieldOptions& fieldOptions, const TDeliveryDateTypes& deliveryDateTypes);
+
+    // the source's count, asked anew on every call
+    int GetCount();
+    // Index 0 and a new order database on a new temporary file.
+    void Start();
+    bool IsEof();
+    // Converts the mail at the current index; the index stays. A failure raises; the converter stays
+    // usable for the next mail.
+    void ConvertNext();
+    void Next();
+    // Gives the orders the addresses of their mobile-order mails.
+    void Finish();
+
+    // codePage 0 for ANSI, 65001 for UTF-8; isNew overwrites, otherwise the rows are appended.
+    void SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    void SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    void SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+
+    // the newest mail date the date test read; 0 until one was read
+    TDateTime GetNewestDate() const { return m_newestDate; }
+    const std::vector<std::u16string>& GetConvertedFiles() const { return m_convertedFiles; }
+    IConvertAfterTask* GetAfterTask() const { return m_afterTask.get(); }
+    // Runs the end-of-run handling: "" on success or when there is none, else its error text. It runs
+    // only after Finish and when no CSV file failed, so that the mail files of a run whose orders did not
+    // all reach their files stay where they are.
+    std::u16string ExecuteAfterTask();
+
+private:
+    bool CheckLoadCondition(const TLoadMailCondition& condition, const TBasicMail& mail);
+    bool CheckDate(const TLoadMailCondition& condition, const THeaderMap& headers);
+    bool ConvertOrder(const TBasicMail& mail);
+    bool ConvertMobileOrder(const TBasicMail& mail);
+    bool ConvertCancel(const TBasicMail& mail);
+    TTirovaOrderSQLite& Database() const;
+    template <typename TSave> void SaveCsv(TSave save);
+
+    std::u16string m_attachmentFolder;
+    std::unique_ptr<TBasicMailParser> m_source;
+    std::unique_ptr<TLoadMailCondition> m_condition;
+    int m_index = 0;
+    std::vector<std::u16string> m_convertedFiles;
+    std::unique_ptr<IConvertAfterTask> m_afterTask;
+    std::vector<std::u16string> m_itemChoices;
+    TFieldOptions m_fieldOptions;
+    TDeliveryDateTypes m_deliveryDateTypes;
+    std::unique_ptr<TTirovaOrderSQLite> m_orderDatabase;
+    std::shared_ptr<ITempFile> m_databaseFile;
+    TDateTime m_newestDate = 0;
+    bool m_finished = false;
+    bool m_csvFailed = false;
+};

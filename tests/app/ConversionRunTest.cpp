@@ -1,0 +1,222 @@
+#include "app/Tcsvconverter.h"
+
+#include "app/Tconvertaftertask.h"
+#include "app/Tloadmailcondition.h"
+#include "common/Exception.h"
+#include "common/FileUtils.h"
+#include "common/Utf.h"
+#include "sources/Temlparser.h"
+#include "support/Txdgtestfolders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixtureMails = fs::path(TOVREN_FIXTURES) / "run";
+const fs::path kExpected = fs::path(TOVREN_FIXTURES) / "run-expected";
+
+// the mails of the fixture folder that the run converts, in the order converted
+const std::vector<std::string> kConverted { "a01-order.eml",  "a02-order.eml",      "a03-mobile.eml",
+                                            "a04-cancel.eml", "a13-order-sjis.eml", "B05-order-dup.eml" };
+
+std::u16string Text(const fs::path& path)
+{
+    return TFileUtils::FromPath(path);
+}
+
+// Every file under the folder with its bytes, by its path inside the folder.
+std::map<std::string, std::string> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = TXdgTestFolders::Read(entry.path());
+    }
+    return files;
+}
+
+// The fixture folder run through a converter as the conversion worker drives it, on a copy of the
+// folder, with the three CSV files in a folder of their own.
+class ConversionRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::copy(kFixtureMails, m_mails, fs::copy_options::recursive);
+        fs::create_directory(m_out);
+    }
+
+    std::unique_ptr<TCSVConverter> MakeConverter(std::unique_ptr<IConvertAfterTask> afterTask = nullptr)
+    {
+        auto converter = std::make_unique<TCSVConverter>(std::make_unique<TEMLParser>(Text(m_mails)), u"");
+        TLoadMailCondition condition
+            = TLoadMailCondition::Period(EncodeDateTime(2024, 1, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59));
+        condition.SetIsCheckDate(true);
+        converter->SetLoadCondition(condition);
+        converter->SetItemChoices({ u"色", u"サイズ" });
+        converter->SetFieldOptions(TFieldOptions({ TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost }),
+                                   { OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
+                                     OrderItem::TTirovaOrderItem::ddtNote });
+        if (afterTask)
+            converter->SetAfterTask(std::move(afterTask));
+        return converter;
+    }
+
+    // The mails, then the CSV files (order in ANSI, item and cancellation in UTF-8), then the end-of-run
+    // handling; the run log holds the message of every mail that failed.
+    void Run(TCSVConverter& converter)
+    {
+        converter.Start();
+        for (; !converter.IsEof(); converter.Next()) {
+            try {
+                converter.ConvertNext();
+            } catch (const Exception& e) {
+                m_log.push_back(e.Message());
+            }
+        }
+        converter.Finish();
+        converter.SaveOrderCsv(Text(m_out / "order.csv"), 0, true);
+        converter.SaveItemCsv(Text(m_out / "item.csv"), 65001, true);
+        converter.SaveCancelCsv(Text(m_out / "cancel.csv"), 65001, true);
+        m_afterTaskResult = converter.ExecuteAfterTask();
+    }
+
+    std::vector<std::u16string> ConvertedPaths() const
+    {
+        std::vector<std::u16string> paths;
+        for (const std::string& name : kConverted)
+            paths.push_back(Text(m_mails / name));
+        return paths;
+    }
+
+    // The fixture folder without the converted mails.
+    static std::map<std::string, std::string> FixturesLeft()
+    {
+        std::map<std::string, std::string> left = Snapshot(kFixtureMails);
+        for (const std::string& name : kConverted)
+            left.erase(name);
+        return left;
+    }
+
+    TXdgTestFolders m_folders;
+    fs::path m_mails = m_folders.Work() / "mails";
+    fs::path m_out = m_folders.Work() / "out";
+    std::vector<std::u16string> m_log;
+    std::u16string m_afterTaskResult;
+};
+
+TEST_F(ConversionRun, WritesTheThreeCsvFilesByteForByte)
+{
+    auto converter = MakeConverter();
+    EXPECT_EQ(converter->GetCount(), 13) << "the .eml files of the folder itself";
+    Run(*converter);
+
+    for (const char* name : { "order.csv", "item.csv", "cancel.csv" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TXdgTestFolders::Read(m_out / name), TXdgTestFolders::Read(kExpected / name));
+    }
+    EXPECT_EQ(converter->GetConvertedFiles(), ConvertedPaths());
+    EXPECT_EQ(converter->GetNewestDate(), EncodeDateTime(2024, 2, 10, 8)) << "the newsletter's date";
+    ASSERT_EQ(m_log.size(), 2u);
+    EXPECT_EQ(m_log[0],
+              u"注文確認メールの内容を読み取れなかったため、変換しませんでした。 ファイル: "
+                  + Text(m_mails / "a07-broken-order.eml") + u" 件名: 【Tirova市場】注文内容ご確認（自動配信メール）");
+    EXPECT_EQ(m_log[1], u"Tirovaキャンセルメールの解析に失敗しました。");
+    EXPECT_EQ(m_afterTaskResult, u"");
+    EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails)) << "no end-of-run handling: every mail stays";
+}
+
+TEST_F(ConversionRun, MoveToFolderTakesOnlyTheConvertedMails)
+{
+    const fs::path done = m_folders.Work() / "done" / "january";
+    auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attMoveToFolder, Text(done)));
+    Run(*converter);
+    EXPECT_EQ(m_afterTaskResult, u"");
+    EXPECT_EQ(Snapshot(m_mails), FixturesLeft());
+    const std::map<std::string, std::string> fixtures = Snapshot(kFixtureMails);
+    const std::map<std::string, std::string> moved = Snapshot(done);
+    EXPECT_EQ(moved.size(), kConverted.size());
+    for (const std::string& name : kConverted)
+        EXPECT_EQ(moved.at(name), fixtures.at(name)) << name;
+}
+
+TEST_F(ConversionRun, MoveNeverReplacesAFileInTheTargetFolder)
+{
+    const fs::path done = m_folders.Work() / "done";
+    fs::create_directory(done);
+    TXdgTestFolders::Write(done / "a02-order.eml", "kept");
+    auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attMoveToFolder, Text(done)));
+    Run(*converter);
+    EXPECT_EQ(m_afterTaskResult, u"終了処理に失敗したファイルがあります。\n" + Text(m_mails / "a02-order.eml"));
+    EXPECT_EQ(TXdgTestFolders::Read(done / "a02-order.eml"), "kept");
+    EXPECT_EQ(TXdgTestFolders::Read(m_mails / "a02-order.eml"), TXdgTestFolders::Read(kFixtureMails / "a02-order.eml"));
+}
+
+TEST_F(ConversionRun, RecycleBinTakesOnlyTheConvertedMails)
+{
+    auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attRecycleBin, u""));
+    Run(*converter);
+    EXPECT_EQ(m_afterTaskResult, u"");
+    EXPECT_EQ(Snapshot(m_mails), FixturesLeft());
+    const std::map<std::string, std::string> trashed = Snapshot(m_folders.Trash() / "files");
+    EXPECT_EQ(trashed.size(), kConverted.size());
+    for (const std::string& name : kConverted)
+        EXPECT_EQ(trashed.at(name), TXdgTestFolders::Read(kFixtureMails / name)) << name;
+}
+
+TEST_F(ConversionRun, DeleteTakesOnlyTheConvertedMails)
+{
+    auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attDelete, u""));
+    Run(*converter);
+    EXPECT_EQ(m_afterTaskResult, u"");
+    EXPECT_EQ(Snapshot(m_mails), FixturesLeft());
+    EXPECT_FALSE(fs::exists(m_folders.Trash()));
+}
+
+TEST_F(ConversionRun, CancelledRunWritesNothingAndTouchesNoMail)
+{
+    auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attDelete, u""));
+    converter->Start();
+    // stopped before the fourth mail, as the worker stops between mails
+    for (int step = 0; step < 3 && !converter->IsEof(); ++step, converter->Next())
+        converter->ConvertNext();
+    EXPECT_EQ(converter->GetConvertedFiles().size(), 3u);
+    converter.reset();
+
+    EXPECT_TRUE(fs::is_empty(m_out));
+    EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails));
+    EXPECT_TRUE(fs::is_empty(m_folders.Temp())) << "the order database is discarded";
+}
+
+TEST_F(ConversionRun, FailedCsvFileKeepsEveryMail)
+{
+    auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attDelete, u""));
+    converter->Start();
+    for (; !converter->IsEof(); converter->Next()) {
+        try {
+            converter->ConvertNext();
+        } catch (const Exception&) {
+        }
+    }
+    converter->Finish();
+    converter->SaveOrderCsv(Text(m_out / "order.csv"), 0, true);
+    fs::create_directory(m_out / "item.csv");
+    EXPECT_THROW(converter->SaveItemCsv(Text(m_out / "item.csv"), 65001, true), Exception);
+    converter->SaveCancelCsv(Text(m_out / "cancel.csv"), 65001, true);
+    EXPECT_EQ(TXdgTestFolders::Read(m_out / "order.csv"), TXdgTestFolders::Read(kExpected / "order.csv"))
+        << "the other files are still written";
+    EXPECT_NE(converter->ExecuteAfterTask(), u"");
+    EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails));
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/Exception.h"
+#include "mail/Temlmail.h"
+#include "mail/Tmail.h"
+#include "sources/Tbasicmailparser.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A mail source held in memory: each mail its raw lines and, for mails read from files, a file name.
+// A mail marked broken raises when it is asked for, as a file gone from its folder does.
+class TFakeMailSource : public TBasicMailParser
+{
+public:
+    struct TEntry
+    {
+        std::vector<std::string> Lines;
+        std::u16string FileName; // empty: a mail without a file, as mbox and Outlook mails are
+        bool Broken = false;
+    };
+
+    explicit TFakeMailSource(std::vector<TEntry> entries)
+        : m_entries(std::move(entries))
+    {
+    }
+
+    int GetCount() override { return static_cast<int>(m_entries.size()); }
+    std::unique_ptr<TBasicMail> CreateMail(int index, const std::u16string& attachmentFolder) override
+    {
+        const TEntry& entry = m_entries.at(static_cast<std::size_t>(index));
+        if (entry.Broken)
+            throw EFOpenError(u"ファイルを開けません: " + entry.FileName);
+        if (entry.FileName.empty())
+            return std::make_unique<TMail>(entry.Lines, cpUndetermined, attachmentFolder);
+        auto mail = std::make_unique<TEMLMail>(entry.Lines, attachmentFolder);
+        mail->SetFileName(entry.FileName);
+        return mail;
+    }
+    std::u16string GetSourcePath() const override { return u"memory"; }
+    std::vector<std::string> GetMail(int index) override { return m_entries.at(static_cast<std::size_t>(index)).Lines; }
+
+private:
+    std::vector<TEntry> m_entries;
+};
