@@ -42,16 +42,21 @@ TPieces<Char> SplitAtAny(std::basic_string_view<Char> text, const TPieces<Char>&
         return SplitAtOne(text, std::basic_string_view<Char>(delimiters.front()), keepDelimiter);
     TPieces<Char> pieces;
     std::size_t start = 0;
+    // where each delimiter is found next; a delimiter is searched again only once the walk has passed its
+    // last find, so the walk stays linear however far apart the delimiters lie
+    constexpr std::size_t kNotSearched = static_cast<std::size_t>(-2);
+    std::vector<std::size_t> next(delimiters.size(), kNotSearched);
     for (;;) {
         std::size_t best = text.npos;
         std::size_t bestLength = 0;
-        for (const std::basic_string<Char>& delimiter : delimiters) {
-            if (delimiter.empty())
+        for (std::size_t i = 0; i < delimiters.size(); ++i) {
+            if (delimiters[i].empty())
                 continue;
-            const std::size_t at = text.find(delimiter, start);
-            if (at < best) {
-                best = at;
-                bestLength = delimiter.size();
+            if (next[i] == kNotSearched || (next[i] != text.npos && next[i] < start))
+                next[i] = text.find(delimiters[i], start);
+            if (next[i] < best) {
+                best = next[i];
+                bestLength = delimiters[i].size();
             }
         }
         if (best == text.npos)

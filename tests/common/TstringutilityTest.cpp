@@ -232,3 +232,14 @@ TEST_F(TStringUtilityOpenFile, MissingXdgOpenRaisesNothing)
     ::setenv("PATH", oldPath.c_str(), 1);
 }
 } // namespace
+
+TEST(StringUtilitySplitLines, LongTextOfOneKindOfLineBreakSplitsEveryLine)
+{
+    std::string text;
+    for (int i = 0; i < 50000; ++i)
+        text += "line\n";
+    const auto lines = TStringUtility::SplitLines(std::string_view(text));
+    ASSERT_EQ(lines.size(), 50000u);
+    EXPECT_EQ(lines.front(), "line");
+    EXPECT_EQ(lines.back(), "line");
+}
