@@ -47,14 +47,11 @@ constexpr std::array<std::u16string_view, 7> kCreateTables = {
     u"Amount TEXT, Total TEXT)",
 };
 
-// every look-up of a mail or of a CSV row goes through one of these, so a run grows linearly with its mails
-constexpr std::array<std::u16string_view, 6> kCreateIndexes = {
+// the duplicate test of every mail and the merge look order numbers up through these; the CSV files read each
+// table once in storage order
+constexpr std::array<std::u16string_view, 2> kCreateIndexes = {
     u"CREATE INDEX orders_number ON orders (Number)",
     u"CREATE INDEX mobile_email_adddresses_number ON mobile_email_adddresses (Number)",
-    u"CREATE INDEX products_number ON products (Number, RowNumber)",
-    u"CREATE INDEX product_choices_number ON product_choices (Number, RowNumber, ChoiceNumber)",
-    u"CREATE INDEX cancel_products_cancel ON cancel_products (CancelRowId, RowNumber)",
-    u"CREATE INDEX wrappings_number ON wrappings (Number, RowNumber)",
 };
 
 void AddTextParams(TSQLiteDatabase& db,
@@ -74,6 +71,8 @@ TTirovaOrderSQLite::TTirovaOrderSQLite(const std::u16string& fileName,
     , m_fieldOptions(fieldOptions)
     , m_database(std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omPrivateTemporary))
 {
+    // nobody else opens the run's database: the lock is taken once, not for every record
+    m_database->ExecSQL(u"PRAGMA locking_mode=EXCLUSIVE");
     CreateTables();
 }
 
@@ -84,7 +83,16 @@ TTirovaOrderSQLite::~TTirovaOrderSQLite()
 
 void TTirovaOrderSQLite::Close()
 {
+    // the statements go first, so that the connection closes at once
+    m_inserts = TInserts();
     m_database.reset();
+}
+
+TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteQuery& query, std::u16string_view sql)
+{
+    if (!query.IsPrepared())
+        query = Database().PrepareSQL(sql);
+    return query;
 }
 
 TSQLiteDatabase& TTirovaOrderSQLite::Database() const
@@ -133,7 +141,8 @@ void TTirovaOrderSQLite::InsertOrder(const TTirovaOrderItem& record)
         const auto found = parts.find(type);
         return found != parts.end() ? found->second : std::u16string();
     };
-    TSQLiteQuery query = db.PrepareSQL(
+    TSQLiteQuery& query = Prepared(
+        m_inserts.order,
         u"INSERT INTO orders(Number,Date,CustomerName,CustomerYomi,CustomerPost,CustomerAddress,CustomerEmailAddress,"
         u"Pref,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,DeliveryDateDay,DeliveryDateTime,"
         u"DeliveryDateNote,Remarks,ShopName,Subtotal,Tax,ShippingCost,DeliveryCost,PointUse,Total,Amount) VALUES "
@@ -167,18 +176,19 @@ void TTirovaOrderSQLite::InsertOrder(const TTirovaOrderItem& record)
     integer(record.GetTotal());
     integer(record.GetAmount());
     db.ExecSQL(query);
-    db.ReleaseSQL(query);
 
     const TTirovaReceiverList& receivers = record.GetReceivers();
     if (receivers.GetCount() > 0 && receivers.Items().front().GetWrappings().GetCount() > 0)
-        InsertWrappings(db, record.GetNumber(), receivers.Items().front().GetWrappings());
+        InsertWrappings(db,
+                        Prepared(m_inserts.wrapping,
+                                 u"INSERT INTO wrappings (Number,RowNumber,Classification,Name,"
+                                 u"Price,Amount,Total) values(?,?,?,?,?,?,?)"),
+                        record.GetNumber(), receivers.Items().front().GetWrappings());
 }
 
-void TTirovaOrderSQLite::InsertWrappings(TSQLiteDatabase& database, const std::u16string& number,
+void TTirovaOrderSQLite::InsertWrappings(TSQLiteDatabase& database, TSQLiteQuery& query, const std::u16string& number,
                                          const TTirovaWrappingItemList& list)
 {
-    TSQLiteQuery query = database.PrepareSQL(
-        u"INSERT INTO wrappings (Number,RowNumber,Classification,Name,Price,Amount,Total) values(?,?,?,?,?,?,?)");
     for (int i = 0; i < list.GetCount(); ++i) {
         const TTirovaWrappingItem& item = list.Items()[static_cast<std::size_t>(i)];
         database.BindSQL(query, 1, number);
@@ -190,17 +200,17 @@ void TTirovaOrderSQLite::InsertWrappings(TSQLiteDatabase& database, const std::u
         database.BindSQL(query, 7, std::int64_t { item.GetTotal() });
         database.ExecSQL(query);
     }
-    database.ReleaseSQL(query);
 }
 
 void TTirovaOrderSQLite::InsertProducts(const TTirovaOrderItem& record)
 {
     TSQLiteDatabase& db = Database();
-    TSQLiteQuery products = db.PrepareSQL(
+    TSQLiteQuery& products = Prepared(
+        m_inserts.product,
         u"INSERT INTO products (Number,RowNumber,Name,Code,Price,Amount,Total,CustomerName,CustomerYomi,CustomerPost,"
         u"CustomerAddress,CustomerTel,CustomerGift,AcquisitionPoint) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    TSQLiteQuery choices
-        = db.PrepareSQL(u"INSERT INTO product_choices (Number,RowNumber,ChoiceNumber,Name,Value) VALUES (?,?,?,?,?)");
+    TSQLiteQuery& choices = Prepared(
+        m_inserts.choice, u"INSERT INTO product_choices (Number,RowNumber,ChoiceNumber,Name,Value) VALUES (?,?,?,?,?)");
     const TTirovaProductItemList& list = *record.GetProductItemList();
     for (int i = 0; i < list.GetCount(); ++i) {
         const TTirovaProductItem& item = list.GetItem(i);
@@ -229,8 +239,6 @@ void TTirovaOrderSQLite::InsertProducts(const TTirovaOrderItem& record)
             db.ExecSQL(choices);
         }
     }
-    db.ReleaseSQL(products);
-    db.ReleaseSQL(choices);
 }
 
 void TTirovaOrderSQLite::AddMobileOrder(const TTirovaMobileOrderItem& record)
@@ -242,12 +250,11 @@ void TTirovaOrderSQLite::AddMobileOrder(const TTirovaMobileOrderItem& record)
     TSQLiteTransaction transaction(db);
     if (Exists(record.GetNumber(), std::u16string(kMobileEmailAddresses)))
         return;
-    TSQLiteQuery query
-        = db.PrepareSQL(u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)");
+    TSQLiteQuery& query
+        = Prepared(m_inserts.mobile, u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)");
     db.BindSQL(query, 1, record.GetNumber());
     db.BindSQL(query, 2, record.GetCustomerEmailAddress());
     db.ExecSQL(query);
-    db.ReleaseSQL(query);
     transaction.Commit();
 }
 

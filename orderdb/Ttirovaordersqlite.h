@@ -9,6 +9,7 @@
 #include "order/Ttirovawrappingitemlist.h"
 
 #include "platform/codepage/CodePageNumber.h"
+#include "platform/sqlite/Tsqlitequery.h"
 
 #include <memory>
 #include <string>
@@ -68,16 +69,27 @@ private:
     TSQLiteDatabase& Database() const;
     void CreateTables();
     void InsertOrder(const OrderItem::TTirovaOrderItem& record);
-    static void InsertWrappings(TSQLiteDatabase& database, const std::u16string& number,
+    static void InsertWrappings(TSQLiteDatabase& database, TSQLiteQuery& query, const std::u16string& number,
                                 const OrderItem::TTirovaWrappingItemList& list);
+    // the statement, prepared on its first use and kept until Close
+    TSQLiteQuery& Prepared(TSQLiteQuery& query, std::u16string_view sql);
     void InsertProducts(const OrderItem::TTirovaOrderItem& record);
 
     std::unique_ptr<TCsvSaveFile> OpenCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew) const;
-    std::u16string WrappingCell(const std::u16string& number) const;
 
     std::u16string m_fileName;
     std::vector<std::u16string> m_itemChoiceNames;
     TDeliveryDateTypes m_deliveryDateTypes;
     TFieldOptions m_fieldOptions;
     std::unique_ptr<TSQLiteDatabase> m_database;
+    // each INSERT is prepared once for the whole run
+    struct TInserts
+    {
+        TSQLiteQuery order;
+        TSQLiteQuery wrapping;
+        TSQLiteQuery product;
+        TSQLiteQuery choice;
+        TSQLiteQuery mobile;
+    };
+    TInserts m_inserts;
 };

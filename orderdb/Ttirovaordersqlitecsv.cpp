@@ -3,6 +3,7 @@
 
 #include "orderdb/StoredText.h"
 #include "orderdb/Tcsvsavefile.h"
+#include "orderdb/Tstoredrows.h"
 
 #include "common/Exception.h"
 #include "common/TextUtility.h"
@@ -13,7 +14,6 @@
 #include <array>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string_view>
 
 using namespace OrderItem;
@@ -47,14 +47,22 @@ void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells, const std::u16st
         RaiseWriteFailure(path);
 }
 
-// The field indexes of a cursor, looked up once for all its rows.
-template <std::size_t N>
-std::array<int, N> FieldIndexes(const TSQLiteUniTable& table, const std::array<std::u16string_view, N>& names)
+// The wrapping cell of an order: one line "classification:name price円" per wrapping.
+std::u16string WrappingCell(TStoredRows& wrappings, const std::u16string& number)
 {
-    std::array<int, N> indexes {};
-    for (std::size_t i = 0; i < N; ++i)
-        indexes[i] = table.FieldIndex(names[i]);
-    return indexes;
+    std::u16string cell;
+    for (; wrappings.At(number); wrappings.Next())
+        cell += wrappings.Text(1) + u":" + wrappings.Text(2) + u" " + Decimal(wrappings.Integer(3)) + u"円\r\n";
+    return StoredText::PlainTrim(cell);
+}
+
+std::unique_ptr<TStoredRows> OpenWrappings(TSQLiteDatabase& db, const TFieldOptions& options)
+{
+    if (!options.Has(TFieldOptions::foWrapping))
+        return nullptr;
+    return std::make_unique<TStoredRows>(
+        db, u"SELECT * FROM wrappings ORDER BY rowid",
+        std::initializer_list<std::u16string_view> { u"Number", u"Classification", u"Name", u"Price" });
 }
 
 struct TOrderColumn
@@ -91,12 +99,17 @@ std::vector<TOrderColumn> OrderColumns(const TTirovaOrderSQLite::TDeliveryDateTy
 }
 } // namespace
 
-// The cells of each product of an order, shared by the order and the item CSV.
+// The cells of each product of an order, shared by the order and the item CSV. Asked for the orders in their
+// stored order, it reads the products and their choices in one pass each.
 class TTirovaOrderSQLite::TProductCells
 {
 public:
     TProductCells(TSQLiteDatabase& db, const std::vector<std::u16string>& itemChoiceNames)
-        : m_db(db)
+        : m_products(db, u"SELECT * FROM products ORDER BY rowid",
+                     { u"Number", u"RowNumber", u"Name", u"Code", u"Price", u"Amount", u"Total", u"CustomerName",
+                       u"CustomerYomi", u"CustomerPost", u"CustomerAddress", u"CustomerTel", u"CustomerGift",
+                       u"AcquisitionPoint" })
+        , m_choices(db, u"SELECT * FROM product_choices ORDER BY rowid", { u"Number", u"RowNumber", u"Name", u"Value" })
     {
         // choice names are stored in full width, so the configured names are looked up in the same form
         for (const auto& name : itemChoiceNames)
@@ -105,30 +118,25 @@ public:
 
     void ForEachProduct(const std::u16string& number, const std::function<void(TStringDynArray&& cells)>& add)
     {
-        static constexpr std::array<std::u16string_view, 13> kColumns = {
-            u"RowNumber",        u"Name",         u"Code",         u"Price",           u"Amount",      u"Total",
-            u"CustomerName",     u"CustomerYomi", u"CustomerPost", u"CustomerAddress", u"CustomerTel", u"CustomerGift",
-            u"AcquisitionPoint",
-        };
-        m_db.AddParamText(u":number", number);
-        TSQLiteUniTable product = m_db.GetUniTable(u"SELECT * FROM products WHERE Number=:number ORDER BY RowNumber");
-        if (product.Eof())
-            return;
-        const auto columns = FieldIndexes(product, kColumns);
-        for (; !product.Eof(); product.Next()) {
-            const auto choices = ReadChoices(number, product.FieldAsInteger(columns[0]));
-            TStringDynArray cells { product.FieldAsString(columns[1]), product.FieldAsString(columns[2]),
-                                    ChoicesCell(choices) };
+        for (; m_products.At(number); m_products.Next()) {
+            const TChoiceMap choices = ReadChoices(number, m_products.Integer(1));
+            TStringDynArray cells { m_products.Text(2), m_products.Text(3), ChoicesCell(choices) };
             for (const auto& name : m_choiceNames) {
                 const auto found = choices.find(name);
                 cells.push_back(found != choices.end() ? found->second : std::u16string());
             }
-            for (std::size_t i = 3; i < 6; ++i)
-                cells.push_back(Decimal(product.FieldAsInteger(columns[i])));
-            for (std::size_t i = 6; i < columns.size(); ++i)
-                cells.push_back(product.FieldAsString(columns[i]));
+            for (std::size_t i = 4; i < 7; ++i)
+                cells.push_back(Decimal(m_products.Integer(i)));
+            for (std::size_t i = 7; i < 14; ++i)
+                cells.push_back(m_products.Text(i));
             add(std::move(cells));
         }
+    }
+
+    void CheckAllTaken() const
+    {
+        m_products.CheckAllTaken();
+        m_choices.CheckAllTaken();
     }
 
 private:
@@ -137,17 +145,9 @@ private:
     // by name in UTF-16 order; of a name that comes twice the first value
     TChoiceMap ReadChoices(const std::u16string& number, std::int64_t row)
     {
-        m_db.AddParamText(u":number", number);
-        m_db.AddParamText(u":row", Decimal(row));
-        TSQLiteUniTable table = m_db.GetUniTable(
-            u"SELECT * FROM product_choices WHERE Number=:number AND RowNumber=:row ORDER BY ChoiceNumber");
         TChoiceMap choices;
-        if (table.Eof())
-            return choices;
-        const int name = table.FieldIndex(u"Name");
-        const int value = table.FieldIndex(u"Value");
-        for (; !table.Eof(); table.Next())
-            choices.emplace(table.FieldAsString(name), table.FieldAsString(value));
+        for (; m_choices.At(number) && m_choices.Integer(1) == row; m_choices.Next())
+            choices.emplace(m_choices.Text(2), m_choices.Text(3));
         return choices;
     }
 
@@ -162,7 +162,8 @@ private:
         return cell;
     }
 
-    TSQLiteDatabase& m_db;
+    TStoredRows m_products;
+    TStoredRows m_choices;
     std::vector<std::u16string> m_choiceNames;
 };
 
@@ -175,24 +176,6 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::OpenCsv(const std::u16string& 
     return file;
 }
 
-std::u16string TTirovaOrderSQLite::WrappingCell(const std::u16string& number) const
-{
-    TSQLiteDatabase& db = Database();
-    db.AddParamText(u":number", number);
-    TSQLiteUniTable table = db.GetUniTable(u"SELECT * FROM wrappings WHERE Number=:number ORDER BY RowNumber");
-    if (table.Eof())
-        return {};
-    const int classification = table.FieldIndex(u"Classification");
-    const int name = table.FieldIndex(u"Name");
-    const int price = table.FieldIndex(u"Price");
-    std::u16string cell;
-    for (; !table.Eof(); table.Next()) {
-        cell += table.FieldAsString(classification) + u":" + table.FieldAsString(name) + u" "
-            + Decimal(table.FieldAsInteger(price)) + u"円\r\n";
-    }
-    return StoredText::PlainTrim(cell);
-}
-
 void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
     TSQLiteDatabase& db = Database();
@@ -202,12 +185,12 @@ void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumbe
         WriteRow(*file, MakeOrderCsvHeader(m_itemChoiceNames, m_deliveryDateTypes, m_fieldOptions), path);
 
     const std::vector<TOrderColumn> columns = OrderColumns(m_deliveryDateTypes, m_fieldOptions);
-    const bool hasWrapping = m_fieldOptions.Has(TFieldOptions::foWrapping);
-    TProductCells productCells(db, m_itemChoiceNames);
     TSQLiteUniTable orders = db.GetUniTable(u"SELECT * FROM orders ORDER BY rowid");
     std::vector<int> indexes;
     for (const auto& column : columns)
         indexes.push_back(orders.Eof() ? 0 : orders.FieldIndex(column.name));
+    TProductCells productCells(db, m_itemChoiceNames);
+    const std::unique_ptr<TStoredRows> wrappings = OpenWrappings(db, m_fieldOptions);
     for (; !orders.Eof(); orders.Next()) {
         TStringDynArray cells;
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -215,13 +198,16 @@ void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumbe
                                                  : orders.FieldAsString(indexes[i]));
         }
         const std::u16string number = cells.front();
-        if (hasWrapping)
-            cells.push_back(WrappingCell(number));
+        if (wrappings)
+            cells.push_back(WrappingCell(*wrappings, number));
         productCells.ForEachProduct(number, [&](TStringDynArray&& product) {
             cells.insert(cells.end(), std::make_move_iterator(product.begin()), std::make_move_iterator(product.end()));
         });
         WriteRow(*file, cells, path);
     }
+    productCells.CheckAllTaken();
+    if (wrappings)
+        wrappings->CheckAllTaken();
     file->Close();
 }
 
@@ -232,76 +218,54 @@ void TTirovaOrderSQLite::SaveItemCsv(const std::u16string& path, TCodePageNumber
     if (file->IsNewFile())
         WriteRow(*file, MakeItemCsvHeader(m_itemChoiceNames, m_fieldOptions), path);
 
-    const bool hasWrapping = m_fieldOptions.Has(TFieldOptions::foWrapping);
     TProductCells productCells(db, m_itemChoiceNames);
+    const std::unique_ptr<TStoredRows> wrappings = OpenWrappings(db, m_fieldOptions);
     // with the index on Number this query could come back in Number order; the rows go in storage order
     for (TSQLiteUniTable orders = db.GetUniTable(u"SELECT Number FROM orders ORDER BY rowid"); !orders.Eof();
          orders.Next()) {
         const std::u16string number = orders.FieldAsString(0);
-        std::optional<std::u16string> wrapping;
+        const std::u16string wrapping = wrappings ? WrappingCell(*wrappings, number) : std::u16string();
         productCells.ForEachProduct(number, [&](TStringDynArray&& product) {
             TStringDynArray cells { number };
             cells.insert(cells.end(), std::make_move_iterator(product.begin()), std::make_move_iterator(product.end()));
-            if (hasWrapping) {
-                if (!wrapping)
-                    wrapping = WrappingCell(number);
-                cells.push_back(*wrapping);
-            }
+            if (wrappings)
+                cells.push_back(wrapping);
             WriteRow(*file, cells, path);
         });
     }
+    productCells.CheckAllTaken();
+    if (wrappings)
+        wrappings->CheckAllTaken();
     file->Close();
 }
 
 void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    static constexpr std::array<std::u16string_view, 16> kCancelColumns = {
-        u"Number",
-        u"Date",
-        u"CustomerName",
-        u"CustomerPost",
-        u"CustomerAddress",
-        u"CustomerTel",
-        u"CustomerEmailAddress",
-        u"PaymentMethod",
-        u"PointMethod",
-        u"DeliveryMethod",
-        u"Remarks",
-        u"ShopName",
-        u"Tax",
-        u"ShippingCost",
-        u"PointUse",
-        u"Total",
-    };
-    static constexpr std::array<std::u16string_view, 8> kCancelProductColumns = {
-        u"Name", u"Price", u"Amount", u"Total", u"CustomerName", u"CustomerPost", u"CustomerAddress", u"CustomerTel",
-    };
     TSQLiteDatabase& db = Database();
     const std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
         WriteRow(*file, MakeCancelCsvHeader(), path);
 
-    TSQLiteUniTable cancels = db.GetUniTable(u"SELECT rowid AS CancelRowId, * FROM cancel_orders ORDER BY rowid");
-    if (cancels.Eof())
-        return;
-    const auto columns = FieldIndexes(cancels, kCancelColumns);
+    // the products of a cancellation mail are those of its own row, also when another mail has the same order
+    // number
+    TStoredRows cancels(db, u"SELECT rowid AS CancelRowId, * FROM cancel_orders ORDER BY rowid",
+                        { u"CancelRowId", u"Number", u"Date", u"CustomerName", u"CustomerPost", u"CustomerAddress",
+                          u"CustomerTel", u"CustomerEmailAddress", u"PaymentMethod", u"PointMethod", u"DeliveryMethod",
+                          u"Remarks", u"ShopName", u"Tax", u"ShippingCost", u"PointUse", u"Total" });
+    TStoredRows products(db, u"SELECT * FROM cancel_products ORDER BY rowid",
+                         { u"CancelRowId", u"Name", u"Price", u"Amount", u"Total", u"CustomerName", u"CustomerPost",
+                           u"CustomerAddress", u"CustomerTel" });
     for (; !cancels.Eof(); cancels.Next()) {
         TStringDynArray cells;
-        for (const int column : columns)
-            cells.push_back(cancels.FieldAsString(column));
-        // only the products of this cancellation mail, also when another one has the same order number
-        db.AddParamInt(u":cancel", cancels.FieldAsInteger(0));
-        TSQLiteUniTable products
-            = db.GetUniTable(u"SELECT * FROM cancel_products WHERE CancelRowId=:cancel ORDER BY RowNumber");
-        if (!products.Eof()) {
-            const auto productColumns = FieldIndexes(products, kCancelProductColumns);
-            for (; !products.Eof(); products.Next()) {
-                for (const int column : productColumns)
-                    cells.push_back(products.FieldAsString(column));
-            }
+        for (std::size_t i = 1; i <= 16; ++i)
+            cells.push_back(cancels.Text(i));
+        for (const std::u16string cancel = cancels.Text(0); products.At(cancel); products.Next()) {
+            for (std::size_t i = 1; i <= 8; ++i)
+                cells.push_back(products.Text(i));
         }
         WriteRow(*file, cells, path);
     }
+    products.CheckAllTaken();
     file->Close();
 }
 
