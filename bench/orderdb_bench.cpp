@@ -84,10 +84,14 @@ TMailTemplate MakeTemplate(const std::u16string& subject, const std::vector<std:
 
 std::u16string Yen(int value)
 {
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return U(digits);
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return U(grouped);
 }
 
 TMailTemplate OrderTemplate(int seed)
