@@ -107,10 +107,11 @@ bool TCSVConverter::IsEof()
 void TCSVConverter::ConvertNext()
 {
     const std::unique_ptr<TBasicMail> mail = m_source->CreateMail(m_index, m_attachmentFolder);
-    if (m_condition && !CheckLoadCondition(*m_condition, *mail))
+    const THeaderMap headers = mail->GetHeaders();
+    if (m_condition && !CheckLoadCondition(*m_condition, *mail, headers))
         return;
 
-    const std::u16string subject = JoinStrings(HeaderValues(mail->GetHeaders(), u"SUBJECT:"), u"");
+    const std::u16string subject = JoinStrings(HeaderValues(headers, u"SUBJECT:"), u"");
     const bool isOrder = subject.starts_with(kOrderSubject);
     const bool isMobile = subject.starts_with(kMobileSubject);
     const bool isCancel = subject.starts_with(kCancelSubject);
@@ -169,9 +170,10 @@ std::u16string TCSVConverter::ExecuteAfterTask()
     return m_afterTask->GetErrorText();
 }
 
-bool TCSVConverter::CheckLoadCondition(const TLoadMailCondition& condition, const TBasicMail& mail)
+bool TCSVConverter::CheckLoadCondition(const TLoadMailCondition& condition, const TBasicMail& mail,
+                                       const THeaderMap& headers)
 {
-    if (condition.GetIsCheckDate() && !CheckDate(condition, mail.GetHeaders()))
+    if (condition.GetIsCheckDate() && !CheckDate(condition, headers))
         return false;
     const std::vector<TFilterRuleItem> rules = condition.GetFilterRules();
     if (rules.empty())
@@ -196,28 +198,26 @@ bool TCSVConverter::CheckDate(const TLoadMailCondition& condition, const THeader
 
 bool TCSVConverter::ConvertOrder(const TBasicMail& mail)
 {
-    const auto record = TTirovaOrderParser::Parse(mail);
-    if (!record)
-        return false;
-    Database().AddOrder(*record);
-    return true;
+    return Store(TTirovaOrderParser::Parse(mail), &TTirovaOrderSQLite::AddOrder);
 }
 
 bool TCSVConverter::ConvertMobileOrder(const TBasicMail& mail)
 {
-    const auto record = TTirovaOrderParser::ParseMobile(mail);
-    if (!record)
-        return false;
-    Database().AddMobileOrder(*record);
-    return true;
+    return Store(TTirovaOrderParser::ParseMobile(mail), &TTirovaOrderSQLite::AddMobileOrder);
 }
 
 bool TCSVConverter::ConvertCancel(const TBasicMail& mail)
 {
-    const auto record = TTirovaCancelParser::Parse(mail);
+    return Store(TTirovaCancelParser::Parse(mail), &TTirovaOrderSQLite::AddCancel);
+}
+
+// false when the parser gave no record
+template <typename TRecord>
+bool TCSVConverter::Store(const std::unique_ptr<TRecord>& record, void (TTirovaOrderSQLite::*add)(const TRecord&))
+{
     if (!record)
         return false;
-    Database().AddCancel(*record);
+    (Database().*add)(*record);
     return true;
 }
 

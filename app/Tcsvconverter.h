@@ -68,11 +68,13 @@ public:
     std::u16string ExecuteAfterTask();
 
 private:
-    bool CheckLoadCondition(const TLoadMailCondition& condition, const TBasicMail& mail);
+    bool CheckLoadCondition(const TLoadMailCondition& condition, const TBasicMail& mail, const THeaderMap& headers);
     bool CheckDate(const TLoadMailCondition& condition, const THeaderMap& headers);
     bool ConvertOrder(const TBasicMail& mail);
     bool ConvertMobileOrder(const TBasicMail& mail);
     bool ConvertCancel(const TBasicMail& mail);
+    template <typename TRecord>
+    bool Store(const std::unique_ptr<TRecord>& record, void (TTirovaOrderSQLite::*add)(const TRecord&));
     TTirovaOrderSQLite& Database() const;
     template <typename TSave> void SaveCsv(TSave save);
 

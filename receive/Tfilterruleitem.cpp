@@ -98,51 +98,32 @@ bool IsBlank(char16_t c)
     return c <= u' ';
 }
 
-// The integer reading of the stored texts: blanks before it, a sign, then decimal digits or hexadecimal
-// after "$" or "0x"; nothing when the text is no such number or leaves the 32-bit range.
+// A number written in ASCII, blanks before it and a leading plus sign allowed: a decimal integer, or for
+// double the forms of the C locale; nothing for any other text.
+template <typename TNumber> std::optional<TNumber> ParseNumber(std::u16string_view text)
+{
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    if (text.size() > 1 && text[0] == u'+' && text[1] != u'-')
+        text.remove_prefix(1);
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c > 0x7F)
+            return std::nullopt;
+        ascii += static_cast<char>(c);
+    }
+    TNumber value {};
+    const char* last = ascii.data() + ascii.size();
+    const auto [end, error] = std::from_chars(ascii.data(), last, value);
+    if (ascii.empty() || error != std::errc() || end != last)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<std::int32_t> ToInteger(std::u16string_view text)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    int base = 10;
-    if (i < text.size() && text[i] == u'$') {
-        base = 16;
-        ++i;
-    } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        base = 16;
-        i += 2;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        int digit = -1;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * base + digit;
-        if (value > std::int64_t { 1 } << 32)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) {
-        // hexadecimal texts may stand for the bit pattern of a negative number
-        if (base == 16 && !negative && value <= UINT32_MAX)
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(value);
+    return ParseNumber<std::int32_t>(text);
 }
 
 std::int32_t ToIntegerDef(std::u16string_view text, std::int32_t def)
@@ -153,17 +134,8 @@ std::int32_t ToIntegerDef(std::u16string_view text, std::int32_t def)
 // A number is true when it is not 0; "True" and "False" in any case; anything else is a conversion error.
 bool ToBoolean(std::u16string_view text)
 {
-    const std::string narrow = Utf16ToUtf8(text);
-    double number = 0;
-    const char* first = narrow.data();
-    const char* last = narrow.data() + narrow.size();
-    while (first < last && static_cast<unsigned char>(*first) <= ' ')
-        ++first;
-    if (first < last && *first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, last, number, std::chars_format::general);
-    if (error == std::errc() && end == last && first < last)
-        return number != 0;
+    if (const std::optional<double> number = ParseNumber<double>(text))
+        return *number != 0;
     const std::u16string upper = TMailText::AnsiUpperCase(text);
     if (upper == u"TRUE")
         return true;

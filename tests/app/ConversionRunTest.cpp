@@ -7,6 +7,7 @@
 #include "common/Utf.h"
 #include "sources/Temlparser.h"
 #include "support/Txdgtestfolders.h"
+#include "tests/app/Tconverterrun.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +78,7 @@ protected:
     void Run(TCSVConverter& converter)
     {
         converter.Start();
-        for (; !converter.IsEof(); converter.Next()) {
-            try {
-                converter.ConvertNext();
-            } catch (const Exception& e) {
-                m_log.push_back(e.Message());
-            }
-        }
+        m_log = ConvertAllMails(converter);
         converter.Finish();
         converter.SaveOrderCsv(Text(m_out / "order.csv"), 0, true);
         converter.SaveItemCsv(Text(m_out / "item.csv"), 65001, true);
@@ -202,12 +197,7 @@ TEST_F(ConversionRun, FailedCsvFileKeepsEveryMail)
 {
     auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attDelete, u""));
     converter->Start();
-    for (; !converter->IsEof(); converter->Next()) {
-        try {
-            converter->ConvertNext();
-        } catch (const Exception&) {
-        }
-    }
+    ConvertAllMails(*converter);
     converter->Finish();
     converter->SaveOrderCsv(Text(m_out / "order.csv"), 0, true);
     fs::create_directory(m_out / "item.csv");

@@ -6,6 +6,7 @@
 #include "common/FileUtils.h"
 #include "common/Utf.h"
 #include "support/Txdgtestfolders.h"
+#include "tests/app/Tconverterrun.h"
 #include "tests/app/Tfakemailsource.h"
 
 #include <gtest/gtest.h>
@@ -77,15 +78,8 @@ protected:
     // Steps through every mail as the conversion worker does; the messages of the mails that failed.
     static std::vector<std::u16string> RunMails(TCSVConverter& converter)
     {
-        std::vector<std::u16string> failures;
         converter.Start();
-        for (; !converter.IsEof(); converter.Next()) {
-            try {
-                converter.ConvertNext();
-            } catch (const Exception& e) {
-                failures.push_back(e.Message());
-            }
-        }
+        std::vector<std::u16string> failures = ConvertAllMails(converter);
         converter.Finish();
         return failures;
     }
