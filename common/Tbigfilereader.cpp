@@ -43,6 +43,17 @@ bool TBigFileReader::ReadByte(char& byte)
     return true;
 }
 
+std::string_view TBigFileReader::ReadBlock()
+{
+    if (m_next >= m_filled) {
+        m_filled = m_stream->Read(m_buffer.data(), m_buffer.size());
+        m_next = 0;
+    }
+    const std::string_view block(m_buffer.data() + m_next, m_filled - m_next);
+    m_next = m_filled;
+    return block;
+}
+
 std::string TBigFileReader::Read(std::int64_t offset, int count)
 {
     // checked before anything is allocated, so that a broken length in a file cannot ask for gigabytes

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TFileStream;
@@ -24,6 +25,9 @@ public:
 
     // the next byte of the file; false at its end
     bool ReadByte(char& byte);
+    // The bytes buffered and not yet handed out, refilling the buffer first when they are used up; they are
+    // handed out by this call. Empty at the end of the file.
+    std::string_view ReadBlock();
     // Exactly count bytes from offset (counted from the start of the file); raises EReadError when the file
     // holds fewer. The file position is left behind them: bytes ReadByte has buffered already are still
     // handed out, and its next refill goes on from there.

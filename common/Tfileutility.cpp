@@ -8,16 +8,21 @@ void ReadLines(const std::filesystem::path& fileName, std::vector<std::string>& 
 {
     TBigFileReader reader(fileName, kilobytes);
     std::string line;
-    char byte = 0;
-    while (reader.ReadByte(byte)) {
-        if (byte == '\r')
-            continue;
-        if (byte == '\n') {
+    for (std::string_view block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
+        while (!block.empty()) {
+            const std::size_t end = block.find('\n');
+            const std::string_view piece = block.substr(0, end);
+            for (std::size_t start = 0; start < piece.size();) {
+                const std::size_t cr = piece.find('\r', start);
+                line.append(piece.substr(start, cr - start));
+                start = cr == std::string_view::npos ? piece.size() : cr + 1;
+            }
+            if (end == std::string_view::npos)
+                break;
             lines.push_back(std::move(line));
             line.clear();
-            continue;
+            block.remove_prefix(end + 1);
         }
-        line += byte;
     }
     lines.push_back(std::move(line));
 }

@@ -117,9 +117,10 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
     if (tableName != kOrders && tableName != kMobileEmailAddresses)
         throw EArgumentException(u"テーブル名が不正です: " + tableName);
     TSQLiteDatabase& db = Database();
-    db.ParamsClear();
-    db.AddParamText(u":number", number);
-    TSQLiteUniTable table = db.GetUniTable(u"SELECT COUNT(*) AS cnt FROM " + tableName + u" WHERE Number=:number");
+    TSQLiteQuery& query = Prepared(tableName == kOrders ? m_inserts.existsOrder : m_inserts.existsMobile,
+                                   u"SELECT COUNT(*) AS cnt FROM " + tableName + u" WHERE Number=:number");
+    db.BindSQL(query, 1, number); // :number
+    TSQLiteUniTable table = db.GetUniTable(query);
     return table.FieldAsInteger(table.FieldIndex(u"cnt")) > 0;
 }
 

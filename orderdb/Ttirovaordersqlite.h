@@ -82,7 +82,7 @@ private:
     TDeliveryDateTypes m_deliveryDateTypes;
     TFieldOptions m_fieldOptions;
     std::unique_ptr<TSQLiteDatabase> m_database;
-    // each INSERT is prepared once for the whole run
+    // each INSERT, and the duplicate test of each table, is prepared once for the whole run
     struct TInserts
     {
         TSQLiteQuery order;
@@ -90,6 +90,8 @@ private:
         TSQLiteQuery product;
         TSQLiteQuery choice;
         TSQLiteQuery mobile;
+        TSQLiteQuery existsOrder;
+        TSQLiteQuery existsMobile;
     };
     TInserts m_inserts;
 };

@@ -161,6 +161,13 @@ TSQLiteUniTable TSQLiteDatabase::GetUniTable(std::u16string_view sql)
     return TSQLiteUniTable(PrepareWithParams(sql));
 }
 
+TSQLiteUniTable TSQLiteDatabase::GetUniTable(TSQLiteQuery& query)
+{
+    sqlite3_stmt* stmt = RequirePrepared(query.m_stmt.get());
+    sqlite3_reset(stmt);
+    return TSQLiteUniTable(stmt);
+}
+
 void TSQLiteDatabase::AddParam(std::u16string_view name, std::variant<std::int64_t, std::string> value)
 {
     std::string key = Utf16ToUtf8(name);

@@ -51,6 +51,10 @@ public:
 
     // Runs one query with the named parameters.
     TSQLiteUniTable GetUniTable(std::u16string_view sql);
+    // The rows of a prepared statement with its bound values; the statement stays the caller's and is
+    // ready to be bound and run again once the cursor ends. The cursor must end before the statement is
+    // released, and a statement has one cursor at a time.
+    TSQLiteUniTable GetUniTable(TSQLiteQuery& query);
 
     // name as written in the SQL, with its ':'; setting a name again replaces its value
     void AddParamText(std::u16string_view name, std::u16string_view value);

@@ -19,8 +19,51 @@ bool SameAsciiName(std::string_view a, std::string_view b)
 
 TSQLiteUniTable::TSQLiteUniTable(TSQLiteQuery query)
     : m_query(std::move(query))
+    , m_stmt(m_query.m_stmt.get())
 {
-    sqlite3_stmt* stmt = m_query.m_stmt.get();
+    Start();
+}
+
+TSQLiteUniTable::TSQLiteUniTable(sqlite3_stmt* borrowed)
+    : m_stmt(borrowed)
+{
+    Start();
+}
+
+TSQLiteUniTable::TSQLiteUniTable(TSQLiteUniTable&& other) noexcept
+    : m_query(std::move(other.m_query))
+    , m_stmt(std::exchange(other.m_stmt, nullptr))
+    , m_columns(std::move(other.m_columns))
+{
+}
+
+TSQLiteUniTable& TSQLiteUniTable::operator=(TSQLiteUniTable&& other) noexcept
+{
+    if (this != &other) {
+        Finish();
+        m_query = std::move(other.m_query);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_columns = std::move(other.m_columns);
+    }
+    return *this;
+}
+
+TSQLiteUniTable::~TSQLiteUniTable()
+{
+    Finish();
+}
+
+void TSQLiteUniTable::Finish() noexcept
+{
+    if (m_stmt != nullptr && !m_query.IsPrepared())
+        sqlite3_reset(m_stmt);
+    m_stmt = nullptr;
+    m_query = TSQLiteQuery(); // the statement is not needed any more
+}
+
+void TSQLiteUniTable::Start()
+{
+    sqlite3_stmt* stmt = m_stmt;
     const int count = sqlite3_column_count(stmt);
     m_columns.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -38,17 +81,17 @@ void TSQLiteUniTable::Next()
 
 void TSQLiteUniTable::Step()
 {
-    sqlite3_stmt* stmt = m_query.m_stmt.get();
+    sqlite3_stmt* stmt = m_stmt;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
         return;
     if (rc == SQLITE_DONE) {
-        m_query = TSQLiteQuery(); // the statement is not needed any more
+        Finish();
         return;
     }
     // the message first: finalising may replace it
     ESQLiteException error = TSQLiteError::Make(sqlite3_db_handle(stmt), rc, u"検索結果を読めません。");
-    m_query = TSQLiteQuery();
+    Finish();
     throw error;
 }
 
@@ -74,7 +117,7 @@ void TSQLiteUniTable::CheckField(int index) const
 std::u16string TSQLiteUniTable::FieldAsString(int index) const
 {
     CheckField(index);
-    sqlite3_stmt* stmt = m_query.m_stmt.get();
+    sqlite3_stmt* stmt = m_stmt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
     if (text == nullptr)
         return {};
@@ -85,5 +128,5 @@ std::u16string TSQLiteUniTable::FieldAsString(int index) const
 std::int64_t TSQLiteUniTable::FieldAsInteger(int index) const
 {
     CheckField(index);
-    return sqlite3_column_int64(m_query.m_stmt.get(), index);
+    return sqlite3_column_int64(m_stmt, index);
 }

@@ -12,7 +12,11 @@
 class TSQLiteUniTable
 {
 public:
-    bool Eof() const noexcept { return !m_query.IsPrepared(); }
+    TSQLiteUniTable(TSQLiteUniTable&& other) noexcept;
+    TSQLiteUniTable& operator=(TSQLiteUniTable&& other) noexcept;
+    ~TSQLiteUniTable();
+
+    bool Eof() const noexcept { return m_stmt == nullptr; }
     // moves to the next row; does nothing at the end
     void Next();
 
@@ -28,9 +32,14 @@ private:
     friend class TSQLiteDatabase;
 
     explicit TSQLiteUniTable(TSQLiteQuery query);
+    // over a prepared statement of the caller's, which is reset for its next run when the cursor ends
+    explicit TSQLiteUniTable(sqlite3_stmt* borrowed);
+    void Start();
     void Step();
+    void Finish() noexcept;
     void CheckField(int index) const;
 
-    TSQLiteQuery m_query;
+    TSQLiteQuery m_query;        // the statement when the cursor owns it
+    sqlite3_stmt* m_stmt = nullptr; // the statement being read, owned or borrowed; none at the end
     std::vector<std::string> m_columns; // UTF-8, as SQLite names them
 };

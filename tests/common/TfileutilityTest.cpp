@@ -36,3 +36,24 @@ TEST(FileUtility, ExpandEnvExpandsVariables)
     folders.Environment().Set("TOVREN_TEST_FOLDER", "/srv/mails");
     EXPECT_EQ(TFileUtility::ExpandEnv(u"$TOVREN_TEST_FOLDER/in"), u"/srv/mails/in");
 }
+
+TEST(FileUtility, ReadLinesGivesTheSameLinesWhereverTheBufferEnds)
+{
+    TXdgTestFolders folders;
+    const auto file = folders.Work() / "long.eml";
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; bytes.size() < 5000; ++i) {
+        const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x');
+        expected.push_back(line);
+        bytes += line + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    expected.emplace_back();
+    TXdgTestFolders::Write(file, bytes);
+    for (const int kilobytes : { 1, 2, 10 }) {
+        SCOPED_TRACE(kilobytes);
+        std::vector<std::string> lines;
+        TFileUtility::ReadLines(file, lines, kilobytes);
+        EXPECT_EQ(lines, expected);
+    }
+}

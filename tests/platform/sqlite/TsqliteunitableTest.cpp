@@ -100,3 +100,38 @@ TEST_F(SqliteUniTable, MovedFromCursorIsAtItsEnd)
     EXPECT_TRUE(table.Eof()); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(FailureCode([&] { table.FieldAsString(0); }), SQLITE_MISUSE);
 }
+
+TEST_F(SqliteUniTable, PreparedStatementGivesItsRowsAgainForEachBinding)
+{
+    TSQLiteQuery query = m_db.PrepareSQL(u"SELECT COUNT(*) AS cnt FROM products WHERE Number=:number");
+    const auto count = [&](std::u16string_view number) {
+        m_db.BindSQL(query, 1, number);
+        TSQLiteUniTable table = m_db.GetUniTable(query);
+        return table.FieldAsInteger(table.FieldIndex(u"cnt"));
+    };
+    EXPECT_EQ(count(u"A"), 2);
+    EXPECT_EQ(count(u"B"), 1);
+    EXPECT_EQ(count(u"none"), 0);
+    EXPECT_TRUE(query.IsPrepared());
+}
+
+TEST_F(SqliteUniTable, CursorLeftBeforeItsEndResetsTheStatementForItsNextRun)
+{
+    TSQLiteQuery query = m_db.PrepareSQL(u"SELECT RowNumber FROM products WHERE Number=? ORDER BY RowNumber");
+    m_db.BindSQL(query, 1, u"A");
+    {
+        TSQLiteUniTable table = m_db.GetUniTable(query);
+        EXPECT_EQ(table.FieldAsInteger(0), 0);
+        TSQLiteUniTable moved = std::move(table);
+        EXPECT_TRUE(table.Eof());
+        EXPECT_FALSE(moved.Eof());
+    }
+    {
+        TSQLiteUniTable again = m_db.GetUniTable(query);
+        EXPECT_EQ(again.FieldAsInteger(0), 0);
+        again.Next();
+        EXPECT_EQ(again.FieldAsInteger(0), 1);
+    }
+    m_db.ReleaseSQL(query);
+    EXPECT_THROW(m_db.GetUniTable(query), ESQLiteException);
+}
