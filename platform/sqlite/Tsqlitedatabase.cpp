@@ -35,7 +35,9 @@ sqlite3_stmt* RequirePrepared(sqlite3_stmt* stmt)
 TSQLiteDatabase::TSQLiteDatabase(const std::filesystem::path& file, TSQLiteOpenMode mode)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // a connection is used by one thread at a time, so SQLite need not lock it on every call
+    const int rc
+        = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db); // also on failure: the handle then only carries the message
     TSQLiteError::Check(db, rc, u"データベース " + Utf8ToUtf16(file.string()) + u" を開けません。");
     if (mode == TSQLiteOpenMode::omPrivateTemporary) {

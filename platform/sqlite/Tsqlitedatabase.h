@@ -23,7 +23,7 @@ enum class TSQLiteOpenMode
 
 // A connection to one SQLite database file, opened by the constructor, closed by the destructor; move-only.
 // Texts are UTF-16 here and UTF-8 in the database; SQLite copies every bound text. Every failure raises
-// ESQLiteException with SQLite's result code.
+// ESQLiteException with SQLite's result code. A connection is used by one thread at a time.
 //
 // Named parameters (AddParamText, AddParamInt) are kept for the next statement run from a text (ExecSQL with
 // a text, GetUniTable) and cleared after it, whether it succeeds or not. That statement must use every one of
