@@ -9,7 +9,7 @@ bash scripts/setup.sh
 seconds=${FUZZ_SECONDS:-60}
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTOVREN_FUZZ=ON -DTOVREN_BUILD_BENCH=OFF >/dev/null
+    -DTOVREN_FUZZ=ON -DTOVREN_BUILD_BENCH=OFF -DTOVREN_BUILD_GUI=OFF >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
