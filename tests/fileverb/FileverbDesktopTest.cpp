@@ -6,7 +6,7 @@
 #include "platform/registry/DesktopExport.h"
 #include "platform/registry/Tfileregistrystore.h"
 #include "support/QtApplicationEnvironment.h"
-#include "support/Tscopedenv.h"
+#include "support/Ttestenvironment.h"
 #include "support/Ttesttempfolder.h"
 
 #include <QImage>
@@ -40,10 +40,19 @@ protected:
         EXPECT_FALSE(form.isVisible());
     }
 
+    struct THomeAndData
+    {
+        THomeAndData(const std::filesystem::path& home, const std::filesystem::path& data)
+        {
+            environment.Set("XDG_DATA_HOME", data.string());
+            environment.Set("HOME", home.string());
+        }
+        TTestEnvironment environment;
+    };
+
     TTestTempFolder m_home;
     const std::filesystem::path m_data = m_home / "data";
-    const TScopedEnv m_dataHome { "XDG_DATA_HOME", m_data.c_str() };
-    const TScopedEnv m_homeFolder { "HOME", m_home.Path().c_str() };
+    const THomeAndData m_environment { m_home.Path(), m_data };
     TScriptedDialogs m_dialogs;
 };
 

@@ -3,7 +3,7 @@
 #include "platform/registry/DesktopExport.h"
 #include "platform/registry/Eregistryexception.h"
 #include "platform/registry/WholeFile.h"
-#include "support/Tscopedenv.h"
+#include "support/Ttestenvironment.h"
 #include "support/Ttesttempfolder.h"
 
 #include <gtest/gtest.h>
@@ -105,17 +105,20 @@ TEST_F(FileRegistryStore, AssociationChangedWritesAndRemovesTheDesktopFiles)
 TEST(FileRegistryStoreFolders, FollowXdgDataHome)
 {
     {
-        const TScopedEnv data("XDG_DATA_HOME", "/tmp/xdg-data");
+        TTestEnvironment environment;
+        environment.Set("XDG_DATA_HOME", "/tmp/xdg-data");
         EXPECT_EQ(TFileRegistryStore::DefaultFolders().currentUser, "/tmp/xdg-data");
     }
     {
-        const TScopedEnv data("XDG_DATA_HOME", "relative/data");
-        const TScopedEnv home("HOME", "/home/shop");
+        TTestEnvironment environment;
+        environment.Set("XDG_DATA_HOME", "relative/data");
+        environment.Set("HOME", "/home/shop");
         EXPECT_EQ(TFileRegistryStore::DefaultFolders().currentUser, "/home/shop/.local/share");
     }
     {
-        const TScopedEnv data("XDG_DATA_HOME", nullptr);
-        const TScopedEnv home("HOME", "/home/shop");
+        TTestEnvironment environment;
+        environment.Unset("XDG_DATA_HOME");
+        environment.Set("HOME", "/home/shop");
         EXPECT_EQ(TFileRegistryStore::DefaultFolders().currentUser, "/home/shop/.local/share");
     }
     EXPECT_EQ(TFileRegistryStore::DefaultFolders().allUsers, "/usr/local/share");
