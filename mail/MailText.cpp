@@ -1,5 +1,7 @@
 #include "mail/MailText.h"
 
+#include "common/Tstringutility.h"
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -51,19 +53,7 @@ std::u16string Trim(std::u16string_view text)
 
 std::vector<std::u16string> SplitLines(std::u16string_view text)
 {
-    std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.emplace_back(text.substr(start));
-    return lines;
+    return TStringUtility::SplitLines(text);
 }
 
 std::vector<std::u16string> SplitListText(std::u16string_view text)

@@ -13,8 +13,7 @@ std::u16string AnsiUpperCase(std::u16string_view text);
 std::u16string AnsiLowerCase(std::u16string_view text);
 // The characters up to U+0020 removed at both ends (the plain trim; the ideographic space stays).
 std::u16string Trim(std::u16string_view text);
-// Cut at CR LF, CR or LF, empty lines kept, no empty line after a final line break. In one pass, as a
-// decoded body may be large and hold only LF.
+// Cut at CR LF, CR or LF, empty lines kept, no empty line after a final line break.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 // The lines of a text as a string list takes them: cut at CR LF, CR or LF, no empty line after a final
 // line break, and a NUL character ends the text.
