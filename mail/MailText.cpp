@@ -51,17 +51,12 @@ std::u16string Trim(std::u16string_view text)
     return std::u16string(text.substr(start, end - start));
 }
 
-std::vector<std::u16string> SplitLines(std::u16string_view text)
-{
-    return TStringUtility::SplitLines(text);
-}
-
 std::vector<std::u16string> SplitListText(std::u16string_view text)
 {
     const std::size_t nul = text.find(u'\0');
     if (nul != text.npos)
         text = text.substr(0, nul);
-    return SplitLines(text);
+    return TStringUtility::SplitLines(text);
 }
 
 bool WidenedEquals(std::string_view bytes, std::u16string_view text)
@@ -80,13 +75,5 @@ bool IsCloseDelimiter(std::string_view line, std::u16string_view boundary)
 {
     return line.size() == boundary.size() + 4 && line.starts_with("--") && line.ends_with("--") &&
            WidenedEquals(line.substr(2, boundary.size()), boundary);
-}
-
-std::u16string Widen(std::string_view bytes)
-{
-    std::u16string result(bytes.size(), u'\0');
-    std::transform(bytes.begin(), bytes.end(), result.begin(),
-                   [](char b) { return static_cast<char16_t>(static_cast<unsigned char>(b)); });
-    return result;
 }
 } // namespace TMailText

@@ -13,8 +13,6 @@ std::u16string AnsiUpperCase(std::u16string_view text);
 std::u16string AnsiLowerCase(std::u16string_view text);
 // The characters up to U+0020 removed at both ends (the plain trim; the ideographic space stays).
 std::u16string Trim(std::u16string_view text);
-// Cut at CR LF, CR or LF, empty lines kept, no empty line after a final line break.
-std::vector<std::u16string> SplitLines(std::u16string_view text);
 // The lines of a text as a string list takes them: cut at CR LF, CR or LF, no empty line after a final
 // line break, and a NUL character ends the text.
 std::vector<std::u16string> SplitListText(std::u16string_view text);
@@ -23,6 +21,4 @@ bool WidenedEquals(std::string_view bytes, std::u16string_view text);
 // MIME delimiter lines: "--" + boundary and "--" + boundary + "--", compared byte for byte widened.
 bool IsOpenDelimiter(std::string_view line, std::u16string_view boundary);
 bool IsCloseDelimiter(std::string_view line, std::u16string_view boundary);
-// Each byte widened to the UTF-16 unit of the same value.
-std::u16string Widen(std::string_view bytes);
 } // namespace TMailText

@@ -4,7 +4,6 @@
 #include "common/StringUtility.h"
 #include "common/Tcodepage.h"
 #include "common/TextUtility.h"
-#include "mail/MailText.h"
 #include "mail/Tnkfbinding.h"
 
 #include <algorithm>
@@ -147,7 +146,7 @@ TCharNkfConv::TEncodedWord TCharNkfConv::ParseEncodedWord(std::string_view word)
 
 std::u16string TCharNkfConv::DecodeEncodedWord(const TEncodedWord& word)
 {
-    const TCodePageNumber codePage = TCodePage::GetInstance().GetCodePage(TMailText::Widen(word.Charset));
+    const TCodePageNumber codePage = TCodePage::GetInstance().GetCodePage(TUtility::ToUnicode(word.Charset, cpUndetermined));
     if (codePage == cpUndetermined)
         return FromAnsi(word.Word);
     std::string bytes;

@@ -1,6 +1,7 @@
 #include "mail/Tmailmultipart.h"
 
 #include "common/TextUtility.h"
+#include "common/Tstringutility.h"
 #include "mail/MailHeaders.h"
 #include "mail/MailText.h"
 #include "mail/Tattachedfileparser.h"
@@ -139,7 +140,7 @@ void TMailMultipart::DecodeBody(std::span<const std::string> lines, std::size_t&
     } else if (IsQuotedPrintableEncoding(encoding)) {
         const std::string decoded =
             TCharNkfConv::DecodeQuotedPrintableLines(std::vector<std::string>(bodyLines.begin(), bodyLines.end()));
-        m_body = TMailText::SplitLines(TCharNkfConv::ToUnicode(decoded, codePage));
+        m_body = TStringUtility::SplitLines(TCharNkfConv::ToUnicode(decoded, codePage));
     } else {
         m_body.reserve(bodyLines.size());
         for (const std::string& line : bodyLines)
