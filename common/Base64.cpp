@@ -1,5 +1,6 @@
 #include "common/Base64.h"
 
+#include "common/AsciiCase.h"
 #include "platform/stream/Tstream.h"
 
 #include <array>
@@ -9,7 +10,6 @@ namespace
 {
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLineLength = 76;
-constexpr std::uint8_t kNotHex = 127;
 
 constexpr std::array<std::int8_t, 256> MakeBase64Values()
 {
@@ -21,19 +21,6 @@ constexpr std::array<std::int8_t, 256> MakeBase64Values()
 }
 constexpr auto kBase64Values = MakeBase64Values();
 
-constexpr std::array<std::uint8_t, 256> MakeHexValues()
-{
-    std::array<std::uint8_t, 256> values{};
-    values.fill(kNotHex);
-    for (int i = 0; i < 10; ++i)
-        values['0' + i] = static_cast<std::uint8_t>(i);
-    for (int i = 0; i < 6; ++i) {
-        values['A' + i] = static_cast<std::uint8_t>(10 + i);
-        values['a' + i] = static_cast<std::uint8_t>(10 + i);
-    }
-    return values;
-}
-constexpr auto kHexValues = MakeHexValues();
 
 std::string EncodeOneLine(std::string_view bytes)
 {
@@ -173,9 +160,9 @@ std::string Decode(std::string_view text)
             first = c;
             state = 2;
         } else {
-            const std::uint8_t high = kHexValues[static_cast<unsigned char>(first)];
-            const std::uint8_t low = kHexValues[static_cast<unsigned char>(c)];
-            if (high != kNotHex && low != kNotHex) {
+            const int high = TAsciiCase::HexDigitValue(static_cast<unsigned char>(first));
+            const int low = TAsciiCase::HexDigitValue(static_cast<unsigned char>(c));
+            if (high >= 0 && low >= 0) {
                 const auto byte = static_cast<char>(high * 16 + low);
                 if (byte != '\r')
                     result += byte;

@@ -1,5 +1,6 @@
 #include "common/TextUtility.h"
 
+#include "common/AsciiCase.h"
 #include "common/Exception.h"
 #include "common/Utf.h"
 #include "platform/codepage/Tcodepageconverter.h"
@@ -112,17 +113,6 @@ std::u16string Widen(std::string_view bytes)
     for (const char byte : bytes)
         text += static_cast<char16_t>(static_cast<unsigned char>(byte));
     return text;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // Half-width katakana U+FF61 to U+FF9F, in block order, and their full-width forms.
@@ -588,7 +578,7 @@ std::u16string HTMLUnescape(std::u16string_view str)
             char32_t code = 0;
             const std::size_t digitsStart = j;
             for (; j < rest.size() && j - digitsStart < 8; ++j) {
-                const int digit = rest[j] < 0x80 ? HexValue(static_cast<char>(rest[j])) : -1;
+                const int digit = TAsciiCase::HexDigitValue(rest[j]);
                 if (digit < 0 || (!hex && digit > 9))
                     break;
                 code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
@@ -662,8 +652,8 @@ std::string UrlDecode(std::string_view str)
             result += '%';
             ++i;
         } else {
-            const int high = i + 1 < str.size() ? HexValue(str[i + 1]) : -1;
-            const int low = i + 2 < str.size() ? HexValue(str[i + 2]) : -1;
+            const int high = i + 1 < str.size() ? TAsciiCase::HexDigitValue(static_cast<unsigned char>(str[i + 1])) : -1;
+            const int low = i + 2 < str.size() ? TAsciiCase::HexDigitValue(static_cast<unsigned char>(str[i + 2])) : -1;
             if (high < 0 || low < 0)
                 throw EConvertError(u"URL エンコードされた文字列を復号できません (位置 " + Utf8ToUtf16(std::to_string(i + 1)) + u")");
             result += static_cast<char>(high * 16 + low);

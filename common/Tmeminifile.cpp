@@ -1,5 +1,6 @@
 #include "common/Tmeminifile.h"
 
+#include "common/AsciiCase.h"
 #include "common/Exception.h"
 #include "common/Utf.h"
 #include "platform/codepage/Tcodepageconverter.h"
@@ -22,22 +23,6 @@ constexpr TCodePageNumber cpUtf8 = 65001;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
-
-char16_t FoldAscii(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-bool SameName(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 std::u16string_view Trim(std::u16string_view text)
 {
@@ -310,14 +295,8 @@ std::optional<std::int32_t> ParseInteger(std::u16string_view text)
 
     std::uint64_t value = 0;
     for (const char16_t c : text) {
-        int digit = 0;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (base == 16 && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (base == 16 && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
+        const int digit = TAsciiCase::HexDigitValue(c);
+        if (digit < 0 || digit >= base)
             return std::nullopt;
         value = value * base + static_cast<std::uint64_t>(digit);
         if (value > 0xFFFFFFFFu)
@@ -418,13 +397,13 @@ std::vector<std::u16string> TMemIniFile::ReadSection(std::u16string_view section
 
 void TMemIniFile::EraseSection(std::u16string_view section)
 {
-    std::erase_if(m_sections, [section](const TSection& s) { return SameName(s.name, section); });
+    std::erase_if(m_sections, [section](const TSection& s) { return TAsciiCase::SameText(s.name, section); });
 }
 
 void TMemIniFile::DeleteKey(std::u16string_view section, std::u16string_view key)
 {
     if (TSection* found = FindSection(section))
-        std::erase_if(found->entries, [key](const TEntry& e) { return SameName(e.key, key); });
+        std::erase_if(found->entries, [key](const TEntry& e) { return TAsciiCase::SameText(e.key, key); });
 }
 
 void TMemIniFile::Clear()
@@ -483,7 +462,7 @@ void TMemIniFile::UpdateFile() const
 const TMemIniFile::TSection* TMemIniFile::FindSection(std::u16string_view section) const
 {
     for (const TSection& s : m_sections) {
-        if (SameName(s.name, section))
+        if (TAsciiCase::SameText(s.name, section))
             return &s;
     }
     return nullptr;
@@ -503,7 +482,7 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::u16string_view section, s
 TMemIniFile::TEntry* TMemIniFile::FindKey(TSection& section, std::u16string_view key)
 {
     for (TEntry& entry : section.entries) {
-        if (SameName(entry.key, key))
+        if (TAsciiCase::SameText(entry.key, key))
             return &entry;
     }
     return nullptr;

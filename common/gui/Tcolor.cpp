@@ -73,13 +73,6 @@ const TColorName kColorNames[] = {
     { 0x20000000, u"clDefault" },
 };
 
-int DigitValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    c = TAsciiCase::Upper(c);
-    return (c >= u'A' && c <= u'F') ? c - u'A' + 10 : -1;
-}
 } // namespace
 
 std::u16string ColorToString(TColor color)
@@ -121,7 +114,7 @@ std::int32_t StrToInt(std::u16string_view text)
     std::uint64_t value = 0;
     bool valid = !digits.empty();
     for (char16_t c : digits) {
-        const int digit = DigitValue(c);
+        const int digit = TAsciiCase::HexDigitValue(c);
         if (digit < 0 || digit >= base || (value = value * base + static_cast<unsigned>(digit)) > limit) {
             valid = false;
             break;
