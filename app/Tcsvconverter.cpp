@@ -175,7 +175,7 @@ bool TCSVConverter::CheckLoadCondition(const TLoadMailCondition& condition, cons
 {
     if (condition.GetIsCheckDate() && !CheckDate(condition, headers))
         return false;
-    const std::vector<TFilterRuleItem> rules = condition.GetFilterRules();
+    const std::vector<TFilterRuleItem>& rules = condition.GetFilterRules();
     if (rules.empty())
         return true;
     const auto* mimeMail = dynamic_cast<const TMail*>(&mail);

@@ -58,7 +58,7 @@ public:
     TDateTime GetLoadDateTo() const { return m_loadDateTo; }
     TLoadDateValueType GetLoadDateValueType() const { return m_loadDateValueType; }
     int GetLoadDateValue() const { return m_loadDateValue; }
-    std::vector<TFilterRuleItem> GetFilterRules() const { return m_filterRules; }
+    const std::vector<TFilterRuleItem>& GetFilterRules() const { return m_filterRules; }
 
     // The clock stays with copies; it is not part of the value.
     void SetClock(std::shared_ptr<const IClock> clock);
