@@ -243,8 +243,9 @@ bool TFilterRuleItem::IsMatch(const TMail& mail) const
 
 bool TFilterRuleItem::MatchOwnTest(const TMail& mail) const
 {
+    TCompiled compiled;
     if (m_headerIndex == kNamedHeader)
-        return MatchHeaderText(mail, m_headerName + u":");
+        return MatchHeaderText(mail, m_headerName + u":", compiled);
     const THeaderKind* kind = FindKind(m_headerIndex);
     if (kind == nullptr)
         return false;
@@ -253,13 +254,13 @@ bool TFilterRuleItem::MatchOwnTest(const TMail& mail) const
         bool holds = false;
         switch (test.Kind) {
         case TTestKind::Text:
-            holds = MatchHeaderText(mail, test.Header);
+            holds = MatchHeaderText(mail, test.Header, compiled);
             break;
         case TTestKind::Address:
-            holds = MatchAddresses(mail, test.Header);
+            holds = MatchAddresses(mail, test.Header, compiled);
             break;
         case TTestKind::Body:
-            holds = MatchText(mail.GetBodyText());
+            holds = MatchText(mail.GetBodyText(), compiled);
             break;
         }
         if (holds)
@@ -268,24 +269,27 @@ bool TFilterRuleItem::MatchOwnTest(const TMail& mail) const
     return false;
 }
 
-bool TFilterRuleItem::MatchHeaderText(const TMail& mail, std::u16string_view header) const
+bool TFilterRuleItem::MatchHeaderText(const TMail& mail, std::u16string_view header, TCompiled& compiled) const
 {
-    return MatchText(mail.GetHeaderValue(header));
+    return MatchText(mail.GetHeaderValue(header), compiled);
 }
 
 // Holds as soon as one address passes; a header without addresses fails whatever the find type.
-bool TFilterRuleItem::MatchAddresses(const TMail& mail, std::u16string_view header) const
+bool TFilterRuleItem::MatchAddresses(const TMail& mail, std::u16string_view header, TCompiled& compiled) const
 {
     const auto addresses = mail.GetAddressList(header);
     const auto& items = addresses->Items();
     return std::any_of(items.begin(), items.end(),
-                       [this](const TMailAddressItem& item) { return MatchText(item.GetText()); });
+                       [&](const TMailAddressItem& item) { return MatchText(item.GetText(), compiled); });
 }
 
-bool TFilterRuleItem::MatchText(std::u16string_view value) const
+bool TFilterRuleItem::MatchText(std::u16string_view value, TCompiled& compiled) const
 {
-    if (m_regex)
-        return TRegEx(m_text).IsMatch(value);
+    if (m_regex) {
+        if (!compiled)
+            compiled.emplace(m_text);
+        return compiled->IsMatch(value);
+    }
     std::size_t position = 0; // 1-based, 0 when not found
     if (!m_text.empty()) {
         const std::size_t found = m_discriminateCase

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TMail;
 class TMemIniFile;
+class TRegEx;
 
 // One filter rule: a test of a mail on one header, a group of headers or the body, narrowed by its child
 // rules (the rule AND any child); the rules of a list are alternatives (any rule). Stored as comma text.
@@ -63,10 +65,12 @@ public:
     bool FromString(std::u16string_view text);
 
 private:
+    // The pattern is compiled on its first use within one test and then serves every header and address.
+    using TCompiled = std::optional<TRegEx>;
     bool MatchOwnTest(const TMail& mail) const;
-    bool MatchHeaderText(const TMail& mail, std::u16string_view header) const;
-    bool MatchAddresses(const TMail& mail, std::u16string_view header) const;
-    bool MatchText(std::u16string_view value) const;
+    bool MatchHeaderText(const TMail& mail, std::u16string_view header, TCompiled& compiled) const;
+    bool MatchAddresses(const TMail& mail, std::u16string_view header, TCompiled& compiled) const;
+    bool MatchText(std::u16string_view value, TCompiled& compiled) const;
     void ReadChild(std::u16string_view text);
 
     int m_headerIndex = kNamedHeader;
