@@ -68,10 +68,8 @@ TMailType ComboIndexToMailType(int index)
 
 int MailTypeToComboIndex(TMailType type, const std::function<void(const std::u16string& message)>& showWarning)
 {
-    for (std::size_t i = 0; i < kListedTypes.size(); ++i) {
-        if (kListedTypes[i].Type == type)
-            return static_cast<int>(i);
-    }
+    if (const TListedType* listed = FindListed(type))
+        return static_cast<int>(listed - kListedTypes.data());
     if (const std::u16string warning = GetRetiredMailTypeWarning(type); !warning.empty() && showWarning)
         showWarning(warning);
     return 0;
