@@ -1,6 +1,7 @@
 #include "common/FileBytes.h"
 
 #include "common/Exception.h"
+#include "common/FileOperations.h"
 #include "common/FileUtils.h"
 #include "common/StringUtility.h"
 #include "common/SystemError.h"
@@ -18,21 +19,10 @@ std::string LoadFromFile(std::u16string_view fileName)
     if (fd < 0)
         throw EFOpenError(TStagedFile::OpenErrorText(path, errno));
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw EReadError(GetErrorMessage(static_cast<std::uint32_t>(error)));
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    const int error = TFileOperations::ReadAll(fd, bytes);
     ::close(fd);
+    if (error != 0)
+        throw EReadError(GetErrorMessage(static_cast<std::uint32_t>(error)));
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 // The file operations behind the file helpers, the temporary files and the recycle bin. Each gives 0 or
@@ -17,6 +18,10 @@ int CopyEntry(const std::filesystem::path& from, const std::filesystem::path& to
 int RemoveTree(const std::filesystem::path& path);
 // Writes all the bytes to the descriptor.
 int WriteAll(int fd, std::string_view bytes);
+// Appends all that is left to read from the descriptor.
+int ReadAll(int fd, std::string& bytes);
+// The mode open() gives a new file: 0666 less the process's umask.
+unsigned NewFileMode();
 // Whether something, a dangling link included, has this name.
 bool Exists(const std::filesystem::path& path);
 } // namespace TFileOperations

@@ -2,14 +2,13 @@
 
 #include "common/AsciiCase.h"
 #include "common/Exception.h"
+#include "common/FileOperations.h"
 #include "common/Utf.h"
 #include "platform/codepage/Tcodepageconverter.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,21 +78,10 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& fileName)
         RaiseReadError(fileName, errno);
     }
     std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            RaiseReadError(fileName, error);
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    const int error = TFileOperations::ReadAll(fd, bytes);
     ::close(fd);
+    if (error != 0)
+        RaiseReadError(fileName, error);
     return bytes;
 }
 
@@ -158,19 +146,6 @@ std::string EncodeFile(std::u16string_view text, TCodePageNumber encoding, const
     return bytes;
 }
 
-// The mode a new file gets from open(): 0666 less the process's umask, read without changing it, since
-// umask() would change it for every thread for a moment.
-mode_t NewFileMode()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:"))
-            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    }
-    return 0644;
-}
-
 // A temporary file beside the target that is removed unless it was renamed over the target.
 class TTemporaryFile
 {
@@ -194,18 +169,7 @@ public:
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
     // Each step returns 0 or the errno of its failure.
-    int Write(std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return errno;
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return 0;
-    }
+    int Write(std::string_view bytes) { return TFileOperations::WriteAll(m_fd, bytes); }
     int SetMode(mode_t mode) { return ::fchmod(m_fd, mode) == 0 ? 0 : errno; }
     int SyncAndClose()
     {
@@ -254,7 +218,7 @@ void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes)
             RaiseSaveError(fileName, EISDIR);
         mode = old.st_mode & 07777;
     } else {
-        mode = NewFileMode();
+        mode = static_cast<mode_t>(TFileOperations::NewFileMode());
     }
 
     TTemporaryFile temporary(written);

@@ -8,23 +8,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// The umask without changing it: the kernel reports it in the process status.
-mode_t ProcessUmask()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    return 022;
-}
-
 mode_t ModeFor(const std::filesystem::path& target, bool privateFile)
 {
     if (privateFile)
@@ -34,7 +22,7 @@ mode_t ModeFor(const std::filesystem::path& target, bool privateFile)
     };
     if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         return st.st_mode & 07777;
-    return 0666 & ~ProcessUmask();
+    return static_cast<mode_t>(TFileOperations::NewFileMode());
 }
 
 [[noreturn]] void RaiseWriteError(int error)
