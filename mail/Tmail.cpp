@@ -100,7 +100,7 @@ void TMail::Parse(std::span<const std::string> lines)
     m_codePage = GetCodePageOfContentType(contentType);
 
     if (!GetBoundary().empty())
-        ParseMultipartBody(lines, bodyStart);
+        ParseMultipartBody(lines, bodyStart, contentType);
     else if (contentType.empty() || contentType.find(u"text/") != contentType.npos)
         ParseTextBody(lines.subspan(bodyStart));
     else
@@ -133,7 +133,8 @@ void TMail::ParseTextBody(std::span<const std::string> body)
     }
 }
 
-void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart)
+void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart,
+                               std::u16string_view contentType)
 {
     const std::u16string& boundary = m_boundary;
     std::vector<std::string_view> preamble;
@@ -151,9 +152,9 @@ void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t b
         ++index;
     }
 
-    const std::u16string contentType = TMailText::AnsiLowerCase(TUtility::Join(m_headers[kContentType], u" "));
     const std::size_t semicolon = contentType.find(u';');
-    const std::u16string mediaType = semicolon == contentType.npos ? std::u16string() : contentType.substr(0, semicolon);
+    const std::u16string_view mediaType =
+        semicolon == contentType.npos ? std::u16string_view() : contentType.substr(0, semicolon);
     bool chosen = false;
     if (mediaType == u"multipart/report") {
         if (!m_parts.empty()) {

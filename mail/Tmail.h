@@ -52,7 +52,7 @@ protected:
 private:
     void Parse(std::span<const std::string> lines);
     void ParseTextBody(std::span<const std::string> body);
-    void ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart);
+    void ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart, std::u16string_view contentType);
     void ParseNonTextBody(std::span<const std::string> body);
 
     std::vector<std::u16string> m_body;
