@@ -1,9 +1,9 @@
 #include "fileverb/Tformcommandmain.h"
 
 #include "common/Utf.h"
+#include "common/gui/Tcursorhourglass.h"
 #include "fileverb/DecimalText.h"
 #include "fileverb/IconImage.h"
-#include "fileverb/Tcursorhourglass.h"
 #include "fileverb/Tlinkextention.h"
 #include "fileverb/Tparamfile.h"
 #include "platform/dialogs/Hint.h"
@@ -324,7 +324,7 @@ void TFormCommandMain::ActionExtLinkExecute()
         != TModalResult::mrYes)
         return;
     try {
-        const TCursorHourGlass hourGlass;
+        const TCursorHourGlass hourGlass(Qt::WaitCursor);
         TLinkExtention::Link(m_store, Text(ext), Text(m_new.command->text()), Text(m_new.iconFile->text()), *index,
                              Text(m_new.fileType->text()), m_allUsers);
     } catch (const std::exception& e) {
@@ -343,7 +343,7 @@ void TFormCommandMain::ActionExtUnlinkExecute()
         return;
     }
     try {
-        const TCursorHourGlass hourGlass;
+        const TCursorHourGlass hourGlass(Qt::WaitCursor);
         TLinkExtention::Unlink(m_store, Text(ext), m_allUsers);
     } catch (const std::exception& e) {
         Warn(ErrorText(e));
