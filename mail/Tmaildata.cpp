@@ -1,5 +1,6 @@
 #include "mail/Tmaildata.h"
 
+#include "common/AsciiCase.h"
 #include "common/Tcommatext.h"
 #include "common/Tmeminifile.h"
 #include "common/Tstringutility.h"
@@ -11,12 +12,6 @@
 #include <string>
 
 namespace {
-bool SameAsciiText(std::u16string_view left, std::u16string_view right)
-{
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
-    return std::ranges::equal(left, right, [&](char16_t l, char16_t r) { return lower(l) == lower(r); });
-}
-
 std::u16string Key(std::u16string_view name, int index)
 {
     const std::string digits = std::to_string(index);
@@ -29,7 +24,7 @@ std::vector<int> IndicesPresent(const std::vector<std::u16string>& keys, std::u1
 {
     std::vector<int> indices;
     for (const std::u16string& key : keys) {
-        if (key.size() <= name.size() || !SameAsciiText(std::u16string_view(key).substr(0, name.size()), name))
+        if (key.size() <= name.size() || !TAsciiCase::SameText(std::u16string_view(key).substr(0, name.size()), name))
             continue;
         const std::u16string_view digits = std::u16string_view(key).substr(name.size());
         if (digits.size() > 10 || (digits.size() > 1 && digits[0] == u'0')
@@ -52,21 +47,18 @@ std::u16string LinesToCommaText(std::u16string_view text)
     return TCommaText::ToText(TStringUtility::SplitLines(text));
 }
 
-// The text of a string list filled from comma text: every line ended by CR LF.
-std::u16string CommaTextToLines(std::u16string_view commaText)
+// The text of a string list: every line ended by CR LF.
+std::u16string ListText(const std::vector<std::u16string>& lines)
 {
     std::u16string text;
-    for (const std::u16string& line : TCommaText::FromText(commaText))
+    for (const std::u16string& line : lines)
         text += line + u"\r\n";
     return text;
 }
 
-std::u16string HeaderText(const std::vector<std::u16string>& header)
+std::u16string CommaTextToLines(std::u16string_view commaText)
 {
-    std::u16string text;
-    for (const std::u16string& line : header)
-        text += line + u"\r\n";
-    return text;
+    return ListText(TCommaText::FromText(commaText));
 }
 
 std::u16string TrimRightControls(std::u16string text)
@@ -183,7 +175,7 @@ void TMailData::AddHeader(std::u16string_view header, std::u16string_view data)
 {
     const auto line = std::ranges::find_if(m_header, [&](const std::u16string& text) {
         const std::size_t equals = text.find(u'=');
-        return equals != text.npos && SameAsciiText(std::u16string_view(text).substr(0, equals), header);
+        return equals != text.npos && TAsciiCase::SameText(std::u16string_view(text).substr(0, equals), header);
     });
     std::u16string text = std::u16string(header) + u"=" + std::u16string(data);
     if (data.empty()) {
@@ -271,7 +263,7 @@ bool TMailData::Equal(const IMailData& other) const
 {
     return !m_from->NotEqual(*other.GetFrom()) && ::Equal(m_to, other.GetTo()) && m_subject == other.GetSubject()
         && m_body == other.GetBody() && ::Equal(m_cc, other.GetCc()) && ::Equal(m_bcc, other.GetBcc())
-        && ::Equal(m_attached, other.GetAttached()) && HeaderText(m_header) == HeaderText(other.GetHeader())
+        && ::Equal(m_attached, other.GetAttached()) && ListText(m_header) == ListText(other.GetHeader())
         && m_messageId == other.GetMessageId();
 }
 
