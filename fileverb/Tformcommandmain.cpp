@@ -262,7 +262,7 @@ void TFormCommandMain::ReadRequest(const QString& path)
     m_new.fileType->setText(Text(param.FileType));
     m_new.iconFile->setText(Text(param.IconFile));
     m_new.iconIndex->setText(Text(TDecimalText::Format(param.IconIndex)));
-    DrawIcon(*m_new.image, m_new.iconFile->text(), TDecimalText::Parse(Text(m_new.iconIndex->text())).value_or(0));
+    DrawIcon(*m_new.image, Text(param.IconFile), param.IconIndex);
     m_labelUser->setText(QStringLiteral(u"対象：") + Text(param.GetTargetName()));
 
     const std::u16string ext = param.Ext;
