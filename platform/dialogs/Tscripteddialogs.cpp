@@ -1,5 +1,7 @@
 #include "platform/dialogs/Tscripteddialogs.h"
 
+#include <utility>
+
 void TScriptedDialogs::Clear()
 {
     m_messageAnswers.clear();
@@ -24,11 +26,8 @@ std::optional<QString> TScriptedDialogs::NextFile(TFileDialogKind kind, const TF
     m_fileRequests.push_back(TFileRequest { kind, options });
     if (m_fileAnswers.empty())
         return std::nullopt;
-    const bool answered = m_fileAnswers.front().has_value();
-    const QString answer = answered ? *m_fileAnswers.front() : QString();
+    std::optional<QString> answer = std::move(m_fileAnswers.front());
     m_fileAnswers.pop_front();
-    if (!answered)
-        return std::nullopt;
     return answer;
 }
 
