@@ -1,5 +1,7 @@
 #include "mail/MailAddressSyntax.h"
 
+#include "common/AsciiCase.h"
+
 #include <optional>
 
 namespace MailAddressSyntax {
@@ -203,20 +205,6 @@ void Finish(TAddressParts& parts, std::vector<TMailAddressItem>& items)
     parts = TAddressParts();
 }
 
-bool EqualsIgnoringAsciiCase(const std::u16string& a, const std::u16string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::u16string Quote(const std::u16string& text)
 {
     std::u16string quoted = u"\"";
@@ -321,7 +309,7 @@ std::u16string FormatMailbox(const std::u16string& name, const std::u16string& a
     const bool quoteLocal = NeedsQuotedLocalPart(localPart);
     const std::u16string formatted =
         quoteLocal ? Quote(localPart) + (at == std::u16string::npos ? u"" : address.substr(at)) : address;
-    if (name.empty() || EqualsIgnoringAsciiCase(name, address)) {
+    if (name.empty() || TAsciiCase::SameText(name, address)) {
         return quoteLocal ? u"<" + formatted + u">" : formatted;
     }
     return FormatName(name) + u" <" + formatted + u">";

@@ -146,7 +146,8 @@ TCharNkfConv::TEncodedWord TCharNkfConv::ParseEncodedWord(std::string_view word)
 
 std::u16string TCharNkfConv::DecodeEncodedWord(const TEncodedWord& word)
 {
-    const TCodePageNumber codePage = TCodePage::GetInstance().GetCodePage(TUtility::ToUnicode(word.Charset, cpUndetermined));
+    const TCodePageNumber codePage =
+        TCodePage::GetInstance().GetCodePage(TUtility::ToUnicode(word.Charset, cpUndetermined));
     if (codePage == cpUndetermined)
         return FromAnsi(word.Word);
     std::string bytes;

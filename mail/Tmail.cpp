@@ -122,7 +122,8 @@ void TMail::ParseTextBody(std::span<const std::string> body)
     } else if (encoding == teQuotedPrintable) {
         const std::string encoded = Concatenate(body, "\r\n");
         const TCodePageNumber codePage = DetectedUnlessKnown(m_codePage, encoded);
-        m_body = TStringUtility::SplitLines(TCharNkfConv::ToUnicode(TCharNkfConv::DecodeQuotedPrintable(encoded), codePage));
+        m_body =
+            TStringUtility::SplitLines(TCharNkfConv::ToUnicode(TCharNkfConv::DecodeQuotedPrintable(encoded), codePage));
     } else {
         const TCodePageNumber codePage =
             m_codePage == cpUndetermined ? DetectedUnlessKnown(m_codePage, Concatenate(body, {}, kDetectBytes))
