@@ -3,6 +3,7 @@
 #include "common/EncodeDetect.h"
 #include "common/Exception.h"
 #include "common/Tcodepage.h"
+#include "common/Utf.h"
 #include "platform/codepage/Tcodepageconverter.h"
 #include "platform/codepage/Tkanawidth.h"
 #include "platform/stream/Tmemorystream.h"
@@ -136,36 +137,16 @@ char32_t FixOutJisX0213(char32_t c)
     }
 }
 
-bool IsHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // On code points; a surrogate half without its partner does not survive.
 std::u16string ApplyJisX0213Step(std::u16string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
-            continue;
-        }
-        c = FixOutJisX0213(c);
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [c, units] = CodePointAt(text, i);
+        i += units;
+        if (c < 0xD800 || c > 0xDFFF)
+            AppendCodePoint(out, FixOutJisX0213(c));
     }
     return out;
 }

@@ -86,26 +86,6 @@ std::u16string ReplaceAll(std::u16string_view s, std::u16string_view from, std::
     return result;
 }
 
-// The code point at s[i] and the number of units it takes; a lone surrogate is a character of its own.
-std::pair<char32_t, std::size_t> CodePointAt(std::u16string_view s, std::size_t i)
-{
-    const char16_t unit = s[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
-        return {0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00), 2};
-    return {unit, 1};
-}
-
-void AppendCodePoint(std::u16string& text, char32_t code)
-{
-    if (code < 0x10000) {
-        text += static_cast<char16_t>(code);
-    } else {
-        code -= 0x10000;
-        text += static_cast<char16_t>(0xD800 + (code >> 10));
-        text += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    }
-}
-
 std::u16string Widen(std::string_view bytes)
 {
     std::u16string text;

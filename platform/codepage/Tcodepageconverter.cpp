@@ -1,5 +1,6 @@
 #include "platform/codepage/Tcodepageconverter.h"
 
+#include "common/Utf.h"
 #include "platform/codepage/Tiso2022jpcodec.h"
 
 #include <iconv.h>
@@ -160,16 +161,6 @@ std::u16string IconvDecode(iconv_t handle, std::string_view bytes, const TCodePa
     RunIconv(handle, nullptr, nullptr, out, writtenBytes);
     out.resize(writtenBytes / 2);
     return out;
-}
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 void AppendQuestionMark(iconv_t handle, std::string& out, std::size_t& writtenBytes)

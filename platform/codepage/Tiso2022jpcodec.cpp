@@ -1,5 +1,6 @@
 #include "platform/codepage/Tiso2022jpcodec.h"
 
+#include "common/Utf.h"
 #include "platform/codepage/Tcodepageconverter.h"
 #include "platform/codepage/Tkanawidth.h"
 
@@ -149,8 +150,7 @@ public:
                 char16_t character = c;
                 if (TKanaWidth::IsHalfWidthKatakana(c)) {
                     character = TKanaWidth::FullWidthKatakana(text, i, consumed);
-                } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-                           && text[i + 1] <= 0xDFFF) {
+                } else if (CodePointAt(text, i).second == 2) {
                     consumed = 2; // no code point beyond the BMP has a JIS X 0208 code
                     character = 0;
                 }
