@@ -7,8 +7,8 @@
 #include "platform/registry/RegistryClasses.h"
 
 namespace {
-const std::u16string kCommandKey = u"\\Shell\\open\\command";
-const std::u16string kIconKey = u"\\DefaultIcon";
+using TRegistryClasses::kDefaultIconKey;
+using TRegistryClasses::kOpenCommandKey;
 
 TRegistryRoot RootFor(bool allUsers)
 {
@@ -45,9 +45,9 @@ void TLinkExtentionWinXp::Link(std::u16string_view ext, std::u16string_view comm
 
     WriteDefault(root, prefix + std::u16string(ext), progId);
     WriteDefault(root, prefix + progId, fileType.empty() ? std::u16string(ext.substr(1)) + u"ファイル" : fileType);
-    WriteDefault(root, prefix + progId + kCommandKey, command);
+    WriteDefault(root, prefix + progId + kOpenCommandKey, command);
     if (!iconFile.empty())
-        WriteDefault(root, prefix + progId + kIconKey,
+        WriteDefault(root, prefix + progId + kDefaultIconKey,
                      std::u16string(iconFile) + u"," + TDecimalText::Format(iconIndex));
     m_store.AssociationChanged(root, ext);
 }
@@ -87,7 +87,7 @@ std::u16string TLinkExtentionWinXp::GetCommand(std::u16string_view ext) const
     const std::u16string progId = GetProgID(ext);
     if (progId.empty())
         return {};
-    return TRegistryClasses::ReadDefault(m_store, progId + kCommandKey).value_or(u"");
+    return TRegistryClasses::ReadDefault(m_store, progId + kOpenCommandKey).value_or(u"");
 }
 
 std::u16string TLinkExtentionWinXp::GetFileType(std::u16string_view ext) const
@@ -103,7 +103,7 @@ TLinkExtention::TIconInfo TLinkExtentionWinXp::GetIconInfo(std::u16string_view e
     const std::u16string progId = GetProgID(ext);
     if (progId.empty())
         return {};
-    const std::u16string value = TRegistryClasses::ReadDefault(m_store, progId + kIconKey).value_or(u"");
+    const std::u16string value = TRegistryClasses::ReadDefault(m_store, progId + kDefaultIconKey).value_or(u"");
     const std::size_t comma = value.find(u',');
     if (comma == std::u16string::npos)
         return { value, 0 };

@@ -9,6 +9,10 @@
 // current user's root, the machine's at the top of the all-users root. Reading "the classes root"
 // sees both, the current user's key taking the place of the machine's.
 namespace TRegistryClasses {
+// the keys below a type's class: the command that opens a file, and its icon ("file,index")
+inline const std::u16string kOpenCommandKey = u"\\Shell\\open\\command";
+inline const std::u16string kDefaultIconKey = u"\\DefaultIcon";
+
 std::u16string Prefix(TRegistryRoot root);
 // The default value of the key in the merged view; nothing when it is missing in both.
 std::optional<std::u16string> ReadDefault(const IRegistryStore& store, std::u16string_view key);

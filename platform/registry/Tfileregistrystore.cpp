@@ -103,9 +103,9 @@ void TFileRegistryStore::AssociationChanged(TRegistryRoot root, std::u16string_v
     association.ext = ext;
     association.progId = read(std::u16string(ext));
     if (!association.progId.empty()) {
-        association.command = read(association.progId + u"\\Shell\\open\\command");
+        association.command = read(association.progId + TRegistryClasses::kOpenCommandKey);
         association.description = read(association.progId);
-        const std::u16string icon = read(association.progId + u"\\DefaultIcon");
+        const std::u16string icon = read(association.progId + TRegistryClasses::kDefaultIconKey);
         association.iconFile = icon.substr(0, icon.find(u','));
     }
     if (TDesktopExport::SplitCommand(association.command).empty())
