@@ -9,6 +9,7 @@
 
 #include "app/Tloadmailcondition.h"
 #include "common/Exception.h"
+#include "common/FileBytes.h"
 #include "common/FileUtils.h"
 #include "sources/Temlparser.h"
 
@@ -21,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,10 +35,10 @@ const fs::path kFixtures = fs::path(TOVREN_FIXTURES) / "run";
 const std::string kOrderNumber = "123456-20240115-0000100001";
 const std::string kCancelNumber = "123456-20240110-0000099999";
 
+// a missing fixture stops the run instead of timing empty mails
 std::string ReadFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return TUtility::LoadFromFile(TFileUtils::FromPath(path));
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
