@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Exception.h"
+#include "common/Tstringutility.h"
 #include "common/Utf.h"
 #include "mail/Inkfbinding.h"
 #include "mail/MailWarning.h"
@@ -23,14 +24,7 @@ inline std::vector<std::string> FixtureLines(const std::string& name)
     std::ifstream file(std::string(TOVREN_FIXTURES) + "/mail/" + name, std::ios::binary);
     EXPECT_TRUE(file.is_open()) << name;
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at = bytes.find("\r\n"); at != bytes.npos; at = bytes.find("\r\n", start)) {
-        lines.push_back(bytes.substr(start, at - start));
-        start = at + 2;
-    }
-    lines.push_back(bytes.substr(start));
-    return lines;
+    return TStringUtility::Split(bytes, "\r\n", false);
 }
 
 // Records the warnings that mails show while it lives.
