@@ -85,31 +85,13 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& fileName)
     return bytes;
 }
 
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian)
+// An odd last byte stands as U+FFFD, so that it is not lost without a trace.
+std::u16string DecodeUtf16(std::string_view bytes, TCodePageNumber codePage)
 {
-    std::u16string text;
-    text.reserve(bytes.size() / 2 + 1);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        text += static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    }
+    std::u16string text = TCodePageConverter::AnsiToUTF16(bytes, codePage);
     if (bytes.size() % 2 != 0)
         text += u'\uFFFD';
     return text;
-}
-
-std::string EncodeUtf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (const char16_t c : text) {
-        const auto high = static_cast<char>(c >> 8);
-        const auto low = static_cast<char>(c & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
 }
 
 // The text of a file's bytes, and the encoding to write it back in.
@@ -118,9 +100,9 @@ std::pair<std::u16string, TCodePageNumber> DecodeFile(std::string_view bytes, co
     if (bytes.starts_with(kUtf8Bom))
         return {Utf8ToUtf16(bytes.substr(kUtf8Bom.size())), cpUtf8};
     if (bytes.starts_with(kUtf16LeBom))
-        return {DecodeUtf16(bytes.substr(kUtf16LeBom.size()), false), cpUtf16Le};
+        return {DecodeUtf16(bytes.substr(kUtf16LeBom.size()), cpUtf16Le), cpUtf16Le};
     if (bytes.starts_with(kUtf16BeBom))
-        return {DecodeUtf16(bytes.substr(kUtf16BeBom.size()), true), cpUtf16Be};
+        return {DecodeUtf16(bytes.substr(kUtf16BeBom.size()), cpUtf16Be), cpUtf16Be};
     std::u16string text = TCodePageConverter::AnsiToUTF16(bytes, cpAnsi);
     // an empty result of non-empty bytes means the conversion is not there: reading on would lose the file
     if (text.empty() && !bytes.empty())
@@ -134,9 +116,9 @@ std::string EncodeFile(std::u16string_view text, TCodePageNumber encoding, const
     case cpUtf8:
         return std::string(kUtf8Bom) + Utf16ToUtf8(text);
     case cpUtf16Le:
-        return std::string(kUtf16LeBom) + EncodeUtf16(text, false);
+        return std::string(kUtf16LeBom) + TCodePageConverter::UTF16ToAnsi(text, cpUtf16Le);
     case cpUtf16Be:
-        return std::string(kUtf16BeBom) + EncodeUtf16(text, true);
+        return std::string(kUtf16BeBom) + TCodePageConverter::UTF16ToAnsi(text, cpUtf16Be);
     default:
         break;
     }
