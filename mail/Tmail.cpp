@@ -99,7 +99,8 @@ void TMail::Parse(std::span<const std::string> lines)
     const std::u16string contentType = TMailText::AnsiLowerCase(TUtility::Join(contentTypes, u" "));
     m_codePage = GetCodePageOfContentType(contentType);
 
-    if (!GetBoundary().empty())
+    m_boundary = ExtractBoundary(TUtility::Join(contentTypes, u""));
+    if (!m_boundary.empty())
         ParseMultipartBody(lines, bodyStart, contentType);
     else if (contentType.empty() || contentType.find(u"text/") != contentType.npos)
         ParseTextBody(lines.subspan(bodyStart));
@@ -137,15 +138,14 @@ void TMail::ParseTextBody(std::span<const std::string> body)
 void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart,
                                std::u16string_view contentType)
 {
-    const std::u16string& boundary = m_boundary;
     std::vector<std::string_view> preamble;
     std::size_t index = bodyStart;
     while (index < lines.size()) {
         const std::string& line = lines[index];
-        if (TMailText::IsCloseDelimiter(line, boundary))
+        if (TMailText::IsCloseDelimiter(line, m_boundary))
             break;
-        if (TMailText::IsOpenDelimiter(line, boundary)) {
-            m_parts.push_back(TMailMultipart::Parse(lines, boundary, index, m_attachmentFolder));
+        if (TMailText::IsOpenDelimiter(line, m_boundary)) {
+            m_parts.push_back(TMailMultipart::Parse(lines, m_boundary, index, m_attachmentFolder));
             continue;
         }
         if (m_parts.empty())
@@ -206,8 +206,6 @@ std::vector<std::u16string> TMail::GetBody() const
 
 std::u16string TMail::GetBoundary() const
 {
-    if (m_boundary.empty())
-        m_boundary = ExtractBoundary(TUtility::Join(HeaderValues(m_headers, kContentType), u""));
     return m_boundary;
 }
 

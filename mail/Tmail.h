@@ -56,7 +56,7 @@ private:
     void ParseNonTextBody(std::span<const std::string> body);
 
     std::vector<std::u16string> m_body;
-    mutable std::u16string m_boundary;
+    std::u16string m_boundary;
     TCodePageNumber m_codePage;
     std::vector<std::u16string> m_headerLines;
     std::vector<std::u16string> m_attachedFileNames;
