@@ -27,14 +27,6 @@ constexpr std::int32_t kDetectionBytes = 102400;
 
 using namespace std::string_view_literals;
 
-std::u16string Widen(std::string_view bytes)
-{
-    std::u16string text(bytes.size(), u'\0');
-    std::ranges::transform(bytes, text.begin(),
-                           [](char b) { return static_cast<char16_t>(static_cast<unsigned char>(b)); });
-    return text;
-}
-
 std::string_view AsBytes(const std::vector<std::uint8_t>& bytes)
 {
     return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
@@ -246,7 +238,7 @@ namespace TUtility {
 std::u16string ToUnicode(std::string_view bytes, TCodePageNumber codePage)
 {
     if (codePage == cpUndetermined) {
-        return Widen(bytes);
+        return Latin1ToUtf16(bytes);
     }
     if (const std::string_view mark = OwnMark(codePage); !mark.empty() && bytes.starts_with(mark)) {
         bytes.remove_prefix(mark.size());

@@ -86,15 +86,6 @@ std::u16string ReplaceAll(std::u16string_view s, std::u16string_view from, std::
     return result;
 }
 
-std::u16string Widen(std::string_view bytes)
-{
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes)
-        text += static_cast<char16_t>(static_cast<unsigned char>(byte));
-    return text;
-}
-
 // Half-width katakana U+FF61 to U+FF9F, in block order, and their full-width forms.
 constexpr std::u16string_view kHalfWidthKana = u"｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝﾞﾟ";
 constexpr std::u16string_view kFullWidthKana = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
@@ -516,7 +507,7 @@ std::u16string HtmlEscape(std::u16string_view str)
             if (code > 0xFFFF) {
                 char reference[16];
                 std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(code));
-                result += Widen(reference);
+                result += Latin1ToUtf16(reference);
             } else {
                 result += str.substr(i, units);
             }
@@ -617,7 +608,7 @@ std::u16string UrlEncode(std::u16string_view str, TCodePageNumber codePage)
 {
     if (str.empty())
         return {};
-    return Widen(HTTPEncode(TCodePageConverter::UTF16ToAnsi(str, codePage)));
+    return Latin1ToUtf16(HTTPEncode(TCodePageConverter::UTF16ToAnsi(str, codePage)));
 }
 
 std::string UrlDecode(std::string_view str)

@@ -9,6 +9,14 @@
 // becomes the UTF-8 of U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view bytes);
+// Each byte as the character of the same number (ISO 8859-1).
+inline std::u16string Latin1ToUtf16(std::string_view bytes)
+{
+    std::u16string text(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        text[i] = static_cast<unsigned char>(bytes[i]);
+    return text;
+}
 
 constexpr bool IsHighSurrogate(char16_t unit)
 {
