@@ -62,7 +62,7 @@ std::string JoinSubject(const std::vector<std::string>& pieces)
 bool SomeValueContains(const std::vector<std::u16string>& values, std::u16string_view word)
 {
     return std::ranges::any_of(values, [word](const std::u16string& value) {
-        return TMailText::AnsiUpperCase(TMailText::Trim(value)).find(word) != std::u16string::npos;
+        return TMailText::AnsiUpperCase(value).find(word) != std::u16string::npos;
     });
 }
 } // namespace
