@@ -33,21 +33,18 @@ void TCharNkfConv::SetNkfLoader(TNkfLoader loader)
 bool TCharNkfConv::SetUseNkf(bool use)
 {
     TCharNkfConv& self = GetInstance();
-    if (use == self.m_useNkf)
-        return true;
     if (!use) {
         self.m_nkf.reset();
-        self.m_useNkf = false;
         return true;
     }
-    self.m_nkf = self.m_loader ? self.m_loader() : TNkfBinding::Load();
-    self.m_useNkf = self.m_nkf != nullptr;
-    return self.m_useNkf;
+    if (!self.m_nkf)
+        self.m_nkf = self.m_loader ? self.m_loader() : TNkfBinding::Load();
+    return self.m_nkf != nullptr;
 }
 
 bool TCharNkfConv::IsUseNkf()
 {
-    return GetInstance().m_useNkf;
+    return GetInstance().m_nkf != nullptr;
 }
 
 std::u16string TCharNkfConv::DecodeHeader(std::string_view text, int codePage)
@@ -55,7 +52,7 @@ std::u16string TCharNkfConv::DecodeHeader(std::string_view text, int codePage)
     if (text.empty())
         return {};
     TCharNkfConv& self = GetInstance();
-    if (self.m_useNkf && self.m_nkf->IsSupportedCodePage(codePage)) {
+    if (self.m_nkf && self.m_nkf->IsSupportedCodePage(codePage)) {
         std::u16string decoded = self.m_nkf->DecodeMime(text);
         if (!decoded.empty())
             return decoded;
@@ -91,7 +88,7 @@ std::u16string TCharNkfConv::ToUnicode(std::string_view bytes, TCodePageNumber c
     if (codePage == cpUndetermined)
         codePage = TUtility::CheckCharset(bytes, kDetectBytes);
     TCharNkfConv& self = GetInstance();
-    if (self.m_useNkf && self.m_nkf->IsSupportedCodePage(codePage))
+    if (self.m_nkf && self.m_nkf->IsSupportedCodePage(codePage))
         return self.m_nkf->ToUnicode(bytes, codePage);
     return TUtility::ToUnicode(bytes, codePage);
 }

@@ -58,8 +58,7 @@ public:
 private:
     TCharNkfConv() = default;
 
-    bool m_useNkf = false;
-    // loaded exactly while m_useNkf is true
+    // loaded exactly while the switch is on
     std::unique_ptr<INkfBinding> m_nkf;
     TNkfLoader m_loader;
 };
