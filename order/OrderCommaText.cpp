@@ -1,13 +1,13 @@
 #include "order/OrderCommaText.h"
 
 #include "common/DateTime.h"
+#include "common/Utf.h"
 
 namespace OrderCommaText {
 
 std::u16string Number(std::int64_t value)
 {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
+    return Latin1ToUtf16(std::to_string(value));
 }
 
 std::vector<std::u16string> DateParts(double dateTime)

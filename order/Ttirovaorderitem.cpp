@@ -4,40 +4,20 @@
 #include "common/Exception.h"
 #include "common/Tcommatext.h"
 #include "common/TextUtility.h"
+#include "common/Tstringutility.h"
 #include "common/Utf.h"
 #include "order/OrderCommaText.h"
 #include "order/OrderNumbers.h"
 
-#include <deque>
 #include <vector>
 
 namespace OrderItem {
 namespace {
 
-// Lines end at CR LF, LF or CR; a break at the very end starts no further line.
-std::deque<std::u16string> SplitLines(const std::u16string& text)
-{
-    std::deque<std::u16string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
-}
-
 std::u16string Base64OfUtf8(const std::u16string& text)
 {
     const std::string base64 = TBase64::Encode(Utf16ToUtf8(text), false);
-    return std::u16string(base64.begin(), base64.end());
+    return Latin1ToUtf16(base64);
 }
 
 } // namespace
@@ -172,20 +152,20 @@ TTirovaOrderItem::TDeliveryDates TTirovaOrderItem::GetDeliveryDates(const TDeliv
     if (wanted.empty()) {
         return dates;
     }
-    std::deque<std::u16string> lines = SplitLines(m_deliveryDate);
+    const std::vector<std::u16string> lines = TStringUtility::SplitLines(m_deliveryDate);
+    std::size_t next = 0;
     for (const TDeliveryDateType type : {ddtDay, ddtTime}) {
-        if (lines.empty()) {
+        if (next == lines.size()) {
             break;
         }
         if (wanted.contains(type)) {
-            dates[type] = lines.front();
-            lines.pop_front();
+            dates[type] = lines[next++];
         }
     }
-    if (!lines.empty() && wanted.contains(ddtNote)) {
+    if (next < lines.size() && wanted.contains(ddtNote)) {
         std::u16string note;
-        for (const auto& line : lines) {
-            note += line + u"\r\n";
+        for (; next < lines.size(); ++next) {
+            note += lines[next] + u"\r\n";
         }
         dates[ddtNote] = TUtility::DeleteLastReturn(note);
     }
