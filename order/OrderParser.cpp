@@ -1,6 +1,7 @@
 #include "order/OrderParser.h"
 
 #include "common/DateTime.h"
+#include "common/TextUtility.h"
 #include "mail/Tmailaddressitem.h"
 #include "order/OrderNumbers.h"
 #include "platform/regex/Tregex.h"
@@ -108,11 +109,7 @@ std::u16string GetToAddress(const std::vector<std::u16string>& values)
 std::u16string GetTextBetween(std::u16string_view line, std::u16string_view startMarker,
                               std::u16string_view endMarker)
 {
-    std::u16string_view text = line;
-    if (const auto start = line.find(startMarker); start != std::u16string_view::npos) {
-        text = line.substr(start + startMarker.size());
-    }
-    return std::u16string(text.substr(0, text.find(endMarker)));
+    return TUtility::GetRangeText(line, startMarker, endMarker);
 }
 
 OrderItem::TChoice SplitChoice(std::u16string_view line)

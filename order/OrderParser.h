@@ -39,7 +39,8 @@ bool TryParseYen(std::u16string_view line, std::u16string_view label, std::int32
 std::vector<std::u16string> GetToValues(const THeaderMap& headers);
 // The address of the first mailbox of the "TO:" header.
 std::u16string GetToAddress(const std::vector<std::u16string>& values);
-// The text after the first start marker (all of the line without one), cut before the first end marker.
+// The text after the first start marker (all of the line without one), cut before the first end marker
+// (TUtility::GetRangeText).
 std::u16string GetTextBetween(std::u16string_view line, std::u16string_view startMarker,
                               std::u16string_view endMarker);
 // The texts before and after the first ":"; without one, an empty name and the whole line.
