@@ -6,6 +6,7 @@
 #include "common/Exception.h"
 #include "common/FileUtils.h"
 #include "common/TextUtility.h"
+#include "order/OrderParser.h"
 
 #include "platform/sqlite/Esqliteexception.h"
 #include "platform/sqlite/Tsqlitedatabase.h"
@@ -163,7 +164,7 @@ void TTirovaOrderSQLite::InsertOrder(const TTirovaOrderItem& record)
     text(record.GetPaymentMethod());
     text(record.GetPointMethod());
     text(record.GetDeliveryMethod());
-    text(StoredText::PlainTrim(record.GetDeliveryDate()));
+    text(OrderParser::Trim(record.GetDeliveryDate()));
     text(part(TTirovaOrderItem::ddtDay));
     text(part(TTirovaOrderItem::ddtTime));
     text(part(TTirovaOrderItem::ddtNote));
@@ -275,7 +276,7 @@ void TTirovaOrderSQLite::AddCancel(const TTirovaCancelItem& record)
                     { u":PaymentMethod", record.GetPaymentMethod() },
                     { u":PointMethod", record.GetPointMethod() },
                     { u":DeliveryMethod", record.GetDeliveryMethod() },
-                    { u":DeliveryDate", StoredText::PlainTrim(record.GetDeliveryDate()) },
+                    { u":DeliveryDate", OrderParser::Trim(record.GetDeliveryDate()) },
                     { u":Remarks", record.GetRemarks() },
                     { u":ShopName", record.GetShopName() },
                     { u":Tax", record.GetTax() },

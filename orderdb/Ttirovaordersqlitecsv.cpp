@@ -7,7 +7,8 @@
 
 #include "common/Exception.h"
 #include "common/TextUtility.h"
-#include "common/Utf.h"
+#include "order/OrderCommaText.h"
+#include "order/OrderParser.h"
 
 #include "platform/sqlite/Tsqlitedatabase.h"
 
@@ -21,14 +22,9 @@ using namespace OrderItem;
 namespace {
 constexpr std::u16string_view kLinefeed = u"\n";
 
-std::u16string Decimal(std::int64_t value)
-{
-    return Utf8ToUtf16(std::to_string(value));
-}
-
 std::u16string Numbered(std::u16string_view title, int n)
 {
-    return std::u16string(title) + Decimal(n);
+    return std::u16string(title) + OrderCommaText::Number(n);
 }
 
 void Append(TStringDynArray& titles, std::initializer_list<std::u16string_view> more)
@@ -52,8 +48,8 @@ std::u16string WrappingCell(TStoredRows& wrappings, const std::u16string& number
 {
     std::u16string cell;
     for (; wrappings.At(number); wrappings.Next())
-        cell += wrappings.Text(1) + u":" + wrappings.Text(2) + u" " + Decimal(wrappings.Integer(3)) + u"円\r\n";
-    return StoredText::PlainTrim(cell);
+        cell += wrappings.Text(1) + u":" + wrappings.Text(2) + u" " + OrderCommaText::Number(wrappings.Integer(3)) + u"円\r\n";
+    return OrderParser::Trim(cell);
 }
 
 std::unique_ptr<TStoredRows> OpenWrappings(TSQLiteDatabase& db, const TFieldOptions& options)
@@ -126,7 +122,7 @@ public:
                 cells.push_back(found != choices.end() ? found->second : std::u16string());
             }
             for (std::size_t i = 4; i < 7; ++i)
-                cells.push_back(Decimal(m_products.Integer(i)));
+                cells.push_back(OrderCommaText::Number(m_products.Integer(i)));
             for (std::size_t i = 7; i < 14; ++i)
                 cells.push_back(m_products.Text(i));
             add(std::move(cells));
@@ -194,7 +190,7 @@ void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumbe
     for (; !orders.Eof(); orders.Next()) {
         TStringDynArray cells;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            cells.push_back(columns[i].isInteger ? Decimal(orders.FieldAsInteger(indexes[i]))
+            cells.push_back(columns[i].isInteger ? OrderCommaText::Number(orders.FieldAsInteger(indexes[i]))
                                                  : orders.FieldAsString(indexes[i]));
         }
         const std::u16string number = cells.front();
