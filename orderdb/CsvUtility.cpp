@@ -2,6 +2,7 @@
 
 #include "orderdb/Tcsvsavefile.h"
 
+#include "common/AsciiCase.h"
 #include "common/Exception.h"
 #include "common/Tcommatext.h"
 #include "common/TextUtility.h"
@@ -140,9 +141,8 @@ std::int32_t GetColIndex(std::u16string_view colName)
     if (colName.empty())
         return -1;
     std::int32_t value = 0;
-    for (char16_t c : colName) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
+    for (const char16_t letter : colName) {
+        const char16_t c = TAsciiCase::Upper(letter);
         if (c < u'A' || c > u'Z')
             return -1;
         value = value * 26 + (c - u'A' + 1);
