@@ -1,7 +1,5 @@
 #include "platform/dialogs/Tscripteddialogs.h"
 
-#include <utility>
-
 void TScriptedDialogs::Clear()
 {
     m_messageAnswers.clear();
@@ -26,8 +24,11 @@ std::optional<QString> TScriptedDialogs::NextFile(TFileDialogKind kind, const TF
     m_fileRequests.push_back(TFileRequest { kind, options });
     if (m_fileAnswers.empty())
         return std::nullopt;
-    std::optional<QString> answer = std::move(m_fileAnswers.front());
+    const bool answered = m_fileAnswers.front().has_value();
+    const QString answer = answered ? *m_fileAnswers.front() : QString();
     m_fileAnswers.pop_front();
+    if (!answered)
+        return std::nullopt;
     return answer;
 }
 
