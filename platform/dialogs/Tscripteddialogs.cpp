@@ -24,6 +24,7 @@ std::optional<QString> TScriptedDialogs::NextFile(TFileDialogKind kind, const TF
     m_fileRequests.push_back(TFileRequest { kind, options });
     if (m_fileAnswers.empty())
         return std::nullopt;
+    // unpacked by hand: moving the optional out makes GCC 12 warn of an uninitialised QString
     const bool answered = m_fileAnswers.front().has_value();
     const QString answer = answered ? *m_fileAnswers.front() : QString();
     m_fileAnswers.pop_front();
