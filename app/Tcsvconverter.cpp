@@ -165,7 +165,7 @@ std::u16string TCSVConverter::ExecuteAfterTask()
         return u"変換処理が終わっていないため、変換したファイルの終了処理を行いませんでした。";
     if (m_csvFailed)
         return u"CSVファイルを保存できなかったため、変換したファイルの終了処理を行いませんでした。";
-    if (m_afterTask->Execute({ m_convertedFiles, m_newestDate }))
+    if (m_afterTask->Execute({m_convertedFiles, m_newestDate}))
         return {};
     return m_afterTask->GetErrorText();
 }

@@ -75,27 +75,28 @@ std::string Mail(int number)
     const std::u16string body = OrderBody(number);
     std::string head = "Return-Path: <order@tirova.example>\r\nFrom: order@tirova.example\r\n"
                        "To: shop@example.jp\r\nDate: Fri, 05 Jan 2024 09:07:30 +0900\r\n"
-                       "Subject: =?ISO-2022-JP?B?" +
-                       TBase64::Encode(TUtility::UnicodeToAnsi(u"【注文確認】Tirovaストア", 50220), false) +
-                       "?=\r\nMIME-Version: 1.0\r\n";
+                       "Subject: =?ISO-2022-JP?B?"
+        + TBase64::Encode(TUtility::UnicodeToAnsi(u"【注文確認】Tirovaストア", 50220), false)
+        + "?=\r\nMIME-Version: 1.0\r\n";
     switch (number % 3) {
     case 0:
-        return head + "Content-Type: text/plain; charset=ISO-2022-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n" +
-               TUtility::UnicodeToAnsi(body, 50220);
+        return head + "Content-Type: text/plain; charset=ISO-2022-JP\r\nContent-Transfer-Encoding: 7bit\r\n\r\n"
+            + TUtility::UnicodeToAnsi(body, 50220);
     case 1:
-        return head + "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
-               Base64Lines(TUtility::UnicodeToAnsi(body, 65001));
+        return head + "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+            + Base64Lines(TUtility::UnicodeToAnsi(body, 65001));
     default:
-        return head + "Content-Type: multipart/mixed; boundary=\"mix\"\r\n\r\n--mix\r\n"
-                      "Content-Type: multipart/alternative; boundary=\"alt\"\r\n\r\n--alt\r\n"
-                      "Content-Type: text/plain; charset=ISO-2022-JP\r\n\r\n" +
-               TUtility::UnicodeToAnsi(body, 50220) +
-               "\r\n--alt\r\nContent-Type: text/html; charset=UTF-8\r\n"
-               "Content-Transfer-Encoding: quoted-printable\r\n\r\n" +
-               QuotedPrintable("<html><body><pre>" + TUtility::UnicodeToAnsi(body, 65001) + "</pre></body></html>") +
-               "\r\n--alt--\r\n--mix\r\nContent-Type: text/csv\r\nContent-Transfer-Encoding: base64\r\n"
-               "Content-Disposition: attachment; filename*=UTF-8''%E6%B3%A8%E6%96%87.csv\r\n\r\n" +
-               Base64Lines(std::string(2048, 'x')) + "\r\n--mix--\r\n";
+        return head
+            + "Content-Type: multipart/mixed; boundary=\"mix\"\r\n\r\n--mix\r\n"
+              "Content-Type: multipart/alternative; boundary=\"alt\"\r\n\r\n--alt\r\n"
+              "Content-Type: text/plain; charset=ISO-2022-JP\r\n\r\n"
+            + TUtility::UnicodeToAnsi(body, 50220)
+            + "\r\n--alt\r\nContent-Type: text/html; charset=UTF-8\r\n"
+              "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+            + QuotedPrintable("<html><body><pre>" + TUtility::UnicodeToAnsi(body, 65001) + "</pre></body></html>")
+            + "\r\n--alt--\r\n--mix\r\nContent-Type: text/csv\r\nContent-Transfer-Encoding: base64\r\n"
+              "Content-Disposition: attachment; filename*=UTF-8''%E6%B3%A8%E6%96%87.csv\r\n\r\n"
+            + Base64Lines(std::string(2048, 'x')) + "\r\n--mix--\r\n";
     }
 }
 
@@ -138,8 +139,8 @@ int main(int argc, char** argv)
     const double parsing = Since(start);
 
     std::printf("  read + parse: %8.0f mails/s %7.1f MB/s\n", count / withReading, bytes / withReading / 1e6);
-    std::printf("  parse only:   %8.0f mails/s %7.1f MB/s  (%zu body lines)\n", count / parsing,
-                bytes / parsing / 1e6, bodyLines);
+    std::printf("  parse only:   %8.0f mails/s %7.1f MB/s  (%zu body lines)\n", count / parsing, bytes / parsing / 1e6,
+                bodyLines);
     fs::remove_all(folder);
     return 0;
 }

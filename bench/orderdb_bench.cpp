@@ -73,7 +73,7 @@ std::vector<std::string> Header(const std::u16string& subject, int seed)
 TMailTemplate MakeTemplate(const std::u16string& subject, const std::vector<std::u16string>& body, int seed,
                            const std::u16string& numberHeading)
 {
-    TMailTemplate mail { Header(subject, seed), 0, Jis(numberHeading) + " " };
+    TMailTemplate mail{Header(subject, seed), 0, Jis(numberHeading) + " "};
     for (const auto& line : body) {
         if (line.starts_with(numberHeading))
             mail.numberLine = mail.lines.size();
@@ -124,9 +124,9 @@ TMailTemplate OrderTemplate(int seed)
             if (p > 0)
                 body.push_back(u"----------");
             body.insert(body.end(),
-                        { p == 0 ? u"[送付先]   山田 花子 (ヤマダ ハナコ) 様" : u"[送付先]   佐藤 次郎 様",
-                          u"           〒530-0001 大阪府大阪市北区梅田1-1", u"           (TEL) 06-1111-2222",
-                          u"[商品]" });
+                        {p == 0 ? u"[送付先]   山田 花子 (ヤマダ ハナコ) 様" : u"[送付先]   佐藤 次郎 様",
+                         u"           〒530-0001 大阪府大阪市北区梅田1-1", u"           (TEL) 06-1111-2222",
+                         u"[商品]"});
         } else {
             body.push_back(u"----------");
         }
@@ -135,24 +135,24 @@ TMailTemplate OrderTemplate(int seed)
         subtotal += price * count;
         body.push_back(u"商品" + U(std::to_string(p + 1)) + u" ギフト (CODE-" + U(std::to_string(seed % 97)) + u")");
         if ((seed + p) % 2 == 0)
-            body.insert(body.end(), { u"色:赤", u"ｻｲｽﾞ:L" });
+            body.insert(body.end(), {u"色:赤", u"ｻｲｽﾞ:L"});
         body.push_back(u"価格  " + Yen(price) + u"(円) x " + U(std::to_string(count)) + u"(個) = " + Yen(price * count)
                        + u"(円)");
         body.push_back(u"獲得ポイント " + U(std::to_string(price * count / 100)));
         if ((seed + p) % 4 == 0)
-            body.insert(body.end(), { u"[ラッピング]", u"(包装紙:花柄)", u"価格  300(円) x 1(個) = 300(円)" });
+            body.insert(body.end(), {u"[ラッピング]", u"(包装紙:花柄)", u"価格  300(円) x 1(個) = 300(円)"});
     }
     body.insert(body.end(),
-                { std::u16string(69, u'*'), u"小計 " + Yen(subtotal) + u"(円)", u"消費税 0(円)", u"送料 800(円)",
-                  u"代引料 330(円)", u"ポイント利用 -100(円)", u"合計 " + Yen(subtotal + 1030) + u"(円)",
-                  std::u16string(69, u'*'), u"ご利用ありがとうございました。" });
+                {std::u16string(69, u'*'), u"小計 " + Yen(subtotal) + u"(円)", u"消費税 0(円)", u"送料 800(円)",
+                 u"代引料 330(円)", u"ポイント利用 -100(円)", u"合計 " + Yen(subtotal + 1030) + u"(円)",
+                 std::u16string(69, u'*'), u"ご利用ありがとうございました。"});
     return MakeTemplate(std::u16string(TOrderTypeUtils::SUBJECT_TIROVA), body, seed, u"[受注番号]");
 }
 
 TMailTemplate MobileTemplate(int seed)
 {
     return MakeTemplate(std::u16string(TOrderTypeUtils::SUBJECT_TIROVA_MOBILE),
-                        { u"山田 太郎 様", u"ご注文ありがとうございます。", u"[受注番号] 000000-20240105-0000000000" },
+                        {u"山田 太郎 様", u"ご注文ありがとうございます。", u"[受注番号] 000000-20240105-0000000000"},
                         seed, u"[受注番号]");
 }
 
@@ -184,13 +184,13 @@ TMailTemplate CancelTemplate(int seed)
     for (int p = 0; p < products; ++p) {
         if (p > 0)
             body.push_back(u"----------");
-        body.insert(body.end(),
-                    { u"商品" + U(std::to_string(p + 1)) + u" ギフト (CODE-1)",
-                      u"価格  1,980（円） × 2（個） ＝ 3,960（円）" });
+        body.insert(
+            body.end(),
+            {u"商品" + U(std::to_string(p + 1)) + u" ギフト (CODE-1)", u"価格  1,980（円） × 2（個） ＝ 3,960（円）"});
     }
     body.insert(body.end(),
-                { std::u16string(68, u'*'), u"税額計 396（円） 送料計 1,200（円）", u"ポイント利用 -100（円）",
-                  u"合計 6,456（円）" });
+                {std::u16string(68, u'*'), u"税額計 396（円） 送料計 1,200（円）", u"ポイント利用 -100（円）",
+                 u"合計 6,456（円）"});
     return MakeTemplate(std::u16string(TOrderTypeUtils::SUBJECT_TIROVA_CANCEL), body, seed, u"[受付番号]");
 }
 
@@ -269,7 +269,7 @@ void StoreMail(TTirovaOrderSQLite& store, const std::vector<std::string>& lines)
 
 long PeakMemoryKb()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -285,9 +285,9 @@ TResult Run(const TTemplates& templates, int count, const std::filesystem::path&
 {
     TResult result;
     const auto databaseFile = TUtility::CreateTempFile();
-    TTirovaOrderSQLite store(databaseFile->GetFileName(), { u"色", u"ｻｲｽﾞ" },
-                             { TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote },
-                             TFieldOptions({ TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost }));
+    TTirovaOrderSQLite store(databaseFile->GetFileName(), {u"色", u"ｻｲｽﾞ"},
+                             {TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote},
+                             TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}));
     for (int i = 0; i < count; ++i) {
         const std::vector<std::string> lines = MakeMail(templates, i); // the mail source's part, not timed
         const auto start = TClock::now();
@@ -300,7 +300,7 @@ TResult Run(const TTemplates& templates, int count, const std::filesystem::path&
     store.SaveItemCsv(TFileUtils::FromPath(folder / "item.csv"), 65001, true);
     store.SaveCancelCsv(TFileUtils::FromPath(folder / "cancel.csv"), 0, true);
     result.csvSeconds = std::chrono::duration<double>(TClock::now() - start).count();
-    for (const char* name : { "order.csv", "item.csv", "cancel.csv" })
+    for (const char* name : {"order.csv", "item.csv", "cancel.csv"})
         result.csvBytes += std::filesystem::file_size(folder / name);
     return result;
 }
@@ -312,7 +312,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         counts.push_back(std::atoi(argv[i]));
     if (counts.empty())
-        counts = { 1000, 10000, 100000 };
+        counts = {1000, 10000, 100000};
 
     std::u16string folderText;
     if (!TFileUtils::CreateTempDirectory(u"", u"", folderText)) {

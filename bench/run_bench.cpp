@@ -95,14 +95,14 @@ void WriteFolder(const TTemplates& templates, int count, const fs::path& folder)
 
 double CpuSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 long PeakMemoryKb()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -133,10 +133,10 @@ TResult Run(const fs::path& mails, const fs::path& out)
     TLoadMailCondition condition = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 1), ldtAfter);
     condition.SetIsCheckDate(true);
     converter.SetLoadCondition(condition);
-    converter.SetItemChoices({ u"色", u"サイズ" });
-    converter.SetFieldOptions(TFieldOptions({ TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost }),
-                              { OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
-                                OrderItem::TTirovaOrderItem::ddtNote });
+    converter.SetItemChoices({u"色", u"サイズ"});
+    converter.SetFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}),
+                              {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
+                               OrderItem::TTirovaOrderItem::ddtNote});
     converter.Start();
     for (; !converter.IsEof(); converter.Next()) {
         try {
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         counts.push_back(std::atoi(argv[i]));
     if (counts.empty())
-        counts = { 1000, 5000, 20000, 50000 };
+        counts = {1000, 5000, 20000, 50000};
 
     std::u16string rootText;
     if (!TFileUtils::CreateTempDirectory(u"", u"", rootText)) {

@@ -6,8 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace
-{
+namespace {
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::size_t kLineLength = 76;
 
@@ -20,7 +19,6 @@ constexpr std::array<std::int8_t, 256> MakeBase64Values()
     return values;
 }
 constexpr auto kBase64Values = MakeBase64Values();
-
 
 std::string EncodeOneLine(std::string_view bytes)
 {
@@ -75,8 +73,7 @@ int UuValue(char c)
 }
 } // namespace
 
-namespace TBase64
-{
+namespace TBase64 {
 std::string Encode(std::string_view bytes, bool lineBreaks)
 {
     std::string flat = EncodeOneLine(bytes);
@@ -140,8 +137,7 @@ std::string Decode(std::u16string_view text)
 }
 } // namespace TBase64
 
-namespace TQuotedPrintable
-{
+namespace TQuotedPrintable {
 std::string Decode(std::string_view text)
 {
     std::string result;
@@ -174,8 +170,7 @@ std::string Decode(std::string_view text)
 }
 } // namespace TQuotedPrintable
 
-namespace TUUEncode
-{
+namespace TUUEncode {
 void Decode(TStream& output, std::string_view line)
 {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))

@@ -7,8 +7,7 @@ class TStream;
 
 // The transfer encodings of mail and of stored text. All of them work on byte strings, one byte per
 // character, with no code-page conversion; none raises on bad input of its own.
-namespace TBase64
-{
+namespace TBase64 {
 // Base64 of RFC 4648 with "=" filling the last group. With lineBreaks, CR LF follows every 76 letters,
 // also after a last line of exactly 76.
 std::string Encode(std::string_view bytes, bool lineBreaks);
@@ -25,15 +24,13 @@ void Decode(TStream& output, std::string_view text);
 std::string Decode(std::u16string_view text);
 } // namespace TBase64
 
-namespace TQuotedPrintable
-{
+namespace TQuotedPrintable {
 // "=" and two hex digits give one byte (but for a CR, which is dropped); "=" before LF, or CR LF, is a soft
 // line break; an escape that is not two hex digits is dropped.
 std::string Decode(std::string_view text);
 } // namespace TQuotedPrintable
 
-namespace TUUEncode
-{
+namespace TUUEncode {
 // Decodes one uuencoded line and appends its bytes at the output's position. The length character says
 // how many bytes the line carries; a line that holds fewer gives those it holds, extra characters are
 // passed over, the content ends at the first character that is not a uuencode letter, and a line whose

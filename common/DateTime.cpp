@@ -74,13 +74,13 @@ TDateTime FromTm(const std::tm& tm, int millisecond)
 TDateTime LocalFromUnix(std::int64_t seconds, int millisecond)
 {
     const auto t = static_cast<std::time_t>(seconds);
-    std::tm tm {};
+    std::tm tm{};
     if (localtime_r(&t, &tm) == nullptr)
         return UnixToDateTime(seconds);
     return FromTm(tm, millisecond);
 }
 
-const char16_t* const kShortDayNames[] = { u"日", u"月", u"火", u"水", u"木", u"金", u"土" };
+const char16_t* const kShortDayNames[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
 
 void AppendNumber(std::u16string& out, std::int64_t value, int width)
 {
@@ -121,7 +121,7 @@ bool Skip(std::u16string_view text, std::size_t& pos, char16_t c)
 
 int DaysInMonth(int year, int month)
 {
-    static const int kDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
         return 0;
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -153,7 +153,7 @@ bool TryEncodeDateTime(const TDateTimeParts& parts, TDateTime& result)
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond)
 {
     TDateTime result = 0;
-    if (!TryEncodeDateTime({ year, month, day, hour, minute, second, millisecond }, result))
+    if (!TryEncodeDateTime({year, month, day, hour, minute, second, millisecond}, result))
         throw EConvertError(u"無効な引数で日付をエンコードしようとしています");
     return result;
 }
@@ -203,7 +203,7 @@ TDateTime UnixToLocalDateTime(std::int64_t seconds)
 std::int64_t LocalDateTimeToUnix(TDateTime value)
 {
     const TDateTimeParts parts = DecodeDateTime(value);
-    std::tm tm {};
+    std::tm tm{};
     tm.tm_year = parts.Year - 1900;
     tm.tm_mon = parts.Month - 1;
     tm.tm_mday = parts.Day;
@@ -216,7 +216,7 @@ std::int64_t LocalDateTimeToUnix(TDateTime value)
 
 TDateTime Now()
 {
-    std::timespec now {};
+    std::timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return LocalFromUnix(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
 }

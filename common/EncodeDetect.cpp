@@ -101,7 +101,7 @@ bool IsJIS(std::string_view buffer, TIgnoreEncodes ignore)
         return false;
     }
     static constexpr std::string_view kEscapes[]
-        = { "\x1B(B", "\x1B(J", "\x1B(I", "\x1B$@", "\x1B$B", "\x1B$(D", "\x1B&@\x1B$B" };
+        = {"\x1B(B", "\x1B(J", "\x1B(I", "\x1B$@", "\x1B$B", "\x1B$(D", "\x1B&@\x1B$B"};
     for (std::size_t i = 0; i < buffer.size(); ++i) {
         if (!IsASCII(ByteAt(buffer, i))) {
             return false;
@@ -126,12 +126,12 @@ bool IsSJIS(std::string_view buffer, std::int32_t& score, TIgnoreEncodes ignore)
     }
     const auto classify = [](std::uint8_t b) {
         if (b <= 0x7F || InRange(b, 0xA1, 0xDF)) {
-            return TCharacterClass { 1, 0 };
+            return TCharacterClass{1, 0};
         }
         if (InRange(b, 0x81, 0x9F) || InRange(b, 0xE0, 0xFC)) {
-            return TCharacterClass { 2, 2 };
+            return TCharacterClass{2, 2};
         }
-        return TCharacterClass { 0, 0 };
+        return TCharacterClass{0, 0};
     };
     const auto isTrail
         = [](std::uint8_t, std::size_t, std::uint8_t b) { return InRange(b, 0x40, 0x7E) || InRange(b, 0x80, 0xFC); };
@@ -145,15 +145,15 @@ bool IsEUC(std::string_view buffer, std::int32_t& score, TIgnoreEncodes ignore)
     }
     const auto classify = [](std::uint8_t b) {
         if (b <= 0x7F) {
-            return TCharacterClass { 1, 0 };
+            return TCharacterClass{1, 0};
         }
         if (InRange(b, 0xA1, 0xFE) || b == 0x8E) {
-            return TCharacterClass { 2, 2 };
+            return TCharacterClass{2, 2};
         }
         if (b == 0x8F) {
-            return TCharacterClass { 3, 3 };
+            return TCharacterClass{3, 3};
         }
-        return TCharacterClass { 0, 0 };
+        return TCharacterClass{0, 0};
     };
     const auto isTrail = [](std::uint8_t lead, std::size_t, std::uint8_t b) {
         return lead == 0x8E ? InRange(b, 0xA1, 0xDF) : InRange(b, 0xA1, 0xFE);
@@ -168,18 +168,18 @@ bool IsUTF8(std::string_view buffer, std::int32_t& score, TIgnoreEncodes ignore)
     }
     const auto classify = [](std::uint8_t b) {
         if (b <= 0x7F) {
-            return TCharacterClass { 1, 0 };
+            return TCharacterClass{1, 0};
         }
         if (InRange(b, 0xC0, 0xDF)) {
-            return TCharacterClass { 2, 2 };
+            return TCharacterClass{2, 2};
         }
         if (InRange(b, 0xE0, 0xEF)) {
-            return TCharacterClass { 3, 3 };
+            return TCharacterClass{3, 3};
         }
         if (InRange(b, 0xF0, 0xF7)) {
-            return TCharacterClass { 4, 4 };
+            return TCharacterClass{4, 4};
         }
-        return TCharacterClass { 0, 0 };
+        return TCharacterClass{0, 0};
     };
     const auto isTrail = [](std::uint8_t, std::size_t, std::uint8_t b) { return InRange(b, 0x80, 0xBF); };
     return WalkMultibyte(buffer, score, classify, isTrail);

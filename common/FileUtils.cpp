@@ -161,7 +161,7 @@ void CreateDummyFile(std::u16string_view fileName)
 
 bool RemoveFile(std::u16string_view fileName, bool goTrashBox)
 {
-    return RemoveFile(std::vector<std::u16string> { std::u16string(fileName) }, goTrashBox);
+    return RemoveFile(std::vector<std::u16string>{std::u16string(fileName)}, goTrashBox);
 }
 
 bool RemoveFile(const std::vector<std::u16string>& fileNames, bool goTrashBox)
@@ -173,7 +173,7 @@ bool RemoveFile(const std::vector<std::u16string>& fileNames, bool goTrashBox)
 
 bool Move(std::u16string_view fileName, std::u16string_view dir)
 {
-    return Move(std::vector<std::u16string> { std::u16string(fileName) }, dir);
+    return Move(std::vector<std::u16string>{std::u16string(fileName)}, dir);
 }
 
 bool Move(const std::vector<std::u16string>& fileNames, std::u16string_view dir)
@@ -185,7 +185,7 @@ bool Move(const std::vector<std::u16string>& fileNames, std::u16string_view dir)
 
 bool Copy(std::u16string_view fileName, std::u16string_view dir, bool confirmation)
 {
-    return Copy(std::vector<std::u16string> { std::u16string(fileName) }, dir, confirmation);
+    return Copy(std::vector<std::u16string>{std::u16string(fileName)}, dir, confirmation);
 }
 
 bool Copy(const std::vector<std::u16string>& fileNames, std::u16string_view dir, bool confirmation)

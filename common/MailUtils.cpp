@@ -12,8 +12,8 @@
 
 namespace {
 const char16_t* const kMonthNames[]
-    = { u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec" };
-const char16_t* const kDayNames[] = { u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat" };
+    = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
+const char16_t* const kDayNames[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
 
 constexpr std::u16string_view kLocalChars = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_!#$%&*+-/=?^_{|}~.";
 constexpr std::u16string_view kDomainChars = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_.-";

@@ -7,10 +7,10 @@
 #include <vector>
 
 namespace {
-const char16_t* const kMonthNames[] = { u"JANUARY", u"FEBRUARY", u"MARCH",     u"APRIL",   u"MAY",      u"JUNE",
-                                        u"JULY",    u"AUGUST",   u"SEPTEMBER", u"OCTOBER", u"NOVEMBER", u"DECEMBER" };
+const char16_t* const kMonthNames[] = {u"JANUARY", u"FEBRUARY", u"MARCH",     u"APRIL",   u"MAY",      u"JUNE",
+                                       u"JULY",    u"AUGUST",   u"SEPTEMBER", u"OCTOBER", u"NOVEMBER", u"DECEMBER"};
 const char16_t* const kDayNames[]
-    = { u"SUNDAY", u"MONDAY", u"TUESDAY", u"WEDNESDAY", u"THURSDAY", u"FRIDAY", u"SATURDAY" };
+    = {u"SUNDAY", u"MONDAY", u"TUESDAY", u"WEDNESDAY", u"THURSDAY", u"FRIDAY", u"SATURDAY"};
 
 struct TZoneName
 {
@@ -20,11 +20,11 @@ struct TZoneName
 
 // RFC 2822's names and those that Japanese and European mail programs write
 const TZoneName kZoneNames[] = {
-    { u"UT", 0 },     { u"UTC", 0 },    { u"GMT", 0 },    { u"Z", 0 },      { u"EST", -300 }, { u"EDT", -240 },
-    { u"CST", -360 }, { u"CDT", -300 }, { u"MST", -420 }, { u"MDT", -360 }, { u"PST", -480 }, { u"PDT", -420 },
-    { u"JST", 540 },  { u"KST", 540 },  { u"HKT", 480 },  { u"SGT", 480 },  { u"WET", 0 },    { u"WEST", 60 },
-    { u"BST", 60 },   { u"CET", 60 },   { u"CEST", 120 }, { u"MET", 60 },   { u"MEST", 120 }, { u"EET", 120 },
-    { u"EEST", 180 }, { u"AEST", 600 }, { u"AEDT", 660 }, { u"NZST", 720 }, { u"NZDT", 780 },
+    {u"UT", 0},     {u"UTC", 0},    {u"GMT", 0},    {u"Z", 0},      {u"EST", -300}, {u"EDT", -240},
+    {u"CST", -360}, {u"CDT", -300}, {u"MST", -420}, {u"MDT", -360}, {u"PST", -480}, {u"PDT", -420},
+    {u"JST", 540},  {u"KST", 540},  {u"HKT", 480},  {u"SGT", 480},  {u"WET", 0},    {u"WEST", 60},
+    {u"BST", 60},   {u"CET", 60},   {u"CEST", 120}, {u"MET", 60},   {u"MEST", 120}, {u"EET", 120},
+    {u"EEST", 180}, {u"AEST", 600}, {u"AEDT", 660}, {u"NZST", 720}, {u"NZDT", 780},
 };
 
 bool IsDigit(char16_t c)
@@ -136,7 +136,7 @@ struct TZoneWord
 // "+0900", "+09:00", "+9", "GMT+0900", a name or a military letter; nullopt for a word that is no zone.
 std::optional<TZoneWord> ZoneOf(std::u16string_view word)
 {
-    for (std::u16string_view prefix : { u"GMT", u"UTC", u"UT" })
+    for (std::u16string_view prefix : {u"GMT", u"UTC", u"UT"})
         if (word.size() > prefix.size() && word.substr(0, prefix.size()) == prefix
             && (word[prefix.size()] == u'+' || word[prefix.size()] == u'-')) {
             word.remove_prefix(prefix.size());
@@ -157,21 +157,21 @@ std::optional<TZoneWord> ZoneOf(std::u16string_view word)
             hours = rest;
             minutes = u"00";
         } else {
-            return TZoneWord {};
+            return TZoneWord{};
         }
         if (!AllDigits(hours) || !AllDigits(minutes) || ToInt(hours) > 23 || ToInt(minutes) > 59)
-            return TZoneWord {};
-        return TZoneWord { true, sign * (ToInt(hours) * 60 + ToInt(minutes)) };
+            return TZoneWord{};
+        return TZoneWord{true, sign * (ToInt(hours) * 60 + ToInt(minutes))};
     }
     if (!AllLetters(word))
         return std::nullopt;
     for (const TZoneName& zone : kZoneNames)
         if (word == zone.name)
-            return TZoneWord { true, zone.minutes };
+            return TZoneWord{true, zone.minutes};
     // RFC 2822: the military letters are not to be trusted and read as UTC
     if (word.size() == 1 && word != u"J")
-        return TZoneWord { true, 0 };
-    return TZoneWord {};
+        return TZoneWord{true, 0};
+    return TZoneWord{};
 }
 
 struct TTime
@@ -184,7 +184,7 @@ struct TTime
 // "h:mm" or "h:mm:ss", each one or two digits, a fraction of seconds passed over.
 bool ReadTime(std::u16string_view word, TTime& time)
 {
-    int fields[3] = { 0, 0, 0 };
+    int fields[3] = {0, 0, 0};
     int count = 0;
     std::size_t pos = 0;
     while (count < 3) {
@@ -204,7 +204,7 @@ bool ReadTime(std::u16string_view word, TTime& time)
         pos = word.size();
     if (pos != word.size())
         return false;
-    time = { fields[0], fields[1], fields[2] == 60 ? 59 : fields[2] };
+    time = {fields[0], fields[1], fields[2] == 60 ? 59 : fields[2]};
     return true;
 }
 
@@ -296,9 +296,8 @@ bool TryRfc2822ToLocalDateTime(std::u16string_view text, TDateTime& result)
         return false;
 
     TDateTime wall = 0;
-    const TDateTimeParts parts {
-        ExpandMailYear(ToInt(year), static_cast<int>(year.size())), month, day, time.hour, time.minute, time.second, 0
-    };
+    const TDateTimeParts parts{
+        ExpandMailYear(ToInt(year), static_cast<int>(year.size())), month, day, time.hour, time.minute, time.second, 0};
     if (!TryEncodeDateTime(parts, wall))
         return false;
     if (!zone) {

@@ -29,7 +29,7 @@ using namespace std::string_view_literals;
 
 std::string_view AsBytes(const std::vector<std::uint8_t>& bytes)
 {
-    return { reinterpret_cast<const char*>(bytes.data()), bytes.size() };
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 std::string_view Head(std::string_view bytes, std::int32_t count)
@@ -352,12 +352,12 @@ std::u16string Convert(std::u16string_view text, std::uint32_t mapFlags)
 
 TCodePageNumber CheckCharset(std::string_view bytes, std::int32_t bufferSize)
 {
-    return EncodingToCodePage(::CheckEncoding(Head(bytes, bufferSize), { ieUTF7 }));
+    return EncodingToCodePage(::CheckEncoding(Head(bytes, bufferSize), {ieUTF7}));
 }
 
 TCodePageNumber CheckCharset(TStream& stream, std::int32_t bufferSize)
 {
-    return EncodingToCodePage(::CheckEncoding(stream, bufferSize, { ieUTF7 }));
+    return EncodingToCodePage(::CheckEncoding(stream, bufferSize, {ieUTF7}));
 }
 
 TCodePageNumber CheckEncoding(std::string_view bytes, std::int32_t size)
@@ -430,7 +430,7 @@ bool HasUtf16BEBom(const std::vector<std::uint8_t>& bytes)
 
 TCodePageNumber CheckFileBom(std::string_view text)
 {
-    for (const TCodePageNumber codePage : { cpUtf8, cpUtf16LE, cpUtf16BE }) {
+    for (const TCodePageNumber codePage : {cpUtf8, cpUtf16LE, cpUtf16BE}) {
         if (text.starts_with(TCodePage::GetPreamble(codePage))) {
             return codePage;
         }
@@ -451,7 +451,7 @@ std::string BytesToRawByteString(const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> RawByteStringToBytes(std::string_view bytes, std::int32_t size)
 {
     const std::string_view head = Head(bytes, size);
-    return { head.begin(), head.end() };
+    return {head.begin(), head.end()};
 }
 
 std::string ReadByteFromStream(TStream& stream)

@@ -1,7 +1,6 @@
 #include "common/Tcommatext.h"
 
-namespace
-{
+namespace {
 constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
 
@@ -63,8 +62,7 @@ std::u16string ReadUnquoted(std::u16string_view text, std::size_t& pos)
 }
 } // namespace
 
-namespace TCommaText
-{
+namespace TCommaText {
 std::u16string ToText(const std::vector<std::u16string>& items)
 {
     if (items.size() == 1 && items.front().empty())

@@ -5,8 +5,7 @@
 #include <vector>
 
 // The list format of the platform's string lists, in which settings keep their small lists.
-namespace TCommaText
-{
+namespace TCommaText {
 // Items joined by ","; an item holding a double quote, a comma or a character U+0001 to U+0020 is put in
 // double quotes with each inner double quote doubled. One empty item gives "\"\"", no item the empty text.
 std::u16string ToText(const std::vector<std::u16string>& items);

@@ -28,10 +28,10 @@ namespace TDateUtility {
 TDateData TDateData::Create(TDateTime dateTime)
 {
     const TDateTimeParts p = DecodeDateTime(dateTime);
-    return { static_cast<std::uint16_t>(p.Year),       static_cast<std::uint16_t>(p.Month),
-             static_cast<std::uint16_t>(p.Day),        static_cast<std::uint16_t>(p.Hour),
-             static_cast<std::uint16_t>(p.Minute),     static_cast<std::uint16_t>(p.Second),
-             static_cast<std::uint16_t>(p.Millisecond) };
+    return {static_cast<std::uint16_t>(p.Year),       static_cast<std::uint16_t>(p.Month),
+            static_cast<std::uint16_t>(p.Day),        static_cast<std::uint16_t>(p.Hour),
+            static_cast<std::uint16_t>(p.Minute),     static_cast<std::uint16_t>(p.Second),
+            static_cast<std::uint16_t>(p.Millisecond)};
 }
 
 TDateData Decode(TDateTime dateTime)

@@ -10,8 +10,7 @@
 #include <array>
 #include <cstdio>
 
-namespace
-{
+namespace {
 // Ambiguous characters are full-width where the system's ANSI code page is an East Asian one.
 constexpr bool kEastAsianLocale = cpAnsi == 932 || cpAnsi == 936 || cpAnsi == 949 || cpAnsi == 950;
 
@@ -37,8 +36,7 @@ std::int32_t PosFrom(std::basic_string_view<Char> subStr, std::basic_string_view
     return found == s.npos ? 0 : static_cast<std::int32_t>(found + 1);
 }
 
-template <typename Char>
-std::int32_t Count(std::basic_string_view<Char> str, std::basic_string_view<Char> subStr)
+template <typename Char> std::int32_t Count(std::basic_string_view<Char> str, std::basic_string_view<Char> subStr)
 {
     if (subStr.empty())
         return 0;
@@ -48,8 +46,7 @@ std::int32_t Count(std::basic_string_view<Char> str, std::basic_string_view<Char
     return count;
 }
 
-template <typename Char>
-TReturnCode MostUsedReturn(std::basic_string_view<Char> s)
+template <typename Char> TReturnCode MostUsedReturn(std::basic_string_view<Char> s)
 {
     static constexpr Char crlf[] = {Char('\r'), Char('\n')};
     const std::int32_t pairs = Count(s, std::basic_string_view<Char>(crlf, 2));
@@ -88,7 +85,8 @@ std::u16string ReplaceAll(std::u16string_view s, std::u16string_view from, std::
 
 // Half-width katakana U+FF61 to U+FF9F, in block order, and their full-width forms.
 constexpr std::u16string_view kHalfWidthKana = u"｡｢｣､･ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝﾞﾟ";
-constexpr std::u16string_view kFullWidthKana = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+constexpr std::u16string_view kFullWidthKana = u"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテ"
+                                               u"トナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
 static_assert(kHalfWidthKana.size() == 63 && kFullWidthKana.size() == 63);
 
 struct TSoundMarkPair
@@ -121,12 +119,11 @@ struct TFileNameReplacement
 };
 constexpr TFileNameReplacement kFileNameReplacements[] = {
     {u'\\', u"￥"}, {u'/', u"／"}, {u':', u"："}, {u'*', u"＊"}, {u'?', u"？"}, {u'"', u"”"},
-    {u'<', u"＜"},  {u'>', u"＞"}, {u'|', u"｜"}, {u'\t', u""},  {u'\n', u""}, {u'\r', u""},
+    {u'<', u"＜"},  {u'>', u"＞"}, {u'|', u"｜"}, {u'\t', u""},  {u'\n', u""},  {u'\r', u""},
 };
 } // namespace
 
-namespace TUtility
-{
+namespace TUtility {
 std::u16string GetRegexText(std::u16string_view s, std::u16string_view regex, const TRegExOptions& options)
 {
     if (s.empty() || regex.empty())
@@ -407,8 +404,8 @@ std::u16string SetByteLength(std::u16string_view s, std::int32_t count)
     while (i < s.size()) {
         const auto [code, units] = CodePointAt(s, i);
         const TEastAsianWidth eaw = GetEastAsianWidth(code);
-        const bool full = eaw == TEastAsianWidth::eawFullwidth || eaw == TEastAsianWidth::eawWide ||
-                          (kEastAsianLocale && eaw == TEastAsianWidth::eawAmbiguous);
+        const bool full = eaw == TEastAsianWidth::eawFullwidth || eaw == TEastAsianWidth::eawWide
+            || (kEastAsianLocale && eaw == TEastAsianWidth::eawAmbiguous);
         width += full ? 2 : 1;
         if (width > count)
             break;
@@ -519,8 +516,8 @@ std::u16string HtmlEscape(std::u16string_view str)
 
 std::u16string HTMLUnescape(std::u16string_view str)
 {
-    static constexpr std::pair<std::u16string_view, char16_t> kNamed[] = {
-        {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}};
+    static constexpr std::pair<std::u16string_view, char16_t> kNamed[]
+        = {{u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}};
     std::u16string result;
     std::size_t i = 0;
     while (i < str.size()) {
@@ -532,10 +529,9 @@ std::u16string HTMLUnescape(std::u16string_view str)
         bool done = false;
         for (const auto& [name, c] : kNamed) {
             const std::u16string_view head = rest.substr(0, name.size());
-            const bool same = head.size() == name.size() &&
-                              std::equal(head.begin(), head.end(), name.begin(), [](char16_t a, char16_t b) {
-                                  return (a >= u'A' && a <= u'Z' ? a + 0x20 : a) == b;
-                              });
+            const bool same = head.size() == name.size()
+                && std::equal(head.begin(), head.end(), name.begin(),
+                              [](char16_t a, char16_t b) { return (a >= u'A' && a <= u'Z' ? a + 0x20 : a) == b; });
             if (same) {
                 result += c;
                 i += name.size();
@@ -554,8 +550,8 @@ std::u16string HTMLUnescape(std::u16string_view str)
                     break;
                 code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
             }
-            const bool valid = j > digitsStart && j < rest.size() && rest[j] == u';' && code > 0 &&
-                               code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+            const bool valid = j > digitsStart && j < rest.size() && rest[j] == u';' && code > 0 && code <= 0x10FFFF
+                && (code < 0xD800 || code > 0xDFFF);
             if (valid) {
                 AppendCodePoint(result, code);
                 i += j + 1;
@@ -591,8 +587,8 @@ std::string HTTPEncode(std::string_view str)
     for (const char c : str) {
         if (c == '\0')
             break;
-        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_';
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_';
         if (kept) {
             result += c;
         } else {
@@ -623,10 +619,12 @@ std::string UrlDecode(std::string_view str)
             result += '%';
             ++i;
         } else {
-            const int high = i + 1 < str.size() ? TAsciiCase::HexDigitValue(static_cast<unsigned char>(str[i + 1])) : -1;
+            const int high
+                = i + 1 < str.size() ? TAsciiCase::HexDigitValue(static_cast<unsigned char>(str[i + 1])) : -1;
             const int low = i + 2 < str.size() ? TAsciiCase::HexDigitValue(static_cast<unsigned char>(str[i + 2])) : -1;
             if (high < 0 || low < 0)
-                throw EConvertError(u"URL エンコードされた文字列を復号できません (位置 " + Utf8ToUtf16(std::to_string(i + 1)) + u")");
+                throw EConvertError(u"URL エンコードされた文字列を復号できません (位置 "
+                                    + Utf8ToUtf16(std::to_string(i + 1)) + u")");
             result += static_cast<char>(high * 16 + low);
             i += 2;
         }

@@ -18,8 +18,7 @@ enum class TReturnCode
 
 // Text helpers. Positions are 1-based, 0 meaning "not found". Texts are UTF-16, byte strings one char
 // per byte. "Blank" means a character from U+0000 to U+0020 or the ideographic space U+3000.
-namespace TUtility
-{
+namespace TUtility {
 // Regular expressions (PCRE). A pattern that does not compile raises ERegularExpressionError.
 // Capture group 1 of the first match; empty when either text is empty, nothing matches or there is no group.
 std::u16string GetRegexText(std::u16string_view s, std::u16string_view regex, const TRegExOptions& options = {});

@@ -31,7 +31,7 @@ bool NameBefore(const std::u16string& a, const std::u16string& b)
 } // namespace
 
 TFileSearcher::TFileSearcher()
-    : m_extensions { u"*" }
+    : m_extensions{u"*"}
 {
 }
 

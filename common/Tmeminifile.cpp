@@ -14,8 +14,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace
-{
+namespace {
 constexpr TCodePageNumber cpUtf16Le = 1200;
 constexpr TCodePageNumber cpUtf16Be = 1201;
 constexpr TCodePageNumber cpUtf8 = 65001;
@@ -188,9 +187,9 @@ void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes)
 {
     std::error_code ignored;
     // a link stays a link: the file it points to is replaced
-    const std::filesystem::path target
-        = std::filesystem::is_symlink(fileName, ignored) ? std::filesystem::weakly_canonical(fileName, ignored)
-                                                         : fileName;
+    const std::filesystem::path target = std::filesystem::is_symlink(fileName, ignored)
+        ? std::filesystem::weakly_canonical(fileName, ignored)
+        : fileName;
     const std::filesystem::path& written = target.empty() ? fileName : target;
 
     struct stat old;
@@ -248,8 +247,8 @@ std::optional<std::int32_t> ParseInteger(std::u16string_view text)
         if (value > 0xFFFFFFFFu)
             return std::nullopt;
     }
-    std::int64_t signedValue = base == 16 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value))
-                                          : static_cast<std::int64_t>(value);
+    std::int64_t signedValue
+        = base == 16 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(value)) : static_cast<std::int64_t>(value);
     if (negative)
         signedValue = -signedValue;
     if (signedValue < INT32_MIN || signedValue > INT32_MAX)

@@ -13,14 +13,11 @@
 
 extern char** environ;
 
-namespace
-{
-template <typename Char>
-using TPieces = std::vector<std::basic_string<Char>>;
+namespace {
+template <typename Char> using TPieces = std::vector<std::basic_string<Char>>;
 
 template <typename Char>
-TPieces<Char> SplitAtOne(std::basic_string_view<Char> text, std::basic_string_view<Char> delimiter,
-                         bool keepDelimiter)
+TPieces<Char> SplitAtOne(std::basic_string_view<Char> text, std::basic_string_view<Char> delimiter, bool keepDelimiter)
 {
     TPieces<Char> pieces;
     std::size_t start = 0;
@@ -86,8 +83,7 @@ void SpawnXdgOpen(const std::string& target)
 }
 } // namespace
 
-namespace TStringUtility
-{
+namespace TStringUtility {
 std::vector<std::u16string> Split(std::u16string_view text, std::u16string_view delimiter, bool keepDelimiter)
 {
     return SplitAtOne(text, delimiter, keepDelimiter);

@@ -9,8 +9,7 @@ class TStream;
 
 // Cutting text into pieces. Every split exists for UTF-16 text and for byte strings; both behave alike.
 // Matching is exact and case-sensitive; an empty delimiter is never found.
-namespace TStringUtility
-{
+namespace TStringUtility {
 // One piece more than the text has occurrences of the delimiter: a text that ends with the delimiter,
 // and an empty text, end with an empty piece. With keepDelimiter each piece but the last keeps its delimiter.
 std::vector<std::u16string> Split(std::u16string_view text, std::u16string_view delimiter, bool keepDelimiter);
@@ -19,8 +18,7 @@ std::vector<std::string> Split(std::string_view text, std::string_view delimiter
 // split at one delimiter no empty last piece is added, but for a list of exactly one delimiter.
 std::vector<std::u16string> Split(std::u16string_view text, const std::vector<std::u16string>& delimiters,
                                   bool keepDelimiter);
-std::vector<std::string> Split(std::string_view text, const std::vector<std::string>& delimiters,
-                               bool keepDelimiter);
+std::vector<std::string> Split(std::string_view text, const std::vector<std::string>& delimiters, bool keepDelimiter);
 // Lines ended by CR LF, CR or LF; no empty line follows a last line break.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 std::vector<std::string> SplitLines(std::string_view text);

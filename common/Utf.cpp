@@ -1,7 +1,6 @@
 #include "common/Utf.h"
 
-namespace
-{
+namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 void AppendUtf8(std::string& out, char32_t cp)

@@ -53,7 +53,7 @@ bool Render(const TScene& scene, const QTemporaryDir& folder, const QString& ico
         TLinkExtention::Link(store, u".TovrenR", u"\"/opt/old/tovren\" \"%1\"", icon.toStdU16String(), 0,
                              u"TovrenR プロジェクト", false);
     TScriptedDialogs dialogs;
-    TFormCommandMain form(dialogs, store, { parameterFile.toStdU16String() });
+    TFormCommandMain form(dialogs, store, {parameterFile.toStdU16String()});
     form.show();
     form.StartUp();
     QApplication::processEvents();
@@ -81,15 +81,15 @@ int main(int argc, char* argv[])
     const QString icon = WriteIcon(folder);
 
     const TScene scenes[] = {
-        { "fileverb-link.png",
-          "[EXT]\nEXT=.TovrenR\nCOMMAND=\"/usr/local/bin/tovren\" \"%1\"\nFILE_TYPE=TovrenR プロジェクト\n"
-          "ICON_FILE=%ICON%\nICON_INDEX=0\n[TASK]\nCLOSE=1\nCOMMAND=1\n[USER]\nALL=0\n",
-          false },
-        { "fileverb-link-registered.png",
-          "[EXT]\nEXT=TovrenR\nCOMMAND=\"/usr/local/bin/tovren\" \"%1\"\nFILE_TYPE=TovrenR プロジェクト\n"
-          "ICON_FILE=%ICON%\nICON_INDEX=0\n[TASK]\nCLOSE=1\nCOMMAND=1\n[USER]\nALL=1\n",
-          true },
-        { "fileverb-unlink.png", "[EXT]\nEXT=.TovrenR\n[TASK]\nCLOSE=1\nCOMMAND=2\n[USER]\nALL=0\n", true },
+        {"fileverb-link.png",
+         "[EXT]\nEXT=.TovrenR\nCOMMAND=\"/usr/local/bin/tovren\" \"%1\"\nFILE_TYPE=TovrenR プロジェクト\n"
+         "ICON_FILE=%ICON%\nICON_INDEX=0\n[TASK]\nCLOSE=1\nCOMMAND=1\n[USER]\nALL=0\n",
+         false},
+        {"fileverb-link-registered.png",
+         "[EXT]\nEXT=TovrenR\nCOMMAND=\"/usr/local/bin/tovren\" \"%1\"\nFILE_TYPE=TovrenR プロジェクト\n"
+         "ICON_FILE=%ICON%\nICON_INDEX=0\n[TASK]\nCLOSE=1\nCOMMAND=1\n[USER]\nALL=1\n",
+         true},
+        {"fileverb-unlink.png", "[EXT]\nEXT=.TovrenR\n[TASK]\nCLOSE=1\nCOMMAND=2\n[USER]\nALL=0\n", true},
     };
     for (const TScene& scene : scenes) {
         if (!Render(scene, folder, icon, out))

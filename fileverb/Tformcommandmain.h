@@ -69,8 +69,8 @@ private:
     QWidget* m_panelOld = nullptr;
     QWidget* m_panelNone = nullptr;
     QGroupBox* m_groupBoxNew = nullptr;
-    TIconFields m_old {};
-    TIconFields m_new {};
+    TIconFields m_old{};
+    TIconFields m_new{};
     QPushButton* m_btnOk = nullptr;
     QPushButton* m_btnClose = nullptr;
 };

@@ -9,7 +9,7 @@ void TLinkExtentionWinVista::ClearExplorerMemory(std::u16string_view ext) noexce
         u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\",
     };
     // the dialogs remember the extension without its ".", the file manager with it
-    const std::u16string names[] = { std::u16string(ext.substr(1)), std::u16string(ext) };
+    const std::u16string names[] = {std::u16string(ext.substr(1)), std::u16string(ext)};
     for (std::size_t i = 0; i < 2; ++i) {
         try {
             m_store.DeleteKey(TRegistryRoot::rrCurrentUser, kMemoryKeys[i] + names[i]);

@@ -59,7 +59,7 @@ void TLinkExtentionWinXp::Unlink(std::u16string_view ext, bool allUsers)
     const std::u16string prefix = TRegistryClasses::Prefix(root);
     bool failed = false;
     // a missing key is no error, but one that stays is
-    for (const std::u16string& key : { std::u16string(ext), OwnProgID(ext) }) {
+    for (const std::u16string& key : {std::u16string(ext), OwnProgID(ext)}) {
         try {
             m_store.DeleteKey(root, prefix + key);
         } catch (const ERegistryException&) {
@@ -106,8 +106,8 @@ TLinkExtention::TIconInfo TLinkExtentionWinXp::GetIconInfo(std::u16string_view e
     const std::u16string value = TRegistryClasses::ReadDefault(m_store, progId + kDefaultIconKey).value_or(u"");
     const std::size_t comma = value.find(u',');
     if (comma == std::u16string::npos)
-        return { value, 0 };
-    return { value.substr(0, comma), TDecimalText::Parse(std::u16string_view(value).substr(comma + 1)).value_or(0) };
+        return {value, 0};
+    return {value.substr(0, comma), TDecimalText::Parse(std::u16string_view(value).substr(comma + 1)).value_or(0)};
 }
 
 std::u16string TLinkExtentionWinXp::GetProgramPath(std::u16string_view ext) const

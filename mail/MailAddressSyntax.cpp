@@ -307,8 +307,8 @@ std::u16string FormatMailbox(const std::u16string& name, const std::u16string& a
     const auto at = address.rfind(u'@');
     const std::u16string localPart = at == std::u16string::npos ? address : address.substr(0, at);
     const bool quoteLocal = NeedsQuotedLocalPart(localPart);
-    const std::u16string formatted =
-        quoteLocal ? Quote(localPart) + (at == std::u16string::npos ? u"" : address.substr(at)) : address;
+    const std::u16string formatted
+        = quoteLocal ? Quote(localPart) + (at == std::u16string::npos ? u"" : address.substr(at)) : address;
     if (name.empty() || TAsciiCase::SameText(name, address)) {
         return quoteLocal ? u"<" + formatted + u">" : formatted;
     }

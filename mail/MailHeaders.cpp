@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <map>
 
-namespace
-{
+namespace {
 constexpr TCodePageNumber kHeaderNameCodePage = 932;
 
 using TRawHeaders = std::map<std::u16string, std::vector<std::string>>;

@@ -6,10 +6,8 @@
 
 #include <algorithm>
 
-namespace TMailText
-{
-namespace
-{
+namespace TMailText {
+namespace {
 bool IsSurrogate(char16_t c)
 {
     return c >= 0xD800 && c <= 0xDFFF;
@@ -73,7 +71,7 @@ bool IsOpenDelimiter(std::string_view line, std::u16string_view boundary)
 
 bool IsCloseDelimiter(std::string_view line, std::u16string_view boundary)
 {
-    return line.size() == boundary.size() + 4 && line.starts_with("--") && line.ends_with("--") &&
-           WidenedEquals(line.substr(2, boundary.size()), boundary);
+    return line.size() == boundary.size() + 4 && line.starts_with("--") && line.ends_with("--")
+        && WidenedEquals(line.substr(2, boundary.size()), boundary);
 }
 } // namespace TMailText

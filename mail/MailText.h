@@ -5,8 +5,7 @@
 #include <vector>
 
 // Small text helpers of the mail decoders.
-namespace TMailText
-{
+namespace TMailText {
 // The locale's upper or lower case of every UTF-16 unit; the length never changes, so positions found in
 // the converted text hold in the original.
 std::u16string AnsiUpperCase(std::u16string_view text);

@@ -3,10 +3,8 @@
 #include <mutex>
 #include <utility>
 
-namespace TMailWarning
-{
-namespace
-{
+namespace TMailWarning {
+namespace {
 std::mutex g_lock;
 TSink g_sink;
 } // namespace

@@ -6,8 +6,7 @@
 // Where a mail sends the warning it has for the user (a header block it could not decode completely).
 // The program installs a sink at start, before any mail is parsed; the GUI's sink hands the text to the
 // GUI thread and returns when the user has closed the box. Without a sink nothing is shown.
-namespace TMailWarning
-{
+namespace TMailWarning {
 using TSink = std::function<void(const std::u16string& message)>;
 
 // Installs the sink (an empty one removes it) and returns the one it replaces.

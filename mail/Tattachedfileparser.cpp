@@ -9,8 +9,7 @@
 #include <map>
 #include <optional>
 
-namespace
-{
+namespace {
 constexpr TCodePageNumber kEscapeCodePage = 437;
 
 // A parameter value runs to the first semicolon; blanks and the enclosing double quotes go.
@@ -57,8 +56,8 @@ std::u16string DecodeExtendedValue(const std::u16string& value)
     if (second == value.npos)
         return value;
     const std::u16string charset = TMailText::AnsiUpperCase(std::u16string_view(value).substr(0, first));
-    const std::string bytes = PercentDecode(TUtility::UnicodeToAnsi(std::u16string_view(value).substr(second + 1),
-                                                                    kEscapeCodePage));
+    const std::string bytes
+        = PercentDecode(TUtility::UnicodeToAnsi(std::u16string_view(value).substr(second + 1), kEscapeCodePage));
     return TUtility::ToUnicode(bytes, TCodePage::GetInstance().GetCodePage(charset));
 }
 

@@ -8,8 +8,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 constexpr std::int32_t kDetectBytes = 102400;
 
 // Plain header text beside encoded words is read in the ANSI code page, whatever the header's charset.
@@ -143,8 +142,8 @@ TCharNkfConv::TEncodedWord TCharNkfConv::ParseEncodedWord(std::string_view word)
 
 std::u16string TCharNkfConv::DecodeEncodedWord(const TEncodedWord& word)
 {
-    const TCodePageNumber codePage =
-        TCodePage::GetInstance().GetCodePage(TUtility::ToUnicode(word.Charset, cpUndetermined));
+    const TCodePageNumber codePage
+        = TCodePage::GetInstance().GetCodePage(TUtility::ToUnicode(word.Charset, cpUndetermined));
     if (codePage == cpUndetermined)
         return FromAnsi(word.Word);
     std::string bytes;

@@ -1,7 +1,6 @@
 #include "mail/Temlmail.h"
 
-namespace
-{
+namespace {
 constexpr TCodePageNumber kEmlCodePage = 50220;
 
 std::span<const std::string> WithoutLastEmptyLine(std::span<const std::string> lines)

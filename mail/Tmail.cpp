@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace
-{
+namespace {
 constexpr std::int32_t kDetectBytes = 102400;
 
 const std::u16string kContentType = u"CONTENT-TYPE:";
@@ -123,12 +122,12 @@ void TMail::ParseTextBody(std::span<const std::string> body)
     } else if (encoding == teQuotedPrintable) {
         const std::string encoded = Concatenate(body, "\r\n");
         const TCodePageNumber codePage = DetectedUnlessKnown(m_codePage, encoded);
-        m_body =
-            TStringUtility::SplitLines(TCharNkfConv::ToUnicode(TCharNkfConv::DecodeQuotedPrintable(encoded), codePage));
+        m_body = TStringUtility::SplitLines(
+            TCharNkfConv::ToUnicode(TCharNkfConv::DecodeQuotedPrintable(encoded), codePage));
     } else {
-        const TCodePageNumber codePage =
-            m_codePage == cpUndetermined ? DetectedUnlessKnown(m_codePage, Concatenate(body, {}, kDetectBytes))
-                                         : m_codePage;
+        const TCodePageNumber codePage = m_codePage == cpUndetermined
+            ? DetectedUnlessKnown(m_codePage, Concatenate(body, {}, kDetectBytes))
+            : m_codePage;
         m_body.reserve(body.size());
         for (const std::string& line : body)
             m_body.push_back(TCharNkfConv::ToUnicode(line, codePage));
@@ -154,8 +153,8 @@ void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t b
     }
 
     const std::size_t semicolon = contentType.find(u';');
-    const std::u16string_view mediaType =
-        semicolon == contentType.npos ? std::u16string_view() : contentType.substr(0, semicolon);
+    const std::u16string_view mediaType
+        = semicolon == contentType.npos ? std::u16string_view() : contentType.substr(0, semicolon);
     bool chosen = false;
     if (mediaType == u"multipart/report") {
         if (!m_parts.empty()) {

@@ -8,6 +8,6 @@ int TMailAddressPairDynArrayComparer::Compare(const TMailAddressPairDynArray& le
     return ArrayCompare::Compare(left, right, [](const IMailAddressPair& l, const IMailAddressPair& r) {
         if (l.Equal(r))
             return 0;
-        return ArrayCompare::FirstDifference({ l.GetName(), l.GetAddress() }, { r.GetName(), r.GetAddress() });
+        return ArrayCompare::FirstDifference({l.GetName(), l.GetAddress()}, {r.GetName(), r.GetAddress()});
     });
 }

@@ -8,7 +8,7 @@ int TMailDataAttachedDynArrayComparer::Compare(const TMailDataAttachedDynArray& 
     return ArrayCompare::Compare(left, right, [](const IMailDataAttached& l, const IMailDataAttached& r) {
         if (&l == &r)
             return 0;
-        return ArrayCompare::FirstDifference({ l.GetPath(), l.GetName(), l.GetContentType() },
-                                             { r.GetPath(), r.GetName(), r.GetContentType() });
+        return ArrayCompare::FirstDifference({l.GetPath(), l.GetName(), l.GetContentType()},
+                                             {r.GetPath(), r.GetName(), r.GetContentType()});
     });
 }

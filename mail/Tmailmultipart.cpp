@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace
-{
+namespace {
 const std::u16string kContentType = u"CONTENT-TYPE:";
 const std::u16string kDisposition = u"CONTENT-DISPOSITION:";
 const std::u16string kTransferEncoding = u"CONTENT-TRANSFER-ENCODING:";
@@ -80,9 +79,9 @@ TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const s
     if (type.empty() || type.find(u"text/plain") != type.npos || type.find(u"text/html") != type.npos) {
         ++index;
         part.DecodeBody(lines, index);
-    } else if (depth < kMaxNestingDepth && (type.find(u"multipart/alternative") != type.npos ||
-                                            type.find(u"multipart/related") != type.npos ||
-                                            type.find(u"multipart/report") != type.npos)) {
+    } else if (depth < kMaxNestingDepth
+               && (type.find(u"multipart/alternative") != type.npos || type.find(u"multipart/related") != type.npos
+                   || type.find(u"multipart/report") != type.npos)) {
         part.ParseNested(lines, index, depth);
     } else {
         while (!IsDelimiterLine(lines, boundary, index))
@@ -97,8 +96,8 @@ void TMailMultipart::ParseAttachment(std::span<const std::string> lines, std::si
     m_attachedFileName = GetDispositionFileName(m_headers.at(kDisposition));
     std::unique_ptr<TSaveAttachedFile> writer;
     if (!folder.empty()) {
-        writer = MakeWriter(GetTransferEncoding(HeaderValues(m_headers, kTransferEncoding)), m_attachedFileName,
-                            folder);
+        writer
+            = MakeWriter(GetTransferEncoding(HeaderValues(m_headers, kTransferEncoding)), m_attachedFileName, folder);
         m_attachedFileName = FileNamePart(writer->GetFileName());
     }
     for (; !IsDelimiterLine(lines, m_boundary, index); ++index) {
@@ -138,8 +137,8 @@ void TMailMultipart::DecodeBody(std::span<const std::string> lines, std::size_t&
             joined += line;
         m_body = TMailText::SplitListText(TCharNkfConv::ToUnicode(TCharNkfConv::DecodeBase64(joined), codePage));
     } else if (IsQuotedPrintableEncoding(encoding)) {
-        const std::string decoded =
-            TCharNkfConv::DecodeQuotedPrintableLines(std::vector<std::string>(bodyLines.begin(), bodyLines.end()));
+        const std::string decoded
+            = TCharNkfConv::DecodeQuotedPrintableLines(std::vector<std::string>(bodyLines.begin(), bodyLines.end()));
         m_body = TStringUtility::SplitLines(TCharNkfConv::ToUnicode(decoded, codePage));
     } else {
         m_body.reserve(bodyLines.size());
@@ -157,8 +156,8 @@ void TMailMultipart::SetContentType(const std::vector<std::u16string>& values)
 bool TMailMultipart::IsInlineTextPlain() const
 {
     const auto disposition = m_headers.find(kDisposition);
-    return TMailText::AnsiLowerCase(m_contentType).find(u"text/plain") != std::u16string::npos &&
-           disposition != m_headers.end() && IsInlineDisposition(disposition->second);
+    return TMailText::AnsiLowerCase(m_contentType).find(u"text/plain") != std::u16string::npos
+        && disposition != m_headers.end() && IsInlineDisposition(disposition->second);
 }
 
 std::vector<std::u16string> TMailMultipart::GetAllTextLines() const

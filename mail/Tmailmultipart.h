@@ -22,12 +22,11 @@ public:
     // The part whose delimiter line ("--" + boundary) is at index, in the raw lines of the whole mail.
     // Leaves index on the next delimiter line of that boundary, in either form, or at the end of the
     // lines. An empty folder names attachments without writing them.
-    static TMailMultipart Parse(std::span<const std::string> lines, const std::u16string& boundary,
-                                std::size_t& index, const std::u16string& folder);
+    static TMailMultipart Parse(std::span<const std::string> lines, const std::u16string& boundary, std::size_t& index,
+                                const std::u16string& folder);
     // True at the end of the lines, or when the line, each byte widened, is "--" + boundary or
     // "--" + boundary + "--".
-    static bool IsDelimiterLine(std::span<const std::string> lines, std::u16string_view boundary,
-                                std::size_t index);
+    static bool IsDelimiterLine(std::span<const std::string> lines, std::u16string_view boundary, std::size_t index);
 
     const THeaderMap& GetHeaders() const { return m_headers; }
     const std::vector<std::u16string>& GetBody() const { return m_body; }
@@ -43,8 +42,8 @@ public:
     bool IsInlineTextPlain() const;
 
 private:
-    static TMailMultipart Parse(std::span<const std::string> lines, const std::u16string& boundary,
-                                std::size_t& index, const std::u16string& folder, int depth);
+    static TMailMultipart Parse(std::span<const std::string> lines, const std::u16string& boundary, std::size_t& index,
+                                const std::u16string& folder, int depth);
     void ParseAttachment(std::span<const std::string> lines, std::size_t& index, const std::u16string& folder);
     void ParseNested(std::span<const std::string> lines, std::size_t& index, int depth);
     void DecodeBody(std::span<const std::string> lines, std::size_t& index);

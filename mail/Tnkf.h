@@ -69,7 +69,7 @@ private:
     TToZenkakuKana m_toZenkakuKana = nullptr;
     TEncodeSubject m_encodeSubject = nullptr;
     std::u16string m_errorText;
-    std::array<char, InlineBufferSize> m_inlineBuffer {};
+    std::array<char, InlineBufferSize> m_inlineBuffer{};
     std::unique_ptr<char[]> m_heapBuffer;
     char* m_bufferPointer = nullptr;
     std::size_t m_bufferSize = 0;

@@ -10,8 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace
-{
+namespace {
 constexpr int kLastNumber = 9999;
 
 // The name can neither leave the folder nor be the folder or its parent: separators are full-width

@@ -15,6 +15,4 @@ void TSaveAttachedFileBase64::WriteRawLine(std::string_view line)
         TBase64::Decode(*Stream(), line);
 }
 
-void TSaveAttachedFileBase64::Finish()
-{
-}
+void TSaveAttachedFileBase64::Finish() { }

@@ -18,6 +18,4 @@ void TSaveAttachedFileNon::WriteRawLine(std::string_view line)
     Stream()->Write(bytes.data(), bytes.size());
 }
 
-void TSaveAttachedFileNon::Finish()
-{
-}
+void TSaveAttachedFileNon::Finish() { }

@@ -29,6 +29,4 @@ void TSaveAttachedFileUu::WriteRawLine(std::string_view line)
     }
 }
 
-void TSaveAttachedFileUu::Finish()
-{
-}
+void TSaveAttachedFileUu::Finish() { }

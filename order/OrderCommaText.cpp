@@ -13,7 +13,7 @@ std::u16string Number(std::int64_t value)
 std::vector<std::u16string> DateParts(double dateTime)
 {
     const TDateTimeParts parts = DecodeDateTime(dateTime);
-    return {Number(parts.Year),  Number(parts.Month),  Number(parts.Day),
+    return {Number(parts.Year), Number(parts.Month),  Number(parts.Day),
             Number(parts.Hour), Number(parts.Minute), Number(parts.Second)};
 }
 

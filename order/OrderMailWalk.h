@@ -16,9 +16,9 @@ using TLines = std::vector<std::u16string>;
 
 enum class TStepResult
 {
-    next,   // the step is done
-    stay,   // the step awaits further lines
-    reject  // the mail gives no record
+    next, // the step is done
+    stay, // the step awaits further lines
+    reject // the mail gives no record
 };
 
 struct TWalkStep
@@ -43,7 +43,7 @@ struct TWalkStep
 
 enum class TWalkResult
 {
-    complete,   // every step was done
+    complete, // every step was done
     incomplete, // the lines ran out first
     rejected
 };

@@ -106,8 +106,7 @@ std::u16string GetToAddress(const std::vector<std::u16string>& values)
     return TMailAddressItem(joined).GetAddress();
 }
 
-std::u16string GetTextBetween(std::u16string_view line, std::u16string_view startMarker,
-                              std::u16string_view endMarker)
+std::u16string GetTextBetween(std::u16string_view line, std::u16string_view startMarker, std::u16string_view endMarker)
 {
     return TUtility::GetRangeText(line, startMarker, endMarker);
 }
@@ -128,8 +127,7 @@ TPriceLine ParsePriceLine(std::u16string_view line)
             OrderNumbers::AmountToInt32(GetTextBetween(line, u" = ", u"("))};
 }
 
-std::optional<OrderItem::TTirovaWrappingItem> ParseWrapping(std::u16string_view kindLine,
-                                                           std::u16string_view priceLine)
+std::optional<OrderItem::TTirovaWrappingItem> ParseWrapping(std::u16string_view kindLine, std::u16string_view priceLine)
 {
     static const TRegEx kind(u"^\\(([^:]+):(.+)\\)");
     static const TRegEx price(u"価格  ([0-9,]+)\\(円\\) x ([0-9,]+)\\(個\\) = ([0-9,]+)\\(円\\)");
@@ -138,10 +136,9 @@ std::optional<OrderItem::TTirovaWrappingItem> ParseWrapping(std::u16string_view 
     if (!kindMatch.Success || !priceMatch.Success) {
         return std::nullopt;
     }
-    return OrderItem::TTirovaWrappingItem(kindMatch.Groups[1], kindMatch.Groups[2],
-                                          OrderNumbers::AmountToInt32(priceMatch.Groups[1]),
-                                          OrderNumbers::AmountToInt32(priceMatch.Groups[2]),
-                                          OrderNumbers::AmountToInt32(priceMatch.Groups[3]));
+    return OrderItem::TTirovaWrappingItem(
+        kindMatch.Groups[1], kindMatch.Groups[2], OrderNumbers::AmountToInt32(priceMatch.Groups[1]),
+        OrderNumbers::AmountToInt32(priceMatch.Groups[2]), OrderNumbers::AmountToInt32(priceMatch.Groups[3]));
 }
 
 } // namespace OrderParser

@@ -41,8 +41,7 @@ std::vector<std::u16string> GetToValues(const THeaderMap& headers);
 std::u16string GetToAddress(const std::vector<std::u16string>& values);
 // The text after the first start marker (all of the line without one), cut before the first end marker
 // (TUtility::GetRangeText).
-std::u16string GetTextBetween(std::u16string_view line, std::u16string_view startMarker,
-                              std::u16string_view endMarker);
+std::u16string GetTextBetween(std::u16string_view line, std::u16string_view startMarker, std::u16string_view endMarker);
 // The texts before and after the first ":"; without one, an empty name and the whole line.
 OrderItem::TChoice SplitChoice(std::u16string_view line);
 
@@ -56,6 +55,6 @@ struct TPriceLine
 TPriceLine ParsePriceLine(std::u16string_view line);
 // "(kind:name)" then "価格  300(円) x 1(個) = 300(円)"; nothing when either line does not match.
 std::optional<OrderItem::TTirovaWrappingItem> ParseWrapping(std::u16string_view kindLine,
-                                                           std::u16string_view priceLine);
+                                                            std::u16string_view priceLine);
 
 } // namespace OrderParser

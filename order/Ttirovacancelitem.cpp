@@ -79,9 +79,8 @@ std::unique_ptr<TOrderItem> TTirovaCancelItem::Clone() const
     const TTirovaCancelProductItemList* items = GetProductItemList();
     return std::make_unique<TTirovaCancelItem>(
         GetDate(), GetNumber(), m_customerName, m_customerPost, m_customerAddress, m_customerTel,
-        m_customerEmailAddress, m_paymentMethod, m_pointMethod, m_deliveryMethod, m_deliveryDate, m_remarks,
-        m_shopName, m_tax, m_shippingCost, m_pointUse, m_total,
-        items != nullptr ? *items : TTirovaCancelProductItemList());
+        m_customerEmailAddress, m_paymentMethod, m_pointMethod, m_deliveryMethod, m_deliveryDate, m_remarks, m_shopName,
+        m_tax, m_shippingCost, m_pointUse, m_total, items != nullptr ? *items : TTirovaCancelProductItemList());
 }
 
 const TTirovaCancelProductItemList* TTirovaCancelItem::GetProductItemList() const

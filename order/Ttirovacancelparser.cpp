@@ -97,7 +97,8 @@ TCancel ParseLayout1(const TLines& lines, std::size_t start, const std::u16strin
                     number = l[index].substr(kLayout1Marker.size());
                     return TStepResult::next;
                 }},
-               {u"", [](const TLines& l, std::size_t& index) {
+               {u"",
+                [](const TLines& l, std::size_t& index) {
                     return l[index] == kProductNames ? TStepResult::next : TStepResult::stay;
                 }},
                productNames});
@@ -113,12 +114,11 @@ TCancel ParseLayout2(const TLines& lines, std::size_t start, const std::u16strin
     std::u16string deliveryMethod;
     std::u16string remarks;
     std::u16string shopName;
-    const TWalkResult walk = WalkLines(lines, start,
-                                       {RequiredValueStep(kLayout2Marker, number), DateStep(kDate, date),
-                                        ValueStep(kPayment, payment), ValueStep(kPointMethod, pointMethod),
-                                        ValueStep(kDeliveryMethod, deliveryMethod),
-                                        BlockStep(kRemarks, kCaution, remarks, true),
-                                        ValueStep(kShopOfNotice, shopName)});
+    const TWalkResult walk
+        = WalkLines(lines, start,
+                    {RequiredValueStep(kLayout2Marker, number), DateStep(kDate, date), ValueStep(kPayment, payment),
+                     ValueStep(kPointMethod, pointMethod), ValueStep(kDeliveryMethod, deliveryMethod),
+                     BlockStep(kRemarks, kCaution, remarks, true), ValueStep(kShopOfNotice, shopName)});
     if (walk == TWalkResult::rejected) {
         return nullptr;
     }
@@ -195,8 +195,8 @@ TCancel ParseLayout3(const TLines& lines, std::size_t start, const std::u16strin
     const OrderItem::TTirovaCancelProductItemList products(std::move(notice.Products));
     return std::make_unique<OrderItem::TTirovaCancelItem>(
         notice.Date, notice.Number, notice.CustomerName, notice.CustomerPost, notice.CustomerAddress,
-        notice.CustomerTel, email, notice.PaymentMethod, notice.PointMethod, notice.DeliveryMethod, u"",
-        notice.Remarks, notice.ShopName, notice.Tax, notice.ShippingCost, notice.PointUse, notice.Total, products);
+        notice.CustomerTel, email, notice.PaymentMethod, notice.PointMethod, notice.DeliveryMethod, u"", notice.Remarks,
+        notice.ShopName, notice.Tax, notice.ShippingCost, notice.PointUse, notice.Total, products);
 }
 
 } // namespace

@@ -25,9 +25,8 @@ bool TTirovaCancelProductItem::Equals(const IProductItem& other) const
 {
     const auto* item = dynamic_cast<const TTirovaCancelProductItem*>(&other);
     return item != nullptr && m_name == item->m_name && m_price == item->m_price && m_amount == item->m_amount
-        && m_total == item->m_total && m_customerName == item->m_customerName
-        && m_customerPost == item->m_customerPost && m_customerAddress == item->m_customerAddress
-        && m_customerTel == item->m_customerTel;
+        && m_total == item->m_total && m_customerName == item->m_customerName && m_customerPost == item->m_customerPost
+        && m_customerAddress == item->m_customerAddress && m_customerTel == item->m_customerTel;
 }
 
 std::unique_ptr<IProductItem> TTirovaCancelProductItem::Clone() const

@@ -6,8 +6,7 @@
 
 namespace OrderItem {
 
-TTirovaMobileOrderItem::TTirovaMobileOrderItem(const std::u16string& number,
-                                               const std::u16string& customerEmailAddress)
+TTirovaMobileOrderItem::TTirovaMobileOrderItem(const std::u16string& number, const std::u16string& customerEmailAddress)
     : TOrderItem(TOrderType::mtTirovaMobile, 0, number, u"", 0, TProductItemList())
     , m_customerEmailAddress(customerEmailAddress)
 {
@@ -24,8 +23,7 @@ bool TTirovaMobileOrderItem::Equals(const TOrderItem& other) const
         return true;
     }
     const auto* mobile = dynamic_cast<const TTirovaMobileOrderItem*>(&other);
-    return TOrderItem::Equals(other) && mobile != nullptr
-        && m_customerEmailAddress == mobile->m_customerEmailAddress;
+    return TOrderItem::Equals(other) && mobile != nullptr && m_customerEmailAddress == mobile->m_customerEmailAddress;
 }
 
 std::unique_ptr<TOrderItem> TTirovaMobileOrderItem::Clone() const

@@ -96,9 +96,8 @@ bool TTirovaOrderItem::Equals(const TOrderItem& other) const
         && m_paymentMethod == order->m_paymentMethod && m_pointMethod == order->m_pointMethod
         && m_deliveryMethod == order->m_deliveryMethod && m_deliveryDate == order->m_deliveryDate
         && m_remarks == order->m_remarks && m_shopName == order->m_shopName && m_subtotal == order->m_subtotal
-        && m_tax == order->m_tax && m_shippingCost == order->m_shippingCost
-        && m_deliveryCost == order->m_deliveryCost && m_pointUse == order->m_pointUse
-        && m_total == order->m_total && m_receivers == order->m_receivers;
+        && m_tax == order->m_tax && m_shippingCost == order->m_shippingCost && m_deliveryCost == order->m_deliveryCost
+        && m_pointUse == order->m_pointUse && m_total == order->m_total && m_receivers == order->m_receivers;
 }
 
 std::unique_ptr<TOrderItem> TTirovaOrderItem::Clone() const

@@ -30,10 +30,9 @@ public:
                      const std::u16string& customerAddress, const std::u16string& customerTel,
                      const std::u16string& customerEmailAddress, const std::u16string& paymentMethod,
                      const std::u16string& pointMethod, const std::u16string& deliveryMethod,
-                     const std::u16string& deliveryDate, const std::u16string& remarks,
-                     const std::u16string& shopName, std::int32_t subtotal, std::int32_t tax,
-                     std::int32_t shippingCost, std::int32_t deliveryCost, std::int32_t pointUse, std::int32_t total,
-                     const TTirovaProductItemList& items);
+                     const std::u16string& deliveryDate, const std::u16string& remarks, const std::u16string& shopName,
+                     std::int32_t subtotal, std::int32_t tax, std::int32_t shippingCost, std::int32_t deliveryCost,
+                     std::int32_t pointUse, std::int32_t total, const TTirovaProductItemList& items);
     TTirovaOrderItem(const TTirovaOrderItem& other);
 
     bool Equals(const TOrderItem& other) const override;

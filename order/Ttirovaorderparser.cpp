@@ -51,8 +51,8 @@ struct TOrderData
 std::size_t ReadShipTo(const TLines& lines, std::size_t index, TItemData& item)
 {
     std::tie(item.CustomerName, item.CustomerYomi) = SplitNameAndKana(GetHeadingValue(u"[送付先]", lines[index]));
-    std::tie(item.CustomerPost, item.CustomerAddress) =
-        SplitPostAndAddress(GetHeadingValue(kPost, LineAt(lines, index + 1)));
+    std::tie(item.CustomerPost, item.CustomerAddress)
+        = SplitPostAndAddress(GetHeadingValue(kPost, LineAt(lines, index + 1)));
     item.CustomerTel = GetHeadingValue(kTel, LineAt(lines, index + 2));
     if (BeginsWith(LineAt(lines, index + 3), kGift)) {
         item.CustomerGift = GetHeadingValue(kGift, lines[index + 3]);
@@ -121,13 +121,13 @@ TStepResult ReadTotal(std::u16string_view line, TOrderData& order)
 std::vector<TWalkStep> OrderSteps(TOrderData& order)
 {
     TWalkStep customer{u"[注文者]", [&order](const TLines& lines, std::size_t& index) {
-                           std::tie(order.CustomerName, order.CustomerYomi) =
-                               SplitNameAndKana(GetHeadingValue(u"[注文者]", lines[index]));
+                           std::tie(order.CustomerName, order.CustomerYomi)
+                               = SplitNameAndKana(GetHeadingValue(u"[注文者]", lines[index]));
                            return TStepResult::next;
                        }};
     TWalkStep post{kPost, [&order](const TLines& lines, std::size_t& index) {
-                       std::tie(order.CustomerPost, order.CustomerAddress) =
-                           SplitPostAndAddress(GetHeadingValue(kPost, lines[index]));
+                       std::tie(order.CustomerPost, order.CustomerAddress)
+                           = SplitPostAndAddress(GetHeadingValue(kPost, lines[index]));
                        return TStepResult::next;
                    }};
     TWalkStep deliveryDate = BlockStep(u"[配送日時指定]", kRemarks, order.DeliveryDate, false);
@@ -196,7 +196,7 @@ std::unique_ptr<OrderItem::TTirovaMobileOrderItem> ParseMobile(const TBasicMail&
     for (const auto& line : mail.GetBody()) {
         if (BeginsWith(line, kNumber)) {
             return std::make_unique<OrderItem::TTirovaMobileOrderItem>(GetHeadingValue(kNumber, line),
-                                                                      GetToAddress(GetToValues(mail.GetHeaders())));
+                                                                       GetToAddress(GetToValues(mail.GetHeaders())));
         }
     }
     return nullptr;

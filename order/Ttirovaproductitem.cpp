@@ -33,8 +33,8 @@ bool TTirovaProductItem::Equals(const IProductItem& other) const
     if (item == nullptr) {
         return false;
     }
-    return m_name == item->m_name && m_price == item->m_price && m_amount == item->m_amount
-        && m_total == item->m_total && m_choices == item->m_choices && m_customerName == item->m_customerName
+    return m_name == item->m_name && m_price == item->m_price && m_amount == item->m_amount && m_total == item->m_total
+        && m_choices == item->m_choices && m_customerName == item->m_customerName
         && m_customerYomi == item->m_customerYomi && m_customerPost == item->m_customerPost
         && m_customerAddress == item->m_customerAddress && m_customerTel == item->m_customerTel
         && m_customerGift == item->m_customerGift && m_acquisitionPoint == item->m_acquisitionPoint

@@ -10,8 +10,7 @@
 namespace OrderItem {
 
 // An owning list of products of one item class T, in insertion order; copies clone every item.
-template <class T>
-class TTirovaProductItemListBase : public IProductItemList
+template <class T> class TTirovaProductItemListBase : public IProductItemList
 {
 public:
     TTirovaProductItemListBase() = default;

@@ -194,12 +194,12 @@ void TTirovaOrderSQLite::InsertWrappings(TSQLiteDatabase& database, TSQLiteQuery
     for (int i = 0; i < list.GetCount(); ++i) {
         const TTirovaWrappingItem& item = list.Items()[static_cast<std::size_t>(i)];
         database.BindSQL(query, 1, number);
-        database.BindSQL(query, 2, std::int64_t { i });
+        database.BindSQL(query, 2, std::int64_t{i});
         database.BindSQL(query, 3, item.GetClassification());
         database.BindSQL(query, 4, item.GetName());
-        database.BindSQL(query, 5, std::int64_t { item.GetPrice() });
-        database.BindSQL(query, 6, std::int64_t { item.GetAmount() });
-        database.BindSQL(query, 7, std::int64_t { item.GetTotal() });
+        database.BindSQL(query, 5, std::int64_t{item.GetPrice()});
+        database.BindSQL(query, 6, std::int64_t{item.GetAmount()});
+        database.BindSQL(query, 7, std::int64_t{item.GetTotal()});
         database.ExecSQL(query);
     }
 }
@@ -217,12 +217,12 @@ void TTirovaOrderSQLite::InsertProducts(const TTirovaOrderItem& record)
     for (int i = 0; i < list.GetCount(); ++i) {
         const TTirovaProductItem& item = list.GetItem(i);
         db.BindSQL(products, 1, record.GetNumber());
-        db.BindSQL(products, 2, std::int64_t { i });
+        db.BindSQL(products, 2, std::int64_t{i});
         db.BindSQL(products, 3, item.GetName());
         db.BindSQL(products, 4, item.GetCode());
-        db.BindSQL(products, 5, std::int64_t { item.GetPrice() });
-        db.BindSQL(products, 6, std::int64_t { item.GetAmount() });
-        db.BindSQL(products, 7, std::int64_t { item.GetTotal() });
+        db.BindSQL(products, 5, std::int64_t{item.GetPrice()});
+        db.BindSQL(products, 6, std::int64_t{item.GetAmount()});
+        db.BindSQL(products, 7, std::int64_t{item.GetTotal()});
         db.BindSQL(products, 8, item.GetCustomerName());
         db.BindSQL(products, 9, item.GetCustomerYomi());
         db.BindSQL(products, 10, item.GetCustomerPost());
@@ -234,7 +234,7 @@ void TTirovaOrderSQLite::InsertProducts(const TTirovaOrderItem& record)
         const TChoices itemChoices = item.GetChoices();
         for (std::size_t j = 0; j < itemChoices.size(); ++j) {
             db.BindSQL(choices, 1, record.GetNumber());
-            db.BindSQL(choices, 2, std::int64_t { i });
+            db.BindSQL(choices, 2, std::int64_t{i});
             db.BindSQL(choices, 3, static_cast<std::int64_t>(j));
             db.BindSQL(choices, 4, TUtility::ToZenkaku(itemChoices[j].first));
             db.BindSQL(choices, 5, itemChoices[j].second);
@@ -266,23 +266,23 @@ void TTirovaOrderSQLite::AddCancel(const TTirovaCancelItem& record)
     TSQLiteTransaction transaction(db);
     db.ParamsClear();
     AddTextParams(db,
-                  { { u":Number", record.GetNumber() },
-                    { u":Date", StoredText::FormatDate(record.GetDate()) },
-                    { u":CustomerName", record.GetCustomerName() },
-                    { u":CustomerPost", record.GetCustomerPost() },
-                    { u":CustomerAddress", record.GetCustomerAddress() },
-                    { u":CustomerEmailAddress", record.GetCustomerEmailAddress() },
-                    { u":CustomerTel", record.GetCustomerTel() },
-                    { u":PaymentMethod", record.GetPaymentMethod() },
-                    { u":PointMethod", record.GetPointMethod() },
-                    { u":DeliveryMethod", record.GetDeliveryMethod() },
-                    { u":DeliveryDate", OrderParser::Trim(record.GetDeliveryDate()) },
-                    { u":Remarks", record.GetRemarks() },
-                    { u":ShopName", record.GetShopName() },
-                    { u":Tax", record.GetTax() },
-                    { u":ShippingCost", record.GetShippingCost() },
-                    { u":PointUse", record.GetPointUse() },
-                    { u":Total", record.GetTotal() } });
+                  {{u":Number", record.GetNumber()},
+                   {u":Date", StoredText::FormatDate(record.GetDate())},
+                   {u":CustomerName", record.GetCustomerName()},
+                   {u":CustomerPost", record.GetCustomerPost()},
+                   {u":CustomerAddress", record.GetCustomerAddress()},
+                   {u":CustomerEmailAddress", record.GetCustomerEmailAddress()},
+                   {u":CustomerTel", record.GetCustomerTel()},
+                   {u":PaymentMethod", record.GetPaymentMethod()},
+                   {u":PointMethod", record.GetPointMethod()},
+                   {u":DeliveryMethod", record.GetDeliveryMethod()},
+                   {u":DeliveryDate", OrderParser::Trim(record.GetDeliveryDate())},
+                   {u":Remarks", record.GetRemarks()},
+                   {u":ShopName", record.GetShopName()},
+                   {u":Tax", record.GetTax()},
+                   {u":ShippingCost", record.GetShippingCost()},
+                   {u":PointUse", record.GetPointUse()},
+                   {u":Total", record.GetTotal()}});
     db.ExecSQL(u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,CustomerEmailAddress,"
                u"CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,Remarks,ShopName,Tax,ShippingCost,"
                u"PointUse,Total) values (:Number,:Date,:CustomerName,:CustomerPost,:CustomerAddress,"
@@ -299,15 +299,15 @@ void TTirovaOrderSQLite::AddCancel(const TTirovaCancelItem& record)
         const TTirovaCancelProductItem& item = list.GetItem(i);
         db.AddParamInt(u":RowNumber", i);
         AddTextParams(db,
-                      { { u":Number", record.GetNumber() },
-                        { u":Name", item.GetName() },
-                        { u":Price", item.GetPrice() },
-                        { u":Amount", item.GetAmount() },
-                        { u":Total", item.GetTotal() },
-                        { u":CustomerName", item.GetCustomerName() },
-                        { u":CustomerPost", item.GetCustomerPost() },
-                        { u":CustomerAddress", item.GetCustomerAddress() },
-                        { u":CustomerTel", item.GetCustomerTel() } });
+                      {{u":Number", record.GetNumber()},
+                       {u":Name", item.GetName()},
+                       {u":Price", item.GetPrice()},
+                       {u":Amount", item.GetAmount()},
+                       {u":Total", item.GetTotal()},
+                       {u":CustomerName", item.GetCustomerName()},
+                       {u":CustomerPost", item.GetCustomerPost()},
+                       {u":CustomerAddress", item.GetCustomerAddress()},
+                       {u":CustomerTel", item.GetCustomerTel()}});
         db.AddParamInt(u":CancelRowId", cancelRowId);
         db.ExecSQL(u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
                    u"CustomerAddress,CustomerTel,CancelRowId) values (:Number,:RowNumber,:Name,:Price,:Amount,:Total,"

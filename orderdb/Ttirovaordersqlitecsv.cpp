@@ -48,7 +48,8 @@ std::u16string WrappingCell(TStoredRows& wrappings, const std::u16string& number
 {
     std::u16string cell;
     for (; wrappings.At(number); wrappings.Next())
-        cell += wrappings.Text(1) + u":" + wrappings.Text(2) + u" " + OrderCommaText::Number(wrappings.Integer(3)) + u"円\r\n";
+        cell += wrappings.Text(1) + u":" + wrappings.Text(2) + u" " + OrderCommaText::Number(wrappings.Integer(3))
+            + u"円\r\n";
     return OrderParser::Trim(cell);
 }
 
@@ -58,7 +59,7 @@ std::unique_ptr<TStoredRows> OpenWrappings(TSQLiteDatabase& db, const TFieldOpti
         return nullptr;
     return std::make_unique<TStoredRows>(
         db, u"SELECT * FROM wrappings ORDER BY rowid",
-        std::initializer_list<std::u16string_view> { u"Number", u"Classification", u"Name", u"Price" });
+        std::initializer_list<std::u16string_view>{u"Number", u"Classification", u"Name", u"Price"});
 }
 
 struct TOrderColumn
@@ -72,25 +73,21 @@ std::vector<TOrderColumn> OrderColumns(const TTirovaOrderSQLite::TDeliveryDateTy
                                        const TFieldOptions& fieldOptions)
 {
     std::vector<TOrderColumn> columns = {
-        { u"Number" },         { u"Date" },
-        { u"CustomerName" },   { u"CustomerYomi" },
-        { u"CustomerPost" },   { u"CustomerAddress" },
-        { u"CustomerTel" },    { u"CustomerEmailAddress" },
-        { u"PaymentMethod" },  { u"PointMethod" },
-        { u"DeliveryMethod" }, { u"DeliveryDate" },
+        {u"Number"},          {u"Date"},         {u"CustomerName"},         {u"CustomerYomi"},  {u"CustomerPost"},
+        {u"CustomerAddress"}, {u"CustomerTel"},  {u"CustomerEmailAddress"}, {u"PaymentMethod"}, {u"PointMethod"},
+        {u"DeliveryMethod"},  {u"DeliveryDate"},
     };
     if (deliveryDateTypes.contains(TTirovaOrderItem::ddtDay))
-        columns.push_back({ u"DeliveryDateDay" });
+        columns.push_back({u"DeliveryDateDay"});
     if (deliveryDateTypes.contains(TTirovaOrderItem::ddtTime))
-        columns.push_back({ u"DeliveryDateTime" });
+        columns.push_back({u"DeliveryDateTime"});
     if (deliveryDateTypes.contains(TTirovaOrderItem::ddtNote))
-        columns.push_back({ u"DeliveryDateNote" });
-    columns.insert(
-        columns.end(),
-        { { u"Remarks" }, { u"ShopName" }, { u"Subtotal", true }, { u"Tax", true }, { u"ShippingCost", true } });
+        columns.push_back({u"DeliveryDateNote"});
+    columns.insert(columns.end(),
+                   {{u"Remarks"}, {u"ShopName"}, {u"Subtotal", true}, {u"Tax", true}, {u"ShippingCost", true}});
     if (fieldOptions.Has(TFieldOptions::foDeliveryCost))
-        columns.push_back({ u"DeliveryCost", true });
-    columns.insert(columns.end(), { { u"PointUse", true }, { u"Total", true } });
+        columns.push_back({u"DeliveryCost", true});
+    columns.insert(columns.end(), {{u"PointUse", true}, {u"Total", true}});
     return columns;
 }
 } // namespace
@@ -102,10 +99,10 @@ class TTirovaOrderSQLite::TProductCells
 public:
     TProductCells(TSQLiteDatabase& db, const std::vector<std::u16string>& itemChoiceNames)
         : m_products(db, u"SELECT * FROM products ORDER BY rowid",
-                     { u"Number", u"RowNumber", u"Name", u"Code", u"Price", u"Amount", u"Total", u"CustomerName",
-                       u"CustomerYomi", u"CustomerPost", u"CustomerAddress", u"CustomerTel", u"CustomerGift",
-                       u"AcquisitionPoint" })
-        , m_choices(db, u"SELECT * FROM product_choices ORDER BY rowid", { u"Number", u"RowNumber", u"Name", u"Value" })
+                     {u"Number", u"RowNumber", u"Name", u"Code", u"Price", u"Amount", u"Total", u"CustomerName",
+                      u"CustomerYomi", u"CustomerPost", u"CustomerAddress", u"CustomerTel", u"CustomerGift",
+                      u"AcquisitionPoint"})
+        , m_choices(db, u"SELECT * FROM product_choices ORDER BY rowid", {u"Number", u"RowNumber", u"Name", u"Value"})
     {
         // choice names are stored in full width, so the configured names are looked up in the same form
         for (const auto& name : itemChoiceNames)
@@ -116,7 +113,7 @@ public:
     {
         for (; m_products.At(number); m_products.Next()) {
             const TChoiceMap choices = ReadChoices(number, m_products.Integer(1));
-            TStringDynArray cells { m_products.Text(2), m_products.Text(3), ChoicesCell(choices) };
+            TStringDynArray cells{m_products.Text(2), m_products.Text(3), ChoicesCell(choices)};
             for (const auto& name : m_choiceNames) {
                 const auto found = choices.find(name);
                 cells.push_back(found != choices.end() ? found->second : std::u16string());
@@ -222,7 +219,7 @@ void TTirovaOrderSQLite::SaveItemCsv(const std::u16string& path, TCodePageNumber
         const std::u16string number = orders.FieldAsString(0);
         const std::u16string wrapping = wrappings ? WrappingCell(*wrappings, number) : std::u16string();
         productCells.ForEachProduct(number, [&](TStringDynArray&& product) {
-            TStringDynArray cells { number };
+            TStringDynArray cells{number};
             cells.insert(cells.end(), std::make_move_iterator(product.begin()), std::make_move_iterator(product.end()));
             if (wrappings)
                 cells.push_back(wrapping);
@@ -245,12 +242,12 @@ void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumb
     // the products of a cancellation mail are those of its own row, also when another mail has the same order
     // number
     TStoredRows cancels(db, u"SELECT rowid AS CancelRowId, * FROM cancel_orders ORDER BY rowid",
-                        { u"CancelRowId", u"Number", u"Date", u"CustomerName", u"CustomerPost", u"CustomerAddress",
-                          u"CustomerTel", u"CustomerEmailAddress", u"PaymentMethod", u"PointMethod", u"DeliveryMethod",
-                          u"Remarks", u"ShopName", u"Tax", u"ShippingCost", u"PointUse", u"Total" });
+                        {u"CancelRowId", u"Number", u"Date", u"CustomerName", u"CustomerPost", u"CustomerAddress",
+                         u"CustomerTel", u"CustomerEmailAddress", u"PaymentMethod", u"PointMethod", u"DeliveryMethod",
+                         u"Remarks", u"ShopName", u"Tax", u"ShippingCost", u"PointUse", u"Total"});
     TStoredRows products(db, u"SELECT * FROM cancel_products ORDER BY rowid",
-                         { u"CancelRowId", u"Name", u"Price", u"Amount", u"Total", u"CustomerName", u"CustomerPost",
-                           u"CustomerAddress", u"CustomerTel" });
+                         {u"CancelRowId", u"Name", u"Price", u"Amount", u"Total", u"CustomerName", u"CustomerPost",
+                          u"CustomerAddress", u"CustomerTel"});
     for (; !cancels.Eof(); cancels.Next()) {
         TStringDynArray cells;
         for (std::size_t i = 1; i <= 16; ++i)
@@ -271,28 +268,28 @@ TStringDynArray TTirovaOrderSQLite::MakeOrderCsvHeader(const std::vector<std::u1
 {
     TStringDynArray titles;
     Append(titles,
-           { u"注文番号", u"注文日時", u"注文者名前", u"注文者名前読み", u"注文者郵便番号", u"注文者住所",
-             u"注文者電話番号", u"注文者メールアドレス", u"支払い方法", u"ポイント利用方法", u"配送方法",
-             u"配送日時指定" });
+           {u"注文番号", u"注文日時", u"注文者名前", u"注文者名前読み", u"注文者郵便番号", u"注文者住所",
+            u"注文者電話番号", u"注文者メールアドレス", u"支払い方法", u"ポイント利用方法", u"配送方法",
+            u"配送日時指定"});
     if (deliveryDateTypes.contains(TTirovaOrderItem::ddtDay))
-        Append(titles, { u"配送日時指定(配送日)" });
+        Append(titles, {u"配送日時指定(配送日)"});
     if (deliveryDateTypes.contains(TTirovaOrderItem::ddtTime))
-        Append(titles, { u"配送日時指定(配送時間)" });
+        Append(titles, {u"配送日時指定(配送時間)"});
     if (deliveryDateTypes.contains(TTirovaOrderItem::ddtNote))
-        Append(titles, { u"配送日時指定(自由記入欄)" });
-    Append(titles, { u"備考", u"ショップ名", u"小計", u"消費税", u"送料" });
+        Append(titles, {u"配送日時指定(自由記入欄)"});
+    Append(titles, {u"備考", u"ショップ名", u"小計", u"消費税", u"送料"});
     if (fieldOptions.Has(TFieldOptions::foDeliveryCost))
-        Append(titles, { u"代引料" });
-    Append(titles, { u"ポイント利用", u"合計" });
+        Append(titles, {u"代引料"});
+    Append(titles, {u"ポイント利用", u"合計"});
     if (fieldOptions.Has(TFieldOptions::foWrapping))
-        Append(titles, { u"ラッピング" });
+        Append(titles, {u"ラッピング"});
 
     TStringDynArray slot;
-    Append(slot, { u"商品名", u"商品番号", u"項目選択肢" });
+    Append(slot, {u"商品名", u"商品番号", u"項目選択肢"});
     slot.insert(slot.end(), itemChoiceNames.begin(), itemChoiceNames.end());
     Append(slot,
-           { u"単価", u"数量", u"合計金額", u"送付先名前", u"送付先名前読み", u"送付先郵便番号", u"送付先住所",
-             u"送付先電話番号", u"のし", u"獲得ポイント" });
+           {u"単価", u"数量", u"合計金額", u"送付先名前", u"送付先名前読み", u"送付先郵便番号", u"送付先住所",
+            u"送付先電話番号", u"のし", u"獲得ポイント"});
     for (int n = 1; n <= 10; ++n) {
         for (const auto& title : slot)
             titles.push_back(Numbered(title, n));
@@ -305,10 +302,10 @@ TStringDynArray TTirovaOrderSQLite::MakeItemCsvHeader(const std::vector<std::u16
 {
     TStringDynArray titles;
     Append(titles,
-           { u"注文番号", u"商品名", u"商品番号", u"項目選択肢", u"単価", u"数量", u"合計金額", u"送付先名前",
-             u"送付先名前読み", u"送付先郵便番号", u"送付先住所", u"送付先電話番号", u"のし", u"獲得ポイント" });
+           {u"注文番号", u"商品名", u"商品番号", u"項目選択肢", u"単価", u"数量", u"合計金額", u"送付先名前",
+            u"送付先名前読み", u"送付先郵便番号", u"送付先住所", u"送付先電話番号", u"のし", u"獲得ポイント"});
     if (fieldOptions.Has(TFieldOptions::foWrapping))
-        Append(titles, { u"ラッピング" });
+        Append(titles, {u"ラッピング"});
     titles.insert(titles.begin() + 4, itemChoiceNames.begin(), itemChoiceNames.end());
     return ToStringDynArray(titles);
 }
@@ -317,12 +314,11 @@ TStringDynArray TTirovaOrderSQLite::MakeCancelCsvHeader()
 {
     TStringDynArray titles;
     Append(titles,
-           { u"注文番号", u"注文日時", u"注文者名前", u"注文者郵便番号", u"注文者住所", u"注文者電話番号",
-             u"注文者メールアドレス", u"支払い方法", u"ポイント利用方法", u"配送方法", u"備考", u"ショップ名",
-             u"消費税", u"送料", u"ポイント利用", u"合計" });
+           {u"注文番号", u"注文日時", u"注文者名前", u"注文者郵便番号", u"注文者住所", u"注文者電話番号",
+            u"注文者メールアドレス", u"支払い方法", u"ポイント利用方法", u"配送方法", u"備考", u"ショップ名", u"消費税",
+            u"送料", u"ポイント利用", u"合計"});
     const std::array<std::u16string_view, 8> slot = {
-        u"商品名", u"単価", u"数量", u"合計金額", u"送付先名前", u"送付先郵便番号", u"送付先住所", u"送付先電話番号"
-    };
+        u"商品名", u"単価", u"数量", u"合計金額", u"送付先名前", u"送付先郵便番号", u"送付先住所", u"送付先電話番号"};
     for (int n = 1; n <= 10; ++n) {
         for (const auto title : slot)
             titles.push_back(Numbered(title, n));

@@ -39,26 +39,26 @@ struct THeaderKind
 
 constexpr THeaderTest Text(std::u16string_view header)
 {
-    return { TTestKind::Text, header };
+    return {TTestKind::Text, header};
 }
 constexpr THeaderTest Address(std::u16string_view header)
 {
-    return { TTestKind::Address, header };
+    return {TTestKind::Address, header};
 }
 constexpr THeaderKind One(std::u16string_view caption, THeaderTest test)
 {
-    return { caption, { test, test, test }, 1 };
+    return {caption, {test, test, test}, 1};
 }
 
 // in the order of the rule editor's header list
-constexpr std::array<THeaderKind, TFilterRuleItem::kKindCount> kKinds { {
+constexpr std::array<THeaderKind, TFilterRuleItem::kKindCount> kKinds{{
     One(u"From:", Address(u"From:")),
     One(u"To:", Address(u"To:")),
     One(u"Subject:", Text(u"Subject:")),
     One(u"Reply-To:", Address(u"Reply-To:")),
-    { u"From, Sender, X-Sender:", { Address(u"From:"), Address(u"Sender:"), Address(u"X-Sender:") }, 3 },
-    { u"To, Cc, Bcc:", { Address(u"To:"), Address(u"Cc:"), Address(u"Bcc:") }, 3 },
-    One(u"[body]:", { TTestKind::Body, u"" }),
+    {u"From, Sender, X-Sender:", {Address(u"From:"), Address(u"Sender:"), Address(u"X-Sender:")}, 3},
+    {u"To, Cc, Bcc:", {Address(u"To:"), Address(u"Cc:"), Address(u"Bcc:")}, 3},
+    One(u"[body]:", {TTestKind::Body, u""}),
     One(u"Date:", Text(u"Date:")),
     One(u"Cc:", Address(u"Cc:")),
     One(u"Bcc:", Address(u"Bcc:")),
@@ -68,9 +68,9 @@ constexpr std::array<THeaderKind, TFilterRuleItem::kKindCount> kKinds { {
     One(u"Message-Id:", Text(u"Message-Id:")),
     One(u"References:", Text(u"References:")),
     One(u"In-Reply-To:", Address(u"In-Reply-To:")),
-    { u"Message-Id, References, In-Reply-To:",
-      { Text(u"Message-Id:"), Text(u"References:"), Address(u"In-Reply-To:") },
-      3 },
+    {u"Message-Id, References, In-Reply-To:",
+     {Text(u"Message-Id:"), Text(u"References:"), Address(u"In-Reply-To:")},
+     3},
     One(u"Disposition-Notification-To:", Address(u"Disposition-Notification-To:")),
     One(u"Resent-From:", Address(u"Resent-From:")),
     One(u"Resent-To:", Address(u"Resent-To:")),
@@ -78,7 +78,7 @@ constexpr std::array<THeaderKind, TFilterRuleItem::kKindCount> kKinds { {
     One(u"Resent-Cc:", Address(u"Resent-Cc:")),
     One(u"Resent-Bcc:", Address(u"Resent-Bcc:")),
     One(u"Resent-Date:", Text(u"Resent-Date:")),
-} };
+}};
 
 constexpr std::u16string_view kVersionEntry = u"vr";
 constexpr std::u16string_view kKeyedVersion = u"1";
@@ -113,7 +113,7 @@ template <typename TNumber> std::optional<TNumber> ParseNumber(std::u16string_vi
             return std::nullopt;
         ascii += static_cast<char>(c);
     }
-    TNumber value {};
+    TNumber value{};
     const char* last = ascii.data() + ascii.size();
     const auto [end, error] = std::from_chars(ascii.data(), last, value);
     if (ascii.empty() || error != std::errc() || end != last)

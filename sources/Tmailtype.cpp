@@ -14,16 +14,16 @@ struct TListedType
 };
 
 // in list order
-constexpr std::array<TListedType, 6> kListedTypes { {
-    { mlEmlFolder, u"メールをコピーしたフォルダ(EMLファイル)", 38,
-      u"変換するメールをコピーしたフォルダを指定してください。" },
-    { mlDbxFile, u"Outlook Express 5/6のDBXファイル", 8,
-      u"変換するOutlook Express 5/6のDBXファイルを指定してください。" },
-    { mlMboxFile, u"Unix mbox形式のファイル", 34, u"変換するUnix mbox形式のファイルを指定してください。" },
-    { mlTextFolder, u"テキストファイル", 168, u"変換するテキストファイルのあるフォルダを指定してください。" },
-    { mlOutlookFolder, u"Outlookのメール", 174, u"変換するOutlookのメールのあるフォルダを指定してください。" },
-    { mlThunderbird, u"Thunderbirdのメール", 186, u"変換するThunderbirdのメールファイルを指定してください。" },
-} };
+constexpr std::array<TListedType, 6> kListedTypes{{
+    {mlEmlFolder, u"メールをコピーしたフォルダ(EMLファイル)", 38,
+     u"変換するメールをコピーしたフォルダを指定してください。"},
+    {mlDbxFile, u"Outlook Express 5/6のDBXファイル", 8,
+     u"変換するOutlook Express 5/6のDBXファイルを指定してください。"},
+    {mlMboxFile, u"Unix mbox形式のファイル", 34, u"変換するUnix mbox形式のファイルを指定してください。"},
+    {mlTextFolder, u"テキストファイル", 168, u"変換するテキストファイルのあるフォルダを指定してください。"},
+    {mlOutlookFolder, u"Outlookのメール", 174, u"変換するOutlookのメールのあるフォルダを指定してください。"},
+    {mlThunderbird, u"Thunderbirdのメール", 186, u"変換するThunderbirdのメールファイルを指定してください。"},
+}};
 
 // where the versions that still read the retired types can be downloaded
 constexpr std::u16string_view kOldVersionsUrl = u"https://www.brenlow.example/tovren/old-versions/";
@@ -89,7 +89,7 @@ std::u16string GetRetiredMailTypeWarning(TMailType type)
 TMailTypeGuide GetMailTypeGuide(TMailType type)
 {
     if (const TListedType* listed = FindListed(type))
-        return { listed->HelpContext, std::u16string(listed->Prompt) };
+        return {listed->HelpContext, std::u16string(listed->Prompt)};
     return {};
 }
 

@@ -7,7 +7,7 @@
 
 TFileDialogFileType TFileDialogFileType::Create(std::u16string_view displayName, std::u16string_view fileMask)
 {
-    return { std::u16string(displayName), std::u16string(fileMask) };
+    return {std::u16string(displayName), std::u16string(fileMask)};
 }
 
 namespace TUtility {
@@ -15,7 +15,7 @@ bool SelectDirectory(IDialogs& dialogs, QWidget* owner, std::u16string_view capt
                      std::u16string_view initialDir, std::u16string& selectDir)
 {
     return SelectDirectory(dialogs, owner, caption, title, initialDir,
-                           { TFileDialogFileType::Create(u"すべてのファイル", u"*.*") }, selectDir);
+                           {TFileDialogFileType::Create(u"すべてのファイル", u"*.*")}, selectDir);
 }
 
 bool SelectDirectory(IDialogs& dialogs, QWidget* owner, std::u16string_view caption, std::u16string_view,

@@ -34,7 +34,7 @@ TFontStyles IntToStyles(int value)
 {
     TFontStyles styles;
     for (TFontStyle style :
-         { TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut })
+         {TFontStyle::fsBold, TFontStyle::fsItalic, TFontStyle::fsUnderline, TFontStyle::fsStrikeOut})
         if ((value & (1 << static_cast<int>(style))) != 0)
             styles.insert(style);
     return styles;

@@ -31,38 +31,38 @@ struct TCodePageEntry
 
 // Sorted by code page.
 constexpr TCodePageEntry kCodePages[] = {
-    { 437, TConverterKind::ckIconv, "IBM437" },         { 737, TConverterKind::ckIconv, "CP737" },
-    { 775, TConverterKind::ckIconv, "CP775" },          { 850, TConverterKind::ckIconv, "IBM850" },
-    { 852, TConverterKind::ckIconv, "IBM852" },         { 855, TConverterKind::ckIconv, "IBM855" },
-    { 857, TConverterKind::ckIconv, "IBM857" },         { 858, TConverterKind::ckIconv, "IBM858" },
-    { 860, TConverterKind::ckIconv, "IBM860" },         { 861, TConverterKind::ckIconv, "IBM861" },
-    { 862, TConverterKind::ckIconv, "IBM862" },         { 863, TConverterKind::ckIconv, "IBM863" },
-    { 864, TConverterKind::ckIconv, "IBM864" },         { 865, TConverterKind::ckIconv, "IBM865" },
-    { 866, TConverterKind::ckIconv, "IBM866" },         { 869, TConverterKind::ckIconv, "IBM869" },
-    { 874, TConverterKind::ckIconv, "CP874" },          { 932, TConverterKind::ckIconv, "CP932" },
-    { 936, TConverterKind::ckIconv, "CP936" },          { 949, TConverterKind::ckIconv, "CP949" },
-    { 950, TConverterKind::ckIconv, "CP950" },          { 1200, TConverterKind::ckUtf16LE, nullptr },
-    { 1201, TConverterKind::ckUtf16BE, nullptr },       { 1250, TConverterKind::ckIconv, "CP1250" },
-    { 1251, TConverterKind::ckIconv, "CP1251" },        { 1252, TConverterKind::ckIconv, "CP1252" },
-    { 1253, TConverterKind::ckIconv, "CP1253" },        { 1254, TConverterKind::ckIconv, "CP1254" },
-    { 1255, TConverterKind::ckIconv, "CP1255" },        { 1256, TConverterKind::ckIconv, "CP1256" },
-    { 1257, TConverterKind::ckIconv, "CP1257" },        { 1258, TConverterKind::ckIconv, "CP1258" },
-    { 1361, TConverterKind::ckIconv, "JOHAB" },         { 10000, TConverterKind::ckIconv, "MACINTOSH" },
-    { 10007, TConverterKind::ckIconv, "MAC-CYRILLIC" }, { 12000, TConverterKind::ckIconv, "UTF-32LE", 4 },
-    { 12001, TConverterKind::ckIconv, "UTF-32BE", 4 },  { 20127, TConverterKind::ckIconv, "ASCII" },
-    { 20866, TConverterKind::ckIconv, "KOI8-R" },       { 20932, TConverterKind::ckIconv, "EUC-JP-MS" },
-    { 21866, TConverterKind::ckIconv, "KOI8-U" },       { 28591, TConverterKind::ckIconv, "ISO-8859-1" },
-    { 28592, TConverterKind::ckIconv, "ISO-8859-2" },   { 28593, TConverterKind::ckIconv, "ISO-8859-3" },
-    { 28594, TConverterKind::ckIconv, "ISO-8859-4" },   { 28595, TConverterKind::ckIconv, "ISO-8859-5" },
-    { 28596, TConverterKind::ckIconv, "ISO-8859-6" },   { 28597, TConverterKind::ckIconv, "ISO-8859-7" },
-    { 28598, TConverterKind::ckIconv, "ISO-8859-8" },   { 28599, TConverterKind::ckIconv, "ISO-8859-9" },
-    { 28603, TConverterKind::ckIconv, "ISO-8859-13" },  { 28605, TConverterKind::ckIconv, "ISO-8859-15" },
-    { 38598, TConverterKind::ckIconv, "ISO-8859-8" },   { 50220, TConverterKind::ckIso2022Jp, nullptr },
-    { 50221, TConverterKind::ckIso2022Jp, nullptr },    { 50222, TConverterKind::ckIso2022Jp, nullptr },
-    { 50225, TConverterKind::ckIconv, "ISO-2022-KR" },  { 51932, TConverterKind::ckIconv, "EUC-JP-MS" },
-    { 51936, TConverterKind::ckIconv, "EUC-CN" },       { 51949, TConverterKind::ckIconv, "EUC-KR" },
-    { 54936, TConverterKind::ckIconv, "GB18030" },      { 65000, TConverterKind::ckIconv, "UTF-7" },
-    { 65001, TConverterKind::ckIconv, "UTF-8" },
+    {437, TConverterKind::ckIconv, "IBM437"},         {737, TConverterKind::ckIconv, "CP737"},
+    {775, TConverterKind::ckIconv, "CP775"},          {850, TConverterKind::ckIconv, "IBM850"},
+    {852, TConverterKind::ckIconv, "IBM852"},         {855, TConverterKind::ckIconv, "IBM855"},
+    {857, TConverterKind::ckIconv, "IBM857"},         {858, TConverterKind::ckIconv, "IBM858"},
+    {860, TConverterKind::ckIconv, "IBM860"},         {861, TConverterKind::ckIconv, "IBM861"},
+    {862, TConverterKind::ckIconv, "IBM862"},         {863, TConverterKind::ckIconv, "IBM863"},
+    {864, TConverterKind::ckIconv, "IBM864"},         {865, TConverterKind::ckIconv, "IBM865"},
+    {866, TConverterKind::ckIconv, "IBM866"},         {869, TConverterKind::ckIconv, "IBM869"},
+    {874, TConverterKind::ckIconv, "CP874"},          {932, TConverterKind::ckIconv, "CP932"},
+    {936, TConverterKind::ckIconv, "CP936"},          {949, TConverterKind::ckIconv, "CP949"},
+    {950, TConverterKind::ckIconv, "CP950"},          {1200, TConverterKind::ckUtf16LE, nullptr},
+    {1201, TConverterKind::ckUtf16BE, nullptr},       {1250, TConverterKind::ckIconv, "CP1250"},
+    {1251, TConverterKind::ckIconv, "CP1251"},        {1252, TConverterKind::ckIconv, "CP1252"},
+    {1253, TConverterKind::ckIconv, "CP1253"},        {1254, TConverterKind::ckIconv, "CP1254"},
+    {1255, TConverterKind::ckIconv, "CP1255"},        {1256, TConverterKind::ckIconv, "CP1256"},
+    {1257, TConverterKind::ckIconv, "CP1257"},        {1258, TConverterKind::ckIconv, "CP1258"},
+    {1361, TConverterKind::ckIconv, "JOHAB"},         {10000, TConverterKind::ckIconv, "MACINTOSH"},
+    {10007, TConverterKind::ckIconv, "MAC-CYRILLIC"}, {12000, TConverterKind::ckIconv, "UTF-32LE", 4},
+    {12001, TConverterKind::ckIconv, "UTF-32BE", 4},  {20127, TConverterKind::ckIconv, "ASCII"},
+    {20866, TConverterKind::ckIconv, "KOI8-R"},       {20932, TConverterKind::ckIconv, "EUC-JP-MS"},
+    {21866, TConverterKind::ckIconv, "KOI8-U"},       {28591, TConverterKind::ckIconv, "ISO-8859-1"},
+    {28592, TConverterKind::ckIconv, "ISO-8859-2"},   {28593, TConverterKind::ckIconv, "ISO-8859-3"},
+    {28594, TConverterKind::ckIconv, "ISO-8859-4"},   {28595, TConverterKind::ckIconv, "ISO-8859-5"},
+    {28596, TConverterKind::ckIconv, "ISO-8859-6"},   {28597, TConverterKind::ckIconv, "ISO-8859-7"},
+    {28598, TConverterKind::ckIconv, "ISO-8859-8"},   {28599, TConverterKind::ckIconv, "ISO-8859-9"},
+    {28603, TConverterKind::ckIconv, "ISO-8859-13"},  {28605, TConverterKind::ckIconv, "ISO-8859-15"},
+    {38598, TConverterKind::ckIconv, "ISO-8859-8"},   {50220, TConverterKind::ckIso2022Jp, nullptr},
+    {50221, TConverterKind::ckIso2022Jp, nullptr},    {50222, TConverterKind::ckIso2022Jp, nullptr},
+    {50225, TConverterKind::ckIconv, "ISO-2022-KR"},  {51932, TConverterKind::ckIconv, "EUC-JP-MS"},
+    {51936, TConverterKind::ckIconv, "EUC-CN"},       {51949, TConverterKind::ckIconv, "EUC-KR"},
+    {54936, TConverterKind::ckIconv, "GB18030"},      {65000, TConverterKind::ckIconv, "UTF-7"},
+    {65001, TConverterKind::ckIconv, "UTF-8"},
 };
 static_assert(std::ranges::is_sorted(kCodePages, {}, &TCodePageEntry::codePage));
 
@@ -112,7 +112,7 @@ iconv_t Converter(const TCodePageEntry& entry, TDirection direction)
     if (handle == reinterpret_cast<iconv_t>(-1)) {
         handle = nullptr;
     }
-    cache.push_back({ entry.codePage, direction, TIconvHandle(handle) });
+    cache.push_back({entry.codePage, direction, TIconvHandle(handle)});
     return handle;
 }
 

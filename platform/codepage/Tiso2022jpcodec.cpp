@@ -20,8 +20,8 @@ constexpr TCodePageNumber cpIso2022JpSio = 50222;
 struct TJisTables
 {
     // [row * 94 + cell], both from 0; 0 where the set has no character
-    std::array<char16_t, kCells * kCells> jisX0208 {};
-    std::array<char16_t, kCells * kCells> jisX0212 {};
+    std::array<char16_t, kCells * kCells> jisX0208{};
+    std::array<char16_t, kCells * kCells> jisX0212{};
     // UTF-16 unit -> the two JIS X 0208 bytes (first << 8 | second); 0 where there is none
     std::vector<std::uint16_t> toJisX0208 = std::vector<std::uint16_t>(0x10000);
 };
@@ -31,7 +31,7 @@ std::string ShiftJisOf(int row, int cell)
 {
     const int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
     const int trail = row % 2 == 1 ? cell + 0x3F + (cell >= 64 ? 1 : 0) : cell + 0x9E;
-    return { static_cast<char>(lead), static_cast<char>(trail) };
+    return {static_cast<char>(lead), static_cast<char>(trail)};
 }
 
 char16_t SingleCharacter(const std::u16string& text)
@@ -42,8 +42,8 @@ char16_t SingleCharacter(const std::u16string& text)
 // The JIS X 0208 characters that the standard's own mapping gives other code points than CP932, so that
 // text in either form (as it comes out of the JIS X 0208 output fix) can be written.
 constexpr std::pair<char16_t, std::uint16_t> kStandardForms[] = {
-    { 0x2014, 0x213D }, { 0x2016, 0x2142 }, { 0x203E, 0x2131 }, { 0x2212, 0x215D },
-    { 0x301C, 0x2141 }, { 0x00A2, 0x2171 }, { 0x00A3, 0x2172 }, { 0x00AC, 0x224C },
+    {0x2014, 0x213D}, {0x2016, 0x2142}, {0x203E, 0x2131}, {0x2212, 0x215D},
+    {0x301C, 0x2141}, {0x00A2, 0x2171}, {0x00A3, 0x2172}, {0x00AC, 0x224C},
 };
 
 TJisTables BuildTables()
@@ -59,7 +59,7 @@ TJisTables BuildTables()
             if (character != 0 && tables.toJisX0208[character] == 0) {
                 tables.toJisX0208[character] = static_cast<std::uint16_t>((row + 0x20) << 8 | (cell + 0x20));
             }
-            const std::string euc = { '\x8F', static_cast<char>(row + 0xA0), static_cast<char>(cell + 0xA0) };
+            const std::string euc = {'\x8F', static_cast<char>(row + 0xA0), static_cast<char>(cell + 0xA0)};
             tables.jisX0212[index] = SingleCharacter(TCodePageConverter::AnsiToUTF16(euc, 20932));
         }
     }
@@ -93,12 +93,12 @@ struct TEscape
 };
 
 constexpr TEscape kEscapes[] = {
-    { "\x1B(B", TDecodeMode::dmAscii, true },     { "\x1B(J", TDecodeMode::dmAscii, true },
-    { "\x1B(H", TDecodeMode::dmAscii, true },     { "\x1B(I", TDecodeMode::dmKatakana, true },
-    { "\x1B$@", TDecodeMode::dmJisX0208, true },  { "\x1B$B", TDecodeMode::dmJisX0208, true },
-    { "\x1B$(B", TDecodeMode::dmJisX0208, true }, { "\x1B$(O", TDecodeMode::dmJisX0208, true },
-    { "\x1B$(Q", TDecodeMode::dmJisX0208, true }, { "\x1B$(D", TDecodeMode::dmJisX0212, true },
-    { "\x1B&@", TDecodeMode::dmAscii, false },
+    {"\x1B(B", TDecodeMode::dmAscii, true},     {"\x1B(J", TDecodeMode::dmAscii, true},
+    {"\x1B(H", TDecodeMode::dmAscii, true},     {"\x1B(I", TDecodeMode::dmKatakana, true},
+    {"\x1B$@", TDecodeMode::dmJisX0208, true},  {"\x1B$B", TDecodeMode::dmJisX0208, true},
+    {"\x1B$(B", TDecodeMode::dmJisX0208, true}, {"\x1B$(O", TDecodeMode::dmJisX0208, true},
+    {"\x1B$(Q", TDecodeMode::dmJisX0208, true}, {"\x1B$(D", TDecodeMode::dmJisX0212, true},
+    {"\x1B&@", TDecodeMode::dmAscii, false},
 };
 
 const TEscape* FindEscape(std::string_view rest)

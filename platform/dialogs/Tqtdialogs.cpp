@@ -18,20 +18,20 @@ struct TButtonInfo
 };
 
 // in the order the buttons stand in the box
-constexpr std::array<TButtonInfo, 12> kButtons { {
-    { mbYes, QMessageBox::YesRole, u"はい(&Y)", TModalResult::mrYes },
-    { mbNo, QMessageBox::NoRole, u"いいえ(&N)", TModalResult::mrNo },
-    { mbOK, QMessageBox::AcceptRole, u"OK", TModalResult::mrOk },
-    { mbCancel, QMessageBox::RejectRole, u"キャンセル", TModalResult::mrCancel },
-    { mbAbort, QMessageBox::RejectRole, u"中止(&A)", TModalResult::mrAbort },
-    { mbRetry, QMessageBox::AcceptRole, u"再試行(&R)", TModalResult::mrRetry },
-    { mbIgnore, QMessageBox::AcceptRole, u"無視(&I)", TModalResult::mrIgnore },
-    { mbAll, QMessageBox::YesRole, u"すべて(&A)", TModalResult::mrAll },
-    { mbNoToAll, QMessageBox::NoRole, u"すべていいえ(&O)", TModalResult::mrNoToAll },
-    { mbYesToAll, QMessageBox::YesRole, u"すべてはい(&A)", TModalResult::mrYesToAll },
-    { mbHelp, QMessageBox::HelpRole, u"ヘルプ(&H)", TModalResult::mrNone },
-    { mbClose, QMessageBox::RejectRole, u"閉じる(&C)", TModalResult::mrClose },
-} };
+constexpr std::array<TButtonInfo, 12> kButtons{{
+    {mbYes, QMessageBox::YesRole, u"はい(&Y)", TModalResult::mrYes},
+    {mbNo, QMessageBox::NoRole, u"いいえ(&N)", TModalResult::mrNo},
+    {mbOK, QMessageBox::AcceptRole, u"OK", TModalResult::mrOk},
+    {mbCancel, QMessageBox::RejectRole, u"キャンセル", TModalResult::mrCancel},
+    {mbAbort, QMessageBox::RejectRole, u"中止(&A)", TModalResult::mrAbort},
+    {mbRetry, QMessageBox::AcceptRole, u"再試行(&R)", TModalResult::mrRetry},
+    {mbIgnore, QMessageBox::AcceptRole, u"無視(&I)", TModalResult::mrIgnore},
+    {mbAll, QMessageBox::YesRole, u"すべて(&A)", TModalResult::mrAll},
+    {mbNoToAll, QMessageBox::NoRole, u"すべていいえ(&O)", TModalResult::mrNoToAll},
+    {mbYesToAll, QMessageBox::YesRole, u"すべてはい(&A)", TModalResult::mrYesToAll},
+    {mbHelp, QMessageBox::HelpRole, u"ヘルプ(&H)", TModalResult::mrNone},
+    {mbClose, QMessageBox::RejectRole, u"閉じる(&C)", TModalResult::mrClose},
+}};
 
 QMessageBox::Icon BoxIcon(TMsgDlgType type)
 {
@@ -79,7 +79,7 @@ TModalResult TQtDialogs::MessageDlg(QWidget* owner, const QString& text, TMsgDlg
     QMessageBox box(BoxIcon(type), Caption(type), text, QMessageBox::NoButton, owner);
     if ((buttons & ~mbHelp) == 0)
         buttons |= mbOK;
-    std::array<QPushButton*, kButtons.size()> added {};
+    std::array<QPushButton*, kButtons.size()> added{};
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         if (buttons & kButtons[i].button)
             added[i] = box.addButton(QString::fromUtf16(kButtons[i].text), kButtons[i].role);

@@ -11,7 +11,7 @@ void TScriptedDialogs::Clear()
 TModalResult TScriptedDialogs::MessageDlg(QWidget*, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                                           int helpContext)
 {
-    m_messages.push_back(TMessage { text, type, buttons, helpContext });
+    m_messages.push_back(TMessage{text, type, buttons, helpContext});
     if (m_messageAnswers.empty())
         return TModalResult::mrCancel;
     const TModalResult answer = m_messageAnswers.front();
@@ -21,7 +21,7 @@ TModalResult TScriptedDialogs::MessageDlg(QWidget*, const QString& text, TMsgDlg
 
 std::optional<QString> TScriptedDialogs::NextFile(TFileDialogKind kind, const TFileDialogOptions& options)
 {
-    m_fileRequests.push_back(TFileRequest { kind, options });
+    m_fileRequests.push_back(TFileRequest{kind, options});
     if (m_fileAnswers.empty())
         return std::nullopt;
     // unpacked by hand: moving the optional out makes GCC 12 warn of an uninitialised QString
@@ -45,5 +45,5 @@ std::optional<QString> TScriptedDialogs::SaveFile(QWidget*, const TFileDialogOpt
 
 std::optional<QString> TScriptedDialogs::SelectFolder(QWidget*, const QString& title, const QString& initialFolder)
 {
-    return NextFile(TFileDialogKind::fdkFolder, TFileDialogOptions { title, QString(), initialFolder, QString() });
+    return NextFile(TFileDialogKind::fdkFolder, TFileDialogOptions{title, QString(), initialFolder, QString()});
 }

@@ -6,8 +6,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
-namespace
-{
+namespace {
 // Far above what the patterns of the order mails and the filter rules need, low enough that a
 // runaway pattern stops within a fraction of a second.
 constexpr std::uint32_t kMatchLimit = 5'000'000;
@@ -33,7 +32,8 @@ std::u16string ErrorText(int code)
 [[noreturn]] void RaiseMatchError(int code)
 {
     if (code == PCRE2_ERROR_MATCHLIMIT || code == PCRE2_ERROR_DEPTHLIMIT || code == PCRE2_ERROR_HEAPLIMIT)
-        throw ERegularExpressionError(u"正規表現の照合が処理の上限に達したため中止しました。パターンを見直してください。");
+        throw ERegularExpressionError(
+            u"正規表現の照合が処理の上限に達したため中止しました。パターンを見直してください。");
     throw ERegularExpressionError(u"正規表現の照合に失敗しました: " + ErrorText(code));
 }
 
@@ -89,11 +89,11 @@ TRegEx::TRegEx(std::u16string_view pattern, const TRegExOptions& options)
 {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    m_code.reset(pcre2_compile(Units(pattern), pattern.size(), CompileOptions(options), &errorCode, &errorOffset,
-                               nullptr));
+    m_code.reset(
+        pcre2_compile(Units(pattern), pattern.size(), CompileOptions(options), &errorCode, &errorOffset, nullptr));
     if (!m_code)
-        throw ERegularExpressionError(u"正規表現に誤りがあります: " + ErrorText(errorCode) + u" (位置 " +
-                                      Utf8ToUtf16(std::to_string(errorOffset)) + u")");
+        throw ERegularExpressionError(u"正規表現に誤りがあります: " + ErrorText(errorCode) + u" (位置 "
+                                      + Utf8ToUtf16(std::to_string(errorOffset)) + u")");
     m_context.reset(pcre2_match_context_create(nullptr));
     if (!m_context)
         throw ERegularExpressionError(u"正規表現の準備に失敗しました。");
@@ -125,8 +125,8 @@ TRegExMatch TRegEx::Match(std::u16string_view subject) const
     const TMatchData data(pcre2_match_data_create_from_pattern(m_code.get(), nullptr));
     if (!data)
         throw ERegularExpressionError(u"正規表現の準備に失敗しました。");
-    const int rc = pcre2_match(m_code.get(), Units(subject), subject.size(), 0, m_matchOptions, data.get(),
-                               m_context.get());
+    const int rc
+        = pcre2_match(m_code.get(), Units(subject), subject.size(), 0, m_matchOptions, data.get(), m_context.get());
     TRegExMatch match;
     if (rc == PCRE2_ERROR_NOMATCH)
         return match;
@@ -151,15 +151,14 @@ TRegExMatch TRegEx::Match(std::u16string_view subject) const
 
 std::u16string TRegEx::Replace(std::u16string_view subject, std::u16string_view replacement) const
 {
-    const std::uint32_t options = m_matchOptions | PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH |
-                                  PCRE2_SUBSTITUTE_UNSET_EMPTY | PCRE2_SUBSTITUTE_UNKNOWN_UNSET;
+    const std::uint32_t options = m_matchOptions | PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH
+        | PCRE2_SUBSTITUTE_UNSET_EMPTY | PCRE2_SUBSTITUTE_UNKNOWN_UNSET;
     std::u16string output(subject.size() + replacement.size() + 64, u'\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         PCRE2_SIZE length = output.size();
-        const int rc =
-            pcre2_substitute(m_code.get(), Units(subject), subject.size(), 0, options, nullptr, m_context.get(),
-                             Units(replacement), replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(output.data()),
-                             &length);
+        const int rc = pcre2_substitute(m_code.get(), Units(subject), subject.size(), 0, options, nullptr,
+                                        m_context.get(), Units(replacement), replacement.size(),
+                                        reinterpret_cast<PCRE2_UCHAR*>(output.data()), &length);
         if (rc >= 0) {
             output.resize(length);
             return output;

@@ -122,7 +122,7 @@ void RunTool(const char* tool, const std::filesystem::path& folder)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     std::string argument0 = tool;
     std::string argument1 = folder.string();
-    char* argv[] = { argument0.data(), argument1.data(), nullptr };
+    char* argv[] = {argument0.data(), argument1.data(), nullptr};
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, tool, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -5,9 +5,9 @@
 #include <string_view>
 
 namespace {
-constexpr std::array<std::string_view, 9> kImageSuffixes { ".png", ".svg", ".svgz", ".xpm", ".ico",
-                                                           ".bmp", ".jpg", ".jpeg", ".gif" };
-constexpr std::array<std::string_view, 4> kSiblingSuffixes { ".png", ".svg", ".ico", ".xpm" };
+constexpr std::array<std::string_view, 9> kImageSuffixes{".png", ".svg", ".svgz", ".xpm", ".ico",
+                                                         ".bmp", ".jpg", ".jpeg", ".gif"};
+constexpr std::array<std::string_view, 4> kSiblingSuffixes{".png", ".svg", ".ico", ".xpm"};
 
 bool IsImage(const std::filesystem::path& file)
 {

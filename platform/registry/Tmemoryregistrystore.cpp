@@ -35,7 +35,7 @@ std::vector<std::u16string> TMemoryRegistryStore::KeyNames(TRegistryRoot root) c
 
 void TMemoryRegistryStore::AssociationChanged(TRegistryRoot root, std::u16string_view ext)
 {
-    m_notifications.push_back(TNotification { root, std::u16string(ext) });
+    m_notifications.push_back(TNotification{root, std::u16string(ext)});
 }
 
 void TMemoryRegistryStore::SetReadOnly(TRegistryRoot root, bool readOnly)

@@ -33,6 +33,6 @@ private:
     void CheckWritable(TRegistryRoot root) const;
 
     std::array<TRegistryHive, 2> m_hives;
-    std::array<bool, 2> m_readOnly { false, false };
+    std::array<bool, 2> m_readOnly{false, false};
     std::vector<TNotification> m_notifications;
 };

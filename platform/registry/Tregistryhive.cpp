@@ -182,14 +182,14 @@ void TRegistryHive::WriteString(std::u16string_view key, std::u16string_view nam
         throw ERegistryException(u"レジストリキーの名前が正しくありません。\n" + std::u16string(key));
     auto* found = const_cast<TKey*>(FindKey(path));
     if (found == nullptr)
-        found = &m_keys.emplace_back(TKey { path, {} });
+        found = &m_keys.emplace_back(TKey{path, {}});
     for (TValue& existing : found->values) {
         if (SameName(existing.name, name)) {
             existing.data = value;
             return;
         }
     }
-    found->values.push_back(TValue { std::u16string(name), std::u16string(value) });
+    found->values.push_back(TValue{std::u16string(name), std::u16string(value)});
 }
 
 bool TRegistryHive::DeleteKey(std::u16string_view key)
@@ -257,7 +257,7 @@ TRegistryHive TRegistryHive::Load(std::string_view text, std::u16string_view ori
             if (current.empty() || HasControl(current))
                 ThrowMalformed(origin);
             if (hive.FindKey(current) == nullptr)
-                hive.m_keys.push_back(TKey { current, {} });
+                hive.m_keys.push_back(TKey{current, {}});
             continue;
         }
         std::string name;

@@ -177,7 +177,7 @@ void TSQLiteDatabase::AddParam(std::u16string_view name, std::variant<std::int64
     if (found != m_params.end())
         found->value = std::move(value);
     else
-        m_params.push_back(TParam { std::move(key), std::move(value) });
+        m_params.push_back(TParam{std::move(key), std::move(value)});
 }
 
 void TSQLiteDatabase::AddParamText(std::u16string_view name, std::u16string_view value)

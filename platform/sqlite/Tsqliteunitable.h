@@ -39,7 +39,7 @@ private:
     void Finish() noexcept;
     void CheckField(int index) const;
 
-    TSQLiteQuery m_query;        // the statement when the cursor owns it
+    TSQLiteQuery m_query; // the statement when the cursor owns it
     sqlite3_stmt* m_stmt = nullptr; // the statement being read, owned or borrowed; none at the end
     std::vector<std::string> m_columns; // UTF-8, as SQLite names them
 };

@@ -8,8 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 int OpenFlags(TFileMode mode)
 {
     switch (mode) {
@@ -32,7 +31,9 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode)
     : m_path(path)
 {
     m_fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
         // a folder opens for reading on Linux, but is no file to read
         ::close(m_fd);

@@ -6,8 +6,8 @@
 
 enum class TFileMode
 {
-    fmCreate,        // created, or emptied when it exists; read and write
-    fmCreateNew,     // created; fails when anything, a link included, exists at the path; read and write
+    fmCreate, // created, or emptied when it exists; read and write
+    fmCreateNew, // created; fails when anything, a link included, exists at the path; read and write
     fmOpenRead,
     fmOpenWrite,
     fmOpenReadWrite

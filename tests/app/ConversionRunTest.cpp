@@ -25,8 +25,8 @@ const fs::path kFixtureMails = fs::path(TOVREN_FIXTURES) / "run";
 const fs::path kExpected = fs::path(TOVREN_FIXTURES) / "run-expected";
 
 // the mails of the fixture folder that the run converts, in the order converted
-const std::vector<std::string> kConverted { "a01-order.eml",  "a02-order.eml",      "a03-mobile.eml",
-                                            "a04-cancel.eml", "a13-order-sjis.eml", "B05-order-dup.eml" };
+const std::vector<std::string> kConverted{"a01-order.eml",  "a02-order.eml",      "a03-mobile.eml",
+                                          "a04-cancel.eml", "a13-order-sjis.eml", "B05-order-dup.eml"};
 
 std::u16string Text(const fs::path& path)
 {
@@ -64,10 +64,10 @@ protected:
             = TLoadMailCondition::Period(EncodeDateTime(2024, 1, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59));
         condition.SetIsCheckDate(true);
         converter->SetLoadCondition(condition);
-        converter->SetItemChoices({ u"色", u"サイズ" });
-        converter->SetFieldOptions(TFieldOptions({ TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost }),
-                                   { OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
-                                     OrderItem::TTirovaOrderItem::ddtNote });
+        converter->SetItemChoices({u"色", u"サイズ"});
+        converter->SetFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}),
+                                   {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
+                                    OrderItem::TTirovaOrderItem::ddtNote});
         if (afterTask)
             converter->SetAfterTask(std::move(afterTask));
         return converter;
@@ -116,7 +116,7 @@ TEST_F(ConversionRun, WritesTheThreeCsvFilesByteForByte)
     EXPECT_EQ(converter->GetCount(), 13) << "the .eml files of the folder itself";
     Run(*converter);
 
-    for (const char* name : { "order.csv", "item.csv", "cancel.csv" }) {
+    for (const char* name : {"order.csv", "item.csv", "cancel.csv"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(TXdgTestFolders::Read(m_out / name), TXdgTestFolders::Read(kExpected / name));
     }

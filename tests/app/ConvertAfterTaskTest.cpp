@@ -26,13 +26,13 @@ protected:
     // Files a.eml, b.eml and c.eml in the work folder, listed as converted.
     void SetUp() override
     {
-        for (const char* name : { "a.eml", "b.eml", "c.eml" }) {
+        for (const char* name : {"a.eml", "b.eml", "c.eml"}) {
             TXdgTestFolders::Write(m_folders.Work() / name, std::string("mail ") + name);
             m_converted.push_back(Text(m_folders.Work() / name));
         }
     }
 
-    bool Run(TConvertAfterTask& task) { return task.Execute({ m_converted, 0 }); }
+    bool Run(TConvertAfterTask& task) { return task.Execute({m_converted, 0}); }
 
     TXdgTestFolders m_folders;
     std::vector<std::u16string> m_converted;
@@ -44,7 +44,7 @@ TEST_F(ConvertAfterTask, MoveCreatesTheFolderWithItsParents)
     TConvertAfterTask task(attMoveToFolder, Text(target));
     EXPECT_TRUE(Run(task));
     EXPECT_EQ(task.GetErrorText(), u"");
-    for (const char* name : { "a.eml", "b.eml", "c.eml" }) {
+    for (const char* name : {"a.eml", "b.eml", "c.eml"}) {
         EXPECT_FALSE(fs::exists(m_folders.Work() / name)) << name;
         EXPECT_EQ(TXdgTestFolders::Read(target / name), std::string("mail ") + name);
     }
@@ -69,7 +69,7 @@ TEST_F(ConvertAfterTask, MoveIntoTheFolderTheFilesAreInFails)
 {
     TConvertAfterTask task(attMoveToFolder, Text(m_folders.Work()));
     EXPECT_FALSE(Run(task));
-    for (const char* name : { "a.eml", "b.eml", "c.eml" })
+    for (const char* name : {"a.eml", "b.eml", "c.eml"})
         EXPECT_EQ(TXdgTestFolders::Read(m_folders.Work() / name), std::string("mail ") + name);
 }
 
@@ -77,7 +77,7 @@ TEST_F(ConvertAfterTask, RecycleBinMovesIntoTheDesktopTrash)
 {
     TConvertAfterTask task(attRecycleBin, u"");
     EXPECT_TRUE(Run(task)) << Utf16ToUtf8(task.GetErrorText());
-    for (const char* name : { "a.eml", "b.eml", "c.eml" }) {
+    for (const char* name : {"a.eml", "b.eml", "c.eml"}) {
         EXPECT_FALSE(fs::exists(m_folders.Work() / name)) << name;
         EXPECT_EQ(TXdgTestFolders::Read(m_folders.Trash() / "files" / name), std::string("mail ") + name);
         EXPECT_TRUE(fs::exists(m_folders.Trash() / "info" / (std::string(name) + ".trashinfo")));
@@ -95,11 +95,11 @@ TEST_F(ConvertAfterTask, DeleteRemovesTheFiles)
 TEST_F(ConvertAfterTask, FileGoneMeanwhileIsReportedForEveryKind)
 {
     const fs::path target = m_folders.Home() / "done";
-    for (const TAfterTaskType type : { attMoveToFolder, attRecycleBin, attDelete }) {
+    for (const TAfterTaskType type : {attMoveToFolder, attRecycleBin, attDelete}) {
         SCOPED_TRACE(type);
         TConvertAfterTask task(type, Text(target));
-        const std::vector<std::u16string> gone { Text(m_folders.Work() / "gone.eml") };
-        EXPECT_FALSE(task.Execute({ gone, 0 }));
+        const std::vector<std::u16string> gone{Text(m_folders.Work() / "gone.eml")};
+        EXPECT_FALSE(task.Execute({gone, 0}));
         EXPECT_EQ(task.GetErrorText(), u"終了処理に失敗したファイルがあります。\n" + gone[0]);
     }
 }
@@ -108,10 +108,10 @@ TEST_F(ConvertAfterTask, DeleteLeavesAFolderOfTheListedName)
 {
     fs::create_directory(m_folders.Work() / "folder.eml");
     TXdgTestFolders::Write(m_folders.Work() / "folder.eml" / "inner", "kept");
-    const std::vector<std::u16string> listed { Text(m_folders.Work() / "folder.eml"), m_converted[0] };
+    const std::vector<std::u16string> listed{Text(m_folders.Work() / "folder.eml"), m_converted[0]};
 
     TConvertAfterTask task(attDelete, u"");
-    EXPECT_FALSE(task.Execute({ listed, 0 }));
+    EXPECT_FALSE(task.Execute({listed, 0}));
     EXPECT_EQ(task.GetErrorText(), u"終了処理に失敗したファイルがあります。\n" + listed[0]);
     EXPECT_EQ(TXdgTestFolders::Read(m_folders.Work() / "folder.eml" / "inner"), "kept");
     EXPECT_FALSE(fs::exists(m_folders.Work() / "a.eml"));
@@ -120,8 +120,8 @@ TEST_F(ConvertAfterTask, DeleteLeavesAFolderOfTheListedName)
 TEST_F(ConvertAfterTask, EmptyListSucceedsAndErrorsAreFromTheLastRunOnly)
 {
     TConvertAfterTask task(attDelete, u"");
-    const std::vector<std::u16string> gone { Text(m_folders.Work() / "gone.eml") };
-    EXPECT_FALSE(task.Execute({ gone, 0 }));
+    const std::vector<std::u16string> gone{Text(m_folders.Work() / "gone.eml")};
+    EXPECT_FALSE(task.Execute({gone, 0}));
     EXPECT_NE(task.GetErrorText(), u"");
     EXPECT_TRUE(task.Execute({}));
     EXPECT_EQ(task.GetErrorText(), u"");
@@ -151,7 +151,7 @@ TEST(ConvertAfterTaskText, EqualityAndStoredTypes)
 
     EXPECT_EQ(IntToAfterTaskType(1), attRecycleBin);
     EXPECT_EQ(IntToAfterTaskType(2), attDelete);
-    for (const int value : { -1, 0, 3, 99 })
+    for (const int value : {-1, 0, 3, 99})
         EXPECT_EQ(IntToAfterTaskType(value), attMoveToFolder) << value;
 }
 

@@ -63,9 +63,9 @@ TEST_F(LoadMailCondition, TodayTakesFromMidnightOn)
 {
     ExpectMatches(WithClock(TLoadMailCondition()),
                   {
-                      { "last_msec_of_yesterday", At(2024, 1, 9, 23, 59, 59, 999), false },
-                      { "midnight", At(2024, 1, 10), true },
-                      { "tomorrow", At(2024, 1, 11, 8), true },
+                      {"last_msec_of_yesterday", At(2024, 1, 9, 23, 59, 59, 999), false},
+                      {"midnight", At(2024, 1, 10), true},
+                      {"tomorrow", At(2024, 1, 11, 8), true},
                   });
 }
 
@@ -73,18 +73,18 @@ TEST_F(LoadMailCondition, RecentByUnit)
 {
     ExpectMatches(WithClock(TLoadMailCondition::Recent(2, ldvDays)),
                   {
-                      { "start_of_two_days_ago", At(2024, 1, 8), true },
-                      { "before", At(2024, 1, 7, 23, 59, 59), false },
+                      {"start_of_two_days_ago", At(2024, 1, 8), true},
+                      {"before", At(2024, 1, 7, 23, 59, 59), false},
                   });
     ExpectMatches(WithClock(TLoadMailCondition::Recent(3, ldvHours)),
                   {
-                      { "three_hours_ago", At(2024, 1, 10, 12, 30), true },
-                      { "a_second_more", At(2024, 1, 10, 12, 29, 59), false },
+                      {"three_hours_ago", At(2024, 1, 10, 12, 30), true},
+                      {"a_second_more", At(2024, 1, 10, 12, 29, 59), false},
                   });
     ExpectMatches(WithClock(TLoadMailCondition::Recent(90, ldvMinutes)),
                   {
-                      { "ninety_minutes_ago", At(2024, 1, 10, 14), true },
-                      { "earlier", At(2024, 1, 10, 13, 59), false },
+                      {"ninety_minutes_ago", At(2024, 1, 10, 14), true},
+                      {"earlier", At(2024, 1, 10, 13, 59), false},
                   });
 }
 
@@ -115,10 +115,10 @@ TEST_F(LoadMailCondition, PeriodIsOrderedAndIncludesBothEnds)
     EXPECT_EQ(condition.GetLoadDateTo(), At(2024, 1, 31));
     ExpectMatches(condition,
                   {
-                      { "from", At(2024, 1, 1), true },
-                      { "to", At(2024, 1, 31), true },
-                      { "after_to", At(2024, 1, 31) + kOneMSec, false },
-                      { "before_from", At(2023, 12, 31, 23, 59, 59, 999), false },
+                      {"from", At(2024, 1, 1), true},
+                      {"to", At(2024, 1, 31), true},
+                      {"after_to", At(2024, 1, 31) + kOneMSec, false},
+                      {"before_from", At(2023, 12, 31, 23, 59, 59, 999), false},
                   });
 }
 
@@ -127,32 +127,32 @@ TEST_F(LoadMailCondition, SingleDateKinds)
     const TDateTime from = At(2013, 12, 11, 15);
     ExpectMatches(TLoadMailCondition::SingleDate(from, ldtDay),
                   {
-                      { "start_of_day", At(2013, 12, 11), true },
-                      { "end_of_day", At(2013, 12, 11, 23, 59, 59, 999), true },
-                      { "next_day", At(2013, 12, 12), false },
+                      {"start_of_day", At(2013, 12, 11), true},
+                      {"end_of_day", At(2013, 12, 11, 23, 59, 59, 999), true},
+                      {"next_day", At(2013, 12, 12), false},
                   });
     ExpectMatches(TLoadMailCondition::SingleDate(from, ldtAfter),
                   {
-                      { "same", from, true },
-                      { "before", from - kOneMSec, false },
+                      {"same", from, true},
+                      {"before", from - kOneMSec, false},
                   });
     ExpectMatches(TLoadMailCondition::SingleDate(from, ldtBefore),
                   {
-                      { "same", from, true },
-                      { "after", from + kOneMSec, false },
-                      { "long_ago", At(1990, 1, 1), true },
+                      {"same", from, true},
+                      {"after", from + kOneMSec, false},
+                      {"long_ago", At(1990, 1, 1), true},
                   });
     ExpectMatches(TLoadMailCondition::SingleDate(from, ldtContinue),
                   {
-                      { "same", from, false },
-                      { "a_msec_later", from + kOneMSec, true },
+                      {"same", from, false},
+                      {"a_msec_later", from + kOneMSec, true},
                   });
     ExpectMatches(TLoadMailCondition::SingleDate(0, ldtContinue),
                   {
-                      { "zero", 0, false },
-                      { "any_later", At(1900, 1, 1), true },
+                      {"zero", 0, false},
+                      {"any_later", At(1900, 1, 1), true},
                   });
-    for (const int kind : { ldtToday, ldtPeriod, 7, -1 })
+    for (const int kind : {ldtToday, ldtPeriod, 7, -1})
         EXPECT_THROW(TLoadMailCondition::SingleDate(from, kind), EArgumentException) << kind;
 }
 
@@ -166,13 +166,13 @@ TEST_F(LoadMailCondition, EqualityToTheMillisecondWithoutTheClock)
     EXPECT_NE(a, TLoadMailCondition::SingleDate(from + kOneMSec, ldtAfter));
     b.SetIsCheckDate(true);
     EXPECT_NE(a, b);
-    EXPECT_NE(TLoadMailCondition(), TLoadMailCondition({ TFilterRuleItem(2, u"", u"x", 0, false, false, false) }));
+    EXPECT_NE(TLoadMailCondition(), TLoadMailCondition({TFilterRuleItem(2, u"", u"x", 0, false, false, false)}));
     EXPECT_NE(TLoadMailCondition::Recent(1, ldvDays), TLoadMailCondition::Recent(1, ldvHours));
 }
 
 TEST_F(LoadMailCondition, IniRoundTripOfEachKind)
 {
-    std::vector<TFilterRuleItem> rules { TFilterRuleItem(2, u"", u"注文", 0, false, true, false) };
+    std::vector<TFilterRuleItem> rules{TFilterRuleItem(2, u"", u"注文", 0, false, true, false)};
     const TLoadMailCondition conditions[] = {
         TLoadMailCondition(),
         TLoadMailCondition::Recent(12, ldvHours),
@@ -184,7 +184,7 @@ TEST_F(LoadMailCondition, IniRoundTripOfEachKind)
     };
     for (const TLoadMailCondition& written : conditions) {
         SCOPED_TRACE(written.GetLoadDateType());
-        for (const bool check : { false, true }) {
+        for (const bool check : {false, true}) {
             TLoadMailCondition condition = written;
             condition.SetIsCheckDate(check);
             TMemIniFile ini("/nonexistent/project.TovrenR");
@@ -201,8 +201,8 @@ TEST_F(LoadMailCondition, IniTextOfTheDates)
     condition.SetIsCheckDate(true);
     condition.SaveToIni(ini, u"LoadCondition");
     EXPECT_EQ(ini.ReadSection(u"LoadCondition"),
-              (std::vector<std::u16string> { u"IsCheckDate", u"LoadDateType", u"LoadDateValue", u"LoadDateValueType",
-                                             u"LoadDateFrom", u"FLoadDateTo", u"FILTER_RULE_COUNT" }));
+              (std::vector<std::u16string>{u"IsCheckDate", u"LoadDateType", u"LoadDateValue", u"LoadDateValueType",
+                                           u"LoadDateFrom", u"FLoadDateTo", u"FILTER_RULE_COUNT"}));
     EXPECT_EQ(ini.ReadString(u"LoadCondition", u"IsCheckDate", u""), u"1");
     EXPECT_EQ(ini.ReadString(u"LoadCondition", u"LoadDateValueType", u""), u"-1");
     EXPECT_EQ(ini.ReadString(u"LoadCondition", u"LoadDateFrom", u""), u"2013/12/11");
@@ -219,16 +219,16 @@ TEST_F(LoadMailCondition, IniReadsDefaultsForMissingAndBadValues)
     };
     const TDateTime today = At(2024, 1, 10);
     const TCase cases[] = {
-        { "empty_section", u"", TLoadMailCondition() },
-        { "unknown_kind", u"LoadDateType=9\nLoadDateFrom=2020/1/1\n", TLoadMailCondition() },
-        { "recent_defaults", u"LoadDateType=1\n", TLoadMailCondition::Recent(1, ldvDays) },
-        { "recent_value_type_as_read", u"LoadDateType=1\nLoadDateValueType=5\nLoadDateValue=3\n",
-          TLoadMailCondition::Recent(3, 5) },
-        { "period_defaults_to_today", u"LoadDateType=2\nLoadDateFrom=2020/1/1\nFLoadDateTo=not a date\n",
-          TLoadMailCondition::Period(At(2020, 1, 1), today) },
-        { "day_default", u"LoadDateType=3\nLoadDateFrom=\n", TLoadMailCondition::SingleDate(today, ldtDay) },
-        { "continue_reads_time", u"LoadDateType=6\nLoadDateFrom=2024-01-05 09:07:30\n",
-          TLoadMailCondition::SingleDate(At(2024, 1, 5, 9, 7, 30), ldtContinue) },
+        {"empty_section", u"", TLoadMailCondition()},
+        {"unknown_kind", u"LoadDateType=9\nLoadDateFrom=2020/1/1\n", TLoadMailCondition()},
+        {"recent_defaults", u"LoadDateType=1\n", TLoadMailCondition::Recent(1, ldvDays)},
+        {"recent_value_type_as_read", u"LoadDateType=1\nLoadDateValueType=5\nLoadDateValue=3\n",
+         TLoadMailCondition::Recent(3, 5)},
+        {"period_defaults_to_today", u"LoadDateType=2\nLoadDateFrom=2020/1/1\nFLoadDateTo=not a date\n",
+         TLoadMailCondition::Period(At(2020, 1, 1), today)},
+        {"day_default", u"LoadDateType=3\nLoadDateFrom=\n", TLoadMailCondition::SingleDate(today, ldtDay)},
+        {"continue_reads_time", u"LoadDateType=6\nLoadDateFrom=2024-01-05 09:07:30\n",
+         TLoadMailCondition::SingleDate(At(2024, 1, 5, 9, 7, 30), ldtContinue)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -249,7 +249,7 @@ TEST_F(LoadMailCondition, IniCheckSwitch)
 
 TEST_F(LoadMailCondition, CopiesKeepRulesAndClock)
 {
-    const std::vector<TFilterRuleItem> rules { TFilterRuleItem(0, u"", u"shop", 0, false, false, false) };
+    const std::vector<TFilterRuleItem> rules{TFilterRuleItem(0, u"", u"shop", 0, false, false, false)};
     const TLoadMailCondition original = WithClock(TLoadMailCondition(rules));
     const TLoadMailCondition copy = original;
     EXPECT_EQ(copy.GetFilterRules(), rules);

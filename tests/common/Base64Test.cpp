@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
+namespace {
 std::string AllBytes()
 {
     std::string bytes;
@@ -106,12 +105,9 @@ TEST(Base64, LineBreaksAfterEvery76Letters)
 TEST(Base64, DecodingPassesOverForeignCharactersAndSplitsAtPadding)
 {
     const TCodecCase cases[] = {
-        {"crlf_breaks", "foobar", "Zm9v\r\nYmFy\r\n"},
-        {"blanks_and_tabs", "foobar", " Zm 9v\tYm Fy "},
-        {"foreign_bytes", "foobar", "Zm9v\xE3\x81\x82YmFy*!"},
-        {"padded_groups_in_a_row", "AAB", "QQ==QUI="},
-        {"padding_at_third_place_ends_group", "f", "Zg=\r\n"},
-        {"concatenated_lines", "ff", "Zg==\r\nZg==\r\n"},
+        {"crlf_breaks", "foobar", "Zm9v\r\nYmFy\r\n"},         {"blanks_and_tabs", "foobar", " Zm 9v\tYm Fy "},
+        {"foreign_bytes", "foobar", "Zm9v\xE3\x81\x82YmFy*!"}, {"padded_groups_in_a_row", "AAB", "QQ==QUI="},
+        {"padding_at_third_place_ends_group", "f", "Zg=\r\n"}, {"concatenated_lines", "ff", "Zg==\r\nZg==\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,8 +212,7 @@ TEST(QuotedPrintable, DecodesEveryEscapedByte)
     EXPECT_EQ(TQuotedPrintable::Decode(text), expected);
 }
 
-namespace
-{
+namespace {
 std::string UuDecode(std::string_view line)
 {
     TMemoryStream output;
@@ -267,7 +262,9 @@ TEST(UUEncode, DamagedLinesGiveWhatTheyHold)
         {"end_line", "", "end"},
         {"begin_line", "", "begin 644 a.txt"},
         {"control_character_first", "", "\t0V%T"},
-        {"high_byte_first", "", "\xE3" "0V%T"},
+        {"high_byte_first", "",
+         "\xE3"
+         "0V%T"},
         {"only_line_breaks", "", "\r\n"},
     };
     for (const auto& c : cases) {

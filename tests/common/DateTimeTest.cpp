@@ -33,9 +33,9 @@ TEST(DateTime, DecodeRoundsToTheMillisecondAndUndoesEncode)
         int y, m, d, h, n, s, ms;
     };
     const TCase cases[] = {
-        { 2013, 1, 7, 9, 5, 3, 0 },   { 2013, 1, 7, 23, 59, 59, 999 },  { 2000, 2, 29, 12, 0, 0, 1 },
-        { 1899, 12, 29, 6, 0, 0, 0 }, { 1, 1, 1, 0, 0, 0, 0 },          { 9999, 12, 31, 23, 59, 59, 999 },
-        { 1970, 1, 1, 0, 0, 0, 0 },   { 2100, 2, 28, 13, 45, 10, 250 },
+        {2013, 1, 7, 9, 5, 3, 0},   {2013, 1, 7, 23, 59, 59, 999},  {2000, 2, 29, 12, 0, 0, 1},
+        {1899, 12, 29, 6, 0, 0, 0}, {1, 1, 1, 0, 0, 0, 0},          {9999, 12, 31, 23, 59, 59, 999},
+        {1970, 1, 1, 0, 0, 0, 0},   {2100, 2, 28, 13, 45, 10, 250},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
@@ -57,12 +57,12 @@ TEST(DateTime, DecodeRoundsToTheMillisecondAndUndoesEncode)
 TEST(DateTime, RejectsValuesThatMakeNoDate)
 {
     TDateTime value = 0;
-    EXPECT_FALSE(TryEncodeDateTime({ 2013, 2, 29, 0, 0, 0, 0 }, value));
-    EXPECT_TRUE(TryEncodeDateTime({ 2012, 2, 29, 0, 0, 0, 0 }, value));
-    EXPECT_FALSE(TryEncodeDateTime({ 1900, 2, 29, 0, 0, 0, 0 }, value));
-    EXPECT_FALSE(TryEncodeDateTime({ 2013, 13, 1, 0, 0, 0, 0 }, value));
-    EXPECT_FALSE(TryEncodeDateTime({ 2013, 1, 1, 24, 0, 0, 0 }, value));
-    EXPECT_FALSE(TryEncodeDateTime({ 0, 1, 1, 0, 0, 0, 0 }, value));
+    EXPECT_FALSE(TryEncodeDateTime({2013, 2, 29, 0, 0, 0, 0}, value));
+    EXPECT_TRUE(TryEncodeDateTime({2012, 2, 29, 0, 0, 0, 0}, value));
+    EXPECT_FALSE(TryEncodeDateTime({1900, 2, 29, 0, 0, 0, 0}, value));
+    EXPECT_FALSE(TryEncodeDateTime({2013, 13, 1, 0, 0, 0, 0}, value));
+    EXPECT_FALSE(TryEncodeDateTime({2013, 1, 1, 24, 0, 0, 0}, value));
+    EXPECT_FALSE(TryEncodeDateTime({0, 1, 1, 0, 0, 0, 0}, value));
     EXPECT_THROW(EncodeDateTime(2013, 1, 32), EConvertError);
 }
 
@@ -117,16 +117,16 @@ TEST(DateTime, FormatsWithTheSpecifiersOfTheRuntimeLibrary)
         const char16_t* expected;
     };
     const TCase cases[] = {
-        { u"yyyy/mm/dd hh:nn:ss", u"2013/01/07 09:05:03" },
-        { u"YYYY-MM-DD HH:MM:SS", u"2013-01-07 09:05:03" },
-        { u"yyyymmddhhnnsszzz", u"20130107090503042" },
-        { u"yyyymmddhhnnss", u"20130107090503" },
-        { u"yyyy hh:nn:ss", u"2013 09:05:03" },
-        { u"yy/m/d h:n:s.z", u"13/1/7 9:5:3.42" },
-        { u"yyyy/mm/dd(ddd) hh:nn", u"2013/01/07(月) 09:05" },
-        { u"dddd mmm", u"月曜日 1月" },
-        { u"'%s', dd '%s' yyyy hh:nn:ss +0900", u"%s, 07 %s 2013 09:05:03 +0900" },
-        { u"\"hh\" hh", u"hh 09" },
+        {u"yyyy/mm/dd hh:nn:ss", u"2013/01/07 09:05:03"},
+        {u"YYYY-MM-DD HH:MM:SS", u"2013-01-07 09:05:03"},
+        {u"yyyymmddhhnnsszzz", u"20130107090503042"},
+        {u"yyyymmddhhnnss", u"20130107090503"},
+        {u"yyyy hh:nn:ss", u"2013 09:05:03"},
+        {u"yy/m/d h:n:s.z", u"13/1/7 9:5:3.42"},
+        {u"yyyy/mm/dd(ddd) hh:nn", u"2013/01/07(月) 09:05"},
+        {u"dddd mmm", u"月曜日 1月"},
+        {u"'%s', dd '%s' yyyy hh:nn:ss +0900", u"%s, 07 %s 2013 09:05:03 +0900"},
+        {u"\"hh\" hh", u"hh 09"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(U8(c.format));
@@ -144,25 +144,25 @@ struct TTextCase
 };
 
 const TTextCase kTextCases[] = {
-    { "slash_full", u"2013/01/07 10:20:30", true, 2013, 1, 7, 10, 20, 30 },
-    { "slash_short_fields", u"2013/1/7 9:05", true, 2013, 1, 7, 9, 5, 0 },
-    { "dash_full", u"2013-01-07 10:20:30", true, 2013, 1, 7, 10, 20, 30 },
-    { "date_only", u"2013/1/7", true, 2013, 1, 7, 0, 0, 0 },
-    { "blanks_around", u"  2013/12/31 23:59:59 \t", true, 2013, 12, 31, 23, 59, 59 },
-    { "trailing_blank_after_date", u"2013/1/7 ", true, 2013, 1, 7, 0, 0, 0 },
-    { "ideographic_space", u"2013/01/07\u300010:00", true, 2013, 1, 7, 10, 0, 0 },
-    { "leap_day", u"2012/2/29 00:00:00", true, 2012, 2, 29, 0, 0, 0 },
-    { "mixed_separators", u"2013/01-07", false },
-    { "no_leap_day", u"2013/2/29", false },
-    { "hour_24", u"2013/1/7 24:00", false },
-    { "minute_60", u"2013/1/7 10:60", false },
-    { "two_digit_year", u"13/1/7", false },
-    { "hour_only", u"2013/1/7 10", false },
-    { "dangling_colon", u"2013/1/7 10:00:", false },
-    { "trailing_text", u"2013/1/7 10:00:00 JST", false },
-    { "japanese_words", u"2013年1月7日", false },
-    { "empty", u"", false },
-    { "not_a_date", u"abc", false },
+    {"slash_full", u"2013/01/07 10:20:30", true, 2013, 1, 7, 10, 20, 30},
+    {"slash_short_fields", u"2013/1/7 9:05", true, 2013, 1, 7, 9, 5, 0},
+    {"dash_full", u"2013-01-07 10:20:30", true, 2013, 1, 7, 10, 20, 30},
+    {"date_only", u"2013/1/7", true, 2013, 1, 7, 0, 0, 0},
+    {"blanks_around", u"  2013/12/31 23:59:59 \t", true, 2013, 12, 31, 23, 59, 59},
+    {"trailing_blank_after_date", u"2013/1/7 ", true, 2013, 1, 7, 0, 0, 0},
+    {"ideographic_space", u"2013/01/07\u300010:00", true, 2013, 1, 7, 10, 0, 0},
+    {"leap_day", u"2012/2/29 00:00:00", true, 2012, 2, 29, 0, 0, 0},
+    {"mixed_separators", u"2013/01-07", false},
+    {"no_leap_day", u"2013/2/29", false},
+    {"hour_24", u"2013/1/7 24:00", false},
+    {"minute_60", u"2013/1/7 10:60", false},
+    {"two_digit_year", u"13/1/7", false},
+    {"hour_only", u"2013/1/7 10", false},
+    {"dangling_colon", u"2013/1/7 10:00:", false},
+    {"trailing_text", u"2013/1/7 10:00:00 JST", false},
+    {"japanese_words", u"2013年1月7日", false},
+    {"empty", u"", false},
+    {"not_a_date", u"abc", false},
 };
 
 void PrintTo(const TTextCase& c, std::ostream* os)

@@ -94,7 +94,7 @@ TEST_F(FileBytes, FailedWriteLeavesTheOldFileAndNothingElse)
 {
     TXdgTestFolders::Write(Path("old"), "old");
     // a file-size limit makes the write fail part way, for root too
-    rlimit saved {};
+    rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

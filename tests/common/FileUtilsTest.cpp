@@ -107,10 +107,10 @@ TEST_F(FileUtils, DummyFileIsCreatedOrEmptied)
 
 TEST_F(FileUtils, RemovingNothingSucceeds)
 {
-    EXPECT_TRUE(TFileUtils::RemoveFile(std::vector<std::u16string> {}, false));
+    EXPECT_TRUE(TFileUtils::RemoveFile(std::vector<std::u16string>{}, false));
     EXPECT_TRUE(TFileUtils::RemoveFile(u"", false));
-    EXPECT_TRUE(TFileUtils::RemoveFile({ Text(Work("a")), Text(Work("b")) }, false));
-    EXPECT_TRUE(TFileUtils::RemoveFile({ Text(Work("a")), Text(Work("b")) }, true));
+    EXPECT_TRUE(TFileUtils::RemoveFile({Text(Work("a")), Text(Work("b"))}, false));
+    EXPECT_TRUE(TFileUtils::RemoveFile({Text(Work("a")), Text(Work("b"))}, true));
     EXPECT_FALSE(fs::exists(m_folders.Trash() / "files" / "a"));
 }
 
@@ -119,7 +119,7 @@ TEST_F(FileUtils, RemovesFilesAndFoldersWithTheirContent)
     const fs::path file = MakeFile("mail.eml");
     fs::create_directories(Work("folder") / "sub");
     TXdgTestFolders::Write(Work("folder") / "sub" / "x.eml", "x");
-    EXPECT_TRUE(TFileUtils::RemoveFile({ Text(file), Text(Work("missing")), Text(Work("folder")) + u"/" }, false));
+    EXPECT_TRUE(TFileUtils::RemoveFile({Text(file), Text(Work("missing")), Text(Work("folder")) + u"/"}, false));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(Work("folder")));
 }
@@ -209,7 +209,7 @@ TEST_F(FileUtils, MoveMakesTheFolderAndNeverOverwrites)
     const fs::path a = MakeFile("a.eml", "a");
     fs::create_directory(Work("folder"));
     TXdgTestFolders::Write(Work("folder") / "x", "x");
-    EXPECT_TRUE(TFileUtils::Move({ Text(a), Text(Work("folder")), Text(Work("missing")) }, Text(target)));
+    EXPECT_TRUE(TFileUtils::Move({Text(a), Text(Work("folder")), Text(Work("missing"))}, Text(target)));
     EXPECT_EQ(TXdgTestFolders::Read(target / "a.eml"), "a");
     EXPECT_TRUE(fs::exists(target / "folder" / "x"));
     EXPECT_FALSE(fs::exists(a));
@@ -258,15 +258,15 @@ TEST_F(FileUtils, EncodingFromTheByteOrderMark)
         TCodePageNumber expected;
     };
     const TCase cases[] = {
-        { "utf16le", "\xFF\xFE", 1200 },
-        { "utf16be",
-          "\xFE\xFF"
-          "a",
-          1201 },
-        { "utf8", "\xEF\xBB\xBFtext", 65001 },
-        { "empty", "", 0 },
-        { "no_mark", "text", 0 },
-        { "short_utf8", "\xEF\xBB", 0 },
+        {"utf16le", "\xFF\xFE", 1200},
+        {"utf16be",
+         "\xFE\xFF"
+         "a",
+         1201},
+        {"utf8", "\xEF\xBB\xBFtext", 65001},
+        {"empty", "", 0},
+        {"no_mark", "text", 0},
+        {"short_utf8", "\xEF\xBB", 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,14 +283,14 @@ TEST_F(FileUtils, UsingFileNameReplacesWhatWindowsNamesCannotHold)
         const char16_t* expected;
     };
     const TCase cases[] = {
-        { u"a\tb:c", u"a b\uFF1Ac" },
-        { u"a\r\nb", u"a  b" },
-        { u"*/<>?|", u"\uFF0A\uFF0F\uFF1C\uFF1E\uFF1F\uFF5C" },
-        { u"C:\\mail\\\"x\"", u"C\uFF1A\uFFE5mail\uFFE5\u201Dx\u201D" },
-        { u"a\x01"
-          u"b\x1F",
-          u"a b " },
-        { u"注文 (1).eml", u"注文 (1).eml" },
+        {u"a\tb:c", u"a b\uFF1Ac"},
+        {u"a\r\nb", u"a  b"},
+        {u"*/<>?|", u"\uFF0A\uFF0F\uFF1C\uFF1E\uFF1F\uFF5C"},
+        {u"C:\\mail\\\"x\"", u"C\uFF1A\uFFE5mail\uFFE5\u201Dx\u201D"},
+        {u"a\x01"
+         u"b\x1F",
+         u"a b "},
+        {u"注文 (1).eml", u"注文 (1).eml"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(TFileUtils::ToPath(c.name).string());
@@ -308,14 +308,14 @@ TEST_F(FileUtils, ExpandEnvKeepsWhatIsNotDefined)
         const char16_t* expected;
     };
     const TCase cases[] = {
-        { u"%TOVREN_TEST_DIR%/in", u"/data/mail/in" },
-        { u"%tovren_test_dir%/in", u"/data/mail/in" },
-        { u"${TOVREN_TEST_DIR}/in", u"/data/mail/in" },
-        { u"$TOVREN_TEST_DIR/in", u"/data/mail/in" },
-        { u"%TOVREN_TEST_NONE%/in", u"%TOVREN_TEST_NONE%/in" },
-        { u"${TOVREN_TEST_NONE}/$TOVREN_TEST_NONE", u"${TOVREN_TEST_NONE}/$TOVREN_TEST_NONE" },
-        { u"100% sure %% $ ${ $1", u"100% sure %% $ ${ $1" },
-        { u"", u"" },
+        {u"%TOVREN_TEST_DIR%/in", u"/data/mail/in"},
+        {u"%tovren_test_dir%/in", u"/data/mail/in"},
+        {u"${TOVREN_TEST_DIR}/in", u"/data/mail/in"},
+        {u"$TOVREN_TEST_DIR/in", u"/data/mail/in"},
+        {u"%TOVREN_TEST_NONE%/in", u"%TOVREN_TEST_NONE%/in"},
+        {u"${TOVREN_TEST_NONE}/$TOVREN_TEST_NONE", u"${TOVREN_TEST_NONE}/$TOVREN_TEST_NONE"},
+        {u"100% sure %% $ ${ $1", u"100% sure %% $ ${ $1"},
+        {u"", u""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(TFileUtils::ToPath(c.path).string());

@@ -24,46 +24,46 @@ struct TDateCase
 
 // Dates as real mails carry them; every one reads as Japan time.
 const TDateCase kMailDates[] = {
-    { "with_weekday", u"Mon, 7 Jan 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "without_weekday", u"7 Jan 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "two_digit_day", u"Mon, 07 Jan 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "utc_numeric", u"Mon, 07 Jan 2013 01:00:00 +0000", 2013, 1, 7, 10, 0, 0 },
-    { "utc_named", u"Mon, 7 Jan 2013 01:00:00 GMT", 2013, 1, 7, 10, 0, 0 },
-    { "minus_five_moves_14_hours", u"Sun, 6 Jan 2013 20:00:00 -0500", 2013, 1, 7, 10, 0, 0 },
-    { "named_us_zone", u"Sun, 6 Jan 2013 20:00:00 EST", 2013, 1, 7, 10, 0, 0 },
-    { "zone_minutes_count", u"Mon, 7 Jan 2013 06:30:00 +0530", 2013, 1, 7, 10, 0, 0 },
-    { "jst_named", u"Mon, 7 Jan 2013 10:00:00 JST", 2013, 1, 7, 10, 0, 0 },
-    { "comment_after_zone", u"Mon, 7 Jan 2013 10:00:00 +0900 (JST)", 2013, 1, 7, 10, 0, 0 },
-    { "minus_in_comment", u"Mon, 7 Jan 2013 10:00:00 +0900 (UTC-5)", 2013, 1, 7, 10, 0, 0 },
-    { "nested_comments", u"Mon (Monday), 7 (day) Jan 2013 10:00:00 +0900 (JST (Japan\\) time))", 2013, 1, 7, 10, 0, 0 },
-    { "folded", u"Mon,\r\n 7 Jan 2013\r\n\t10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "lower_case", u"mon, 7 jan 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "full_month_name", u"Monday, 7 January 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "month_first", u"Jan 7 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "asctime", u"Mon Jan  7 10:00:00 2013", 2013, 1, 7, 10, 0, 0 },
-    { "date_command", u"Mon Jan 7 01:00:00 UTC 2013", 2013, 1, 7, 10, 0, 0 },
-    { "rfc850", u"Monday, 07-Jan-13 01:00:00 GMT", 2013, 1, 7, 10, 0, 0 },
-    { "two_digit_year", u"Mon, 7 Jan 13 10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "two_digit_year_last_century", u"Thu, 7 Jan 99 10:00:00 +0900", 1999, 1, 7, 10, 0, 0 },
-    { "three_digit_year", u"Mon, 7 Jan 113 10:00:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "no_seconds", u"Mon, 7 Jan 2013 10:00 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "fraction_of_seconds", u"Mon, 7 Jan 2013 10:00:00.250 +0900", 2013, 1, 7, 10, 0, 0 },
-    { "zone_without_blank", u"Mon, 7 Jan 2013 01:00:00+0000", 2013, 1, 7, 10, 0, 0 },
-    { "zone_with_colon", u"Mon, 7 Jan 2013 01:00:00 GMT+00:00", 2013, 1, 7, 10, 0, 0 },
-    { "unknown_zone_as_written", u"Mon, 7 Jan 2013 10:00:00 XYZ", 2013, 1, 7, 10, 0, 0 },
-    { "no_zone_as_written", u"Mon, 7 Jan 2013 10:00:00", 2013, 1, 7, 10, 0, 0 },
-    { "minus_zero", u"Mon, 7 Jan 2013 01:00:00 -0000", 2013, 1, 7, 10, 0, 0 },
-    { "military_letter_is_utc", u"Mon, 7 Jan 2013 01:00:00 A", 2013, 1, 7, 10, 0, 0 },
-    { "across_the_year", u"Mon, 31 Dec 2012 23:30:00 -0100", 2013, 1, 1, 9, 30, 0 },
-    { "leap_second", u"Sat, 31 Dec 2016 23:59:60 +0000", 2017, 1, 1, 8, 59, 59 },
-    { "date_only", u"Mon, 7 Jan 2013", 2013, 1, 7, 0, 0, 0 },
-    { "extra_words_after_zone", u"Mon, 7 Jan 2013 10:00:00 +0900 JST trailing", 2013, 1, 7, 10, 0, 0 },
+    {"with_weekday", u"Mon, 7 Jan 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"without_weekday", u"7 Jan 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"two_digit_day", u"Mon, 07 Jan 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"utc_numeric", u"Mon, 07 Jan 2013 01:00:00 +0000", 2013, 1, 7, 10, 0, 0},
+    {"utc_named", u"Mon, 7 Jan 2013 01:00:00 GMT", 2013, 1, 7, 10, 0, 0},
+    {"minus_five_moves_14_hours", u"Sun, 6 Jan 2013 20:00:00 -0500", 2013, 1, 7, 10, 0, 0},
+    {"named_us_zone", u"Sun, 6 Jan 2013 20:00:00 EST", 2013, 1, 7, 10, 0, 0},
+    {"zone_minutes_count", u"Mon, 7 Jan 2013 06:30:00 +0530", 2013, 1, 7, 10, 0, 0},
+    {"jst_named", u"Mon, 7 Jan 2013 10:00:00 JST", 2013, 1, 7, 10, 0, 0},
+    {"comment_after_zone", u"Mon, 7 Jan 2013 10:00:00 +0900 (JST)", 2013, 1, 7, 10, 0, 0},
+    {"minus_in_comment", u"Mon, 7 Jan 2013 10:00:00 +0900 (UTC-5)", 2013, 1, 7, 10, 0, 0},
+    {"nested_comments", u"Mon (Monday), 7 (day) Jan 2013 10:00:00 +0900 (JST (Japan\\) time))", 2013, 1, 7, 10, 0, 0},
+    {"folded", u"Mon,\r\n 7 Jan 2013\r\n\t10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"lower_case", u"mon, 7 jan 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"full_month_name", u"Monday, 7 January 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"month_first", u"Jan 7 2013 10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"asctime", u"Mon Jan  7 10:00:00 2013", 2013, 1, 7, 10, 0, 0},
+    {"date_command", u"Mon Jan 7 01:00:00 UTC 2013", 2013, 1, 7, 10, 0, 0},
+    {"rfc850", u"Monday, 07-Jan-13 01:00:00 GMT", 2013, 1, 7, 10, 0, 0},
+    {"two_digit_year", u"Mon, 7 Jan 13 10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"two_digit_year_last_century", u"Thu, 7 Jan 99 10:00:00 +0900", 1999, 1, 7, 10, 0, 0},
+    {"three_digit_year", u"Mon, 7 Jan 113 10:00:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"no_seconds", u"Mon, 7 Jan 2013 10:00 +0900", 2013, 1, 7, 10, 0, 0},
+    {"fraction_of_seconds", u"Mon, 7 Jan 2013 10:00:00.250 +0900", 2013, 1, 7, 10, 0, 0},
+    {"zone_without_blank", u"Mon, 7 Jan 2013 01:00:00+0000", 2013, 1, 7, 10, 0, 0},
+    {"zone_with_colon", u"Mon, 7 Jan 2013 01:00:00 GMT+00:00", 2013, 1, 7, 10, 0, 0},
+    {"unknown_zone_as_written", u"Mon, 7 Jan 2013 10:00:00 XYZ", 2013, 1, 7, 10, 0, 0},
+    {"no_zone_as_written", u"Mon, 7 Jan 2013 10:00:00", 2013, 1, 7, 10, 0, 0},
+    {"minus_zero", u"Mon, 7 Jan 2013 01:00:00 -0000", 2013, 1, 7, 10, 0, 0},
+    {"military_letter_is_utc", u"Mon, 7 Jan 2013 01:00:00 A", 2013, 1, 7, 10, 0, 0},
+    {"across_the_year", u"Mon, 31 Dec 2012 23:30:00 -0100", 2013, 1, 1, 9, 30, 0},
+    {"leap_second", u"Sat, 31 Dec 2016 23:59:60 +0000", 2017, 1, 1, 8, 59, 59},
+    {"date_only", u"Mon, 7 Jan 2013", 2013, 1, 7, 0, 0, 0},
+    {"extra_words_after_zone", u"Mon, 7 Jan 2013 10:00:00 +0900 JST trailing", 2013, 1, 7, 10, 0, 0},
     // the reader does not take these; the reading by words does
-    { "numeric_month", u"7 1 2013 01:00:00 +0000", 2013, 1, 7, 10, 0, 0 },
-    { "numeric_month_no_zone", u"7 1 2013 10:00:00", 2013, 1, 7, 10, 0, 0 },
-    { "numeric_month_two_digit_year", u"Mon, 7 1 13 20:00:00 -0500", 2013, 1, 8, 10, 0, 0 },
-    { "numeric_month_bad_zone", u"7 1 2013 10:00:00 +9999", 2013, 1, 7, 10, 0, 0 },
-    { "numeric_month_date_only", u"7 1 2013", 2013, 1, 7, 0, 0, 0 },
+    {"numeric_month", u"7 1 2013 01:00:00 +0000", 2013, 1, 7, 10, 0, 0},
+    {"numeric_month_no_zone", u"7 1 2013 10:00:00", 2013, 1, 7, 10, 0, 0},
+    {"numeric_month_two_digit_year", u"Mon, 7 1 13 20:00:00 -0500", 2013, 1, 8, 10, 0, 0},
+    {"numeric_month_bad_zone", u"7 1 2013 10:00:00 +9999", 2013, 1, 7, 10, 0, 0},
+    {"numeric_month_date_only", u"7 1 2013", 2013, 1, 7, 0, 0, 0},
 };
 
 void PrintTo(const TDateCase& c, std::ostream* os)
@@ -74,7 +74,7 @@ void PrintTo(const TDateCase& c, std::ostream* os)
 class MailDate : public ::testing::TestWithParam<TDateCase>
 {
 protected:
-    TTestZone m_zone { "Asia/Tokyo" };
+    TTestZone m_zone{"Asia/Tokyo"};
 };
 
 TEST_P(MailDate, ReadsAsJapanTime)
@@ -110,8 +110,8 @@ TEST(MailDateErrors, NamesTheCodeAndTheText)
 TEST(MailDateReader, TellsWhatItCannotRead)
 {
     TDateTime value = 0;
-    for (const char16_t* text : { u"", u"2013/01/07 10:00:00", u"Jan", u"7 Jan", u"Mon, 7 Jan 10:00:00 +0900",
-                                  u"7 Jan 2013 10:0x:00", u"7 Foo 2013" }) {
+    for (const char16_t* text : {u"", u"2013/01/07 10:00:00", u"Jan", u"7 Jan", u"Mon, 7 Jan 10:00:00 +0900",
+                                 u"7 Jan 2013 10:0x:00", u"7 Foo 2013"}) {
         SCOPED_TRACE(Utf16ToUtf8(text));
         EXPECT_FALSE(TryRfc2822ToLocalDateTime(text, value));
     }
@@ -150,9 +150,9 @@ TEST(MailDateWriter, LocalTimeOfAnotherZoneIsWrittenAsJapanTime)
 
 TEST(MailDateWriter, WhatIsWrittenReadsBackUnchangedInEveryZone)
 {
-    const TDateTime values[] = { 0, EncodeDateTime(2013, 1, 7, 9, 5, 3), EncodeDateTime(2013, 7, 1, 23, 30),
-                                 EncodeDateTime(2000, 2, 29, 0, 0, 1) };
-    for (const char* zoneName : { "Asia/Tokyo", "America/New_York", "Europe/Berlin", "UTC" }) {
+    const TDateTime values[] = {0, EncodeDateTime(2013, 1, 7, 9, 5, 3), EncodeDateTime(2013, 7, 1, 23, 30),
+                                EncodeDateTime(2000, 2, 29, 0, 0, 1)};
+    for (const char* zoneName : {"Asia/Tokyo", "America/New_York", "Europe/Berlin", "UTC"}) {
         TTestZone zone(zoneName);
         for (TDateTime value : values) {
             const std::u16string text = TMailUtility::DateToStr(value);
@@ -171,15 +171,15 @@ TEST(MailAddress, FindsTheFirstAddress)
         const char16_t* name;
     };
     const TCase cases[] = {
-        { u"Taro Yamada <taro@example.jp>", u"taro@example.jp", u"Taro Yamada" },
-        { u"\"Yamada, Taro\" <taro@example.jp>", u"taro@example.jp", u"Yamada, Taro" },
-        { u"taro@example.jp (Taro Yamada)", u"taro@example.jp", u"Taro Yamada" },
-        { u"taro@example.jp", u"taro@example.jp", u"" },
-        { u"<taro@example.jp>", u"taro@example.jp", u"" },
-        { u"山田 太郎 <taro.y+shop@mail.example.co.jp>", u"taro.y+shop@mail.example.co.jp", u"山田 太郎" },
-        { u"no address\r\nsecond line a_b@c-d.example, e@f.example", u"a_b@c-d.example", u"no address\r\nsecond line" },
-        { u"@example.jp x@.jp", u"", u"" },
-        { u"", u"", u"" },
+        {u"Taro Yamada <taro@example.jp>", u"taro@example.jp", u"Taro Yamada"},
+        {u"\"Yamada, Taro\" <taro@example.jp>", u"taro@example.jp", u"Yamada, Taro"},
+        {u"taro@example.jp (Taro Yamada)", u"taro@example.jp", u"Taro Yamada"},
+        {u"taro@example.jp", u"taro@example.jp", u""},
+        {u"<taro@example.jp>", u"taro@example.jp", u""},
+        {u"山田 太郎 <taro.y+shop@mail.example.co.jp>", u"taro.y+shop@mail.example.co.jp", u"山田 太郎"},
+        {u"no address\r\nsecond line a_b@c-d.example, e@f.example", u"a_b@c-d.example", u"no address\r\nsecond line"},
+        {u"@example.jp x@.jp", u"", u""},
+        {u"", u"", u""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.text));
@@ -190,18 +190,18 @@ TEST(MailAddress, FindsTheFirstAddress)
 
 TEST(MailAddress, CollectsEveryDistinctAddress)
 {
-    std::vector<std::u16string> list { u"known@example.jp" };
+    std::vector<std::u16string> list{u"known@example.jp"};
     TMailUtils::GetMailAddressAll(u"a@example.jp, B <b@example.jp>, A@EXAMPLE.JP,\r\n KNOWN@example.jp, a@example.jp",
                                   list);
-    EXPECT_EQ(list, (std::vector<std::u16string> { u"known@example.jp", u"a@example.jp", u"b@example.jp" }));
+    EXPECT_EQ(list, (std::vector<std::u16string>{u"known@example.jp", u"a@example.jp", u"b@example.jp"}));
 }
 
 TEST(MailAddress, TellsAPlainAddress)
 {
-    for (const char16_t* text : { u"taro@example.jp", u"t.a_r+o@mail-1.example.jp", u"!#$%&*+-/=?^_{|}~.@x" })
+    for (const char16_t* text : {u"taro@example.jp", u"t.a_r+o@mail-1.example.jp", u"!#$%&*+-/=?^_{|}~.@x"})
         EXPECT_TRUE(TMailUtils::IsMailAddress(text)) << Utf16ToUtf8(text);
-    for (const char16_t* text : { u"", u"  ", u"taro yamada@example.jp", u"taro@exa mple.jp", u"taro@example@jp",
-                                  u"@example.jp", u"taro@", u"太郎@example.jp", u"taro@例.jp", u"taro", u" @ " })
+    for (const char16_t* text : {u"", u"  ", u"taro yamada@example.jp", u"taro@exa mple.jp", u"taro@example@jp",
+                                 u"@example.jp", u"taro@", u"太郎@example.jp", u"taro@例.jp", u"taro", u" @ "})
         EXPECT_FALSE(TMailUtils::IsMailAddress(text)) << Utf16ToUtf8(text);
 }
 
@@ -248,7 +248,7 @@ TEST(MailHeader, LongTextIsFoldedIntoWordsThatLoseNothing)
 
 TEST(MailBody, LinesGetTheJisInputFix)
 {
-    EXPECT_EQ(TMailUtils::ToBodyStringArray({ u"\u301C\u2212\u00A2", u"abc" }),
-              (std::vector<std::u16string> { u"\uFF5E\uFF0D\uFFE0", u"abc" }));
+    EXPECT_EQ(TMailUtils::ToBodyStringArray({u"\u301C\u2212\u00A2", u"abc"}),
+              (std::vector<std::u16string>{u"\uFF5E\uFF0D\uFFE0", u"abc"}));
 }
 } // namespace

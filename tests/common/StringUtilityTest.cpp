@@ -16,7 +16,7 @@ class StringUtilityTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const TCodePageNumber codePage : { 932, 20932, 65001 }) {
+        for (const TCodePageNumber codePage : {932, 20932, 65001}) {
             if (!TCodePageConverter::IsKnownCodePage(codePage)) {
                 GTEST_SKIP() << "the iconv library lacks code page " << codePage;
             }
@@ -35,25 +35,25 @@ struct TDecodeCase
 };
 
 const TDecodeCase kDecodeCases[] = {
-    { "iso2022jp_nec_and_katakana", "\x1B$B-!-j\x1B(B \x1B(I1\x1B(B", 50220, u"①㈱ ｱ",
-      "\x1B$B-!-j\x1B(B \x1B$B%\"\x1B(B" },
-    { "iso2022jp_kanji", "\x1B$BI=%=!A\x1B(B", 50220, u"表ソ～", "\x1B$BI=%=!A\x1B(B" },
-    { "shift_jis", "\x95\x5C\x83\x5C\x81\x60", 932, u"表ソ～", "\x95\x5C\x83\x5C\x81\x60" },
-    { "shift_jis_nec_and_katakana", "\x87\x40\x87\x8A\xB1", 932, u"①㈱ｱ", "\x87\x40\x87\x8A\xB1" },
-    { "euc_jp", "\xC9\xBD\xA5\xBD\xA1\xC1", 20932, u"表ソ～", "\xC9\xBD\xA5\xBD\xA1\xC1" },
-    { "utf8", "\xE8\xA1\xA8\xE3\x82\xBD\xEF\xBD\x9E", 65001, u"表ソ～", "\xE8\xA1\xA8\xE3\x82\xBD\xEF\xBD\x9E" },
-    { "utf8_wave_dash_fixed_in", "\xE8\xA1\xA8\xE3\x80\x9C", 65001, u"表～", "\xE8\xA1\xA8\xEF\xBD\x9E" },
-    { "utf8_mark_dropped", "\xEF\xBB\xBF\xE8\xA1\xA8", 65001, u"表", "\xE8\xA1\xA8" },
-    { "utf16le_mark", "\xFF\xFE\x68\x88\x41\x00"s, 1200, u"表A", "\x68\x88\x41\x00"s },
-    { "utf16be_mark", "\xFE\xFF\x88\x68\x00\x41"s, 1201, u"表A", "\x88\x68\x00\x41"s },
-    { "utf16le_fixed_in", "\xFF\xFE\x1C\x30"s, 1200, u"～", "\x5E\xFF" },
-    { "seven_bit_widened", "Order 123", cpUndetermined, u"Order 123", "" },
+    {"iso2022jp_nec_and_katakana", "\x1B$B-!-j\x1B(B \x1B(I1\x1B(B", 50220, u"①㈱ ｱ",
+     "\x1B$B-!-j\x1B(B \x1B$B%\"\x1B(B"},
+    {"iso2022jp_kanji", "\x1B$BI=%=!A\x1B(B", 50220, u"表ソ～", "\x1B$BI=%=!A\x1B(B"},
+    {"shift_jis", "\x95\x5C\x83\x5C\x81\x60", 932, u"表ソ～", "\x95\x5C\x83\x5C\x81\x60"},
+    {"shift_jis_nec_and_katakana", "\x87\x40\x87\x8A\xB1", 932, u"①㈱ｱ", "\x87\x40\x87\x8A\xB1"},
+    {"euc_jp", "\xC9\xBD\xA5\xBD\xA1\xC1", 20932, u"表ソ～", "\xC9\xBD\xA5\xBD\xA1\xC1"},
+    {"utf8", "\xE8\xA1\xA8\xE3\x82\xBD\xEF\xBD\x9E", 65001, u"表ソ～", "\xE8\xA1\xA8\xE3\x82\xBD\xEF\xBD\x9E"},
+    {"utf8_wave_dash_fixed_in", "\xE8\xA1\xA8\xE3\x80\x9C", 65001, u"表～", "\xE8\xA1\xA8\xEF\xBD\x9E"},
+    {"utf8_mark_dropped", "\xEF\xBB\xBF\xE8\xA1\xA8", 65001, u"表", "\xE8\xA1\xA8"},
+    {"utf16le_mark", "\xFF\xFE\x68\x88\x41\x00"s, 1200, u"表A", "\x68\x88\x41\x00"s},
+    {"utf16be_mark", "\xFE\xFF\x88\x68\x00\x41"s, 1201, u"表A", "\x88\x68\x00\x41"s},
+    {"utf16le_fixed_in", "\xFF\xFE\x1C\x30"s, 1200, u"～", "\x5E\xFF"},
+    {"seven_bit_widened", "Order 123", cpUndetermined, u"Order 123", ""},
     // damaged input
-    { "shift_jis_lead_at_end", "\x95\x5C\x95", 932, u"表\uFFFD", "\x95\x5C?" },
-    { "iso2022jp_lead_at_end", "\x1B$BI=I", 50220, u"表\uFFFD", "\x1B$BI=\x1B(B?" },
-    { "iso2022jp_eight_bit_garbage", "\x1B$B\xFF\x80", 50220, u"\uFFFD\uFFFD", "??" },
-    { "odd_bytes_widened", "\x80\xFF", cpUndetermined, u"\u0080\u00FF", "" },
-    { "utf8_cut_is_a_tie", "\xE8\xA1\xA8\xE8\xA1", cpUndetermined, u"\u00E8\u00A1\u00A8\u00E8\u00A1", "" },
+    {"shift_jis_lead_at_end", "\x95\x5C\x95", 932, u"表\uFFFD", "\x95\x5C?"},
+    {"iso2022jp_lead_at_end", "\x1B$BI=I", 50220, u"表\uFFFD", "\x1B$BI=\x1B(B?"},
+    {"iso2022jp_eight_bit_garbage", "\x1B$B\xFF\x80", 50220, u"\uFFFD\uFFFD", "??"},
+    {"odd_bytes_widened", "\x80\xFF", cpUndetermined, u"\u0080\u00FF", ""},
+    {"utf8_cut_is_a_tie", "\xE8\xA1\xA8\xE8\xA1", cpUndetermined, u"\u00E8\u00A1\u00A8\u00E8\u00A1", ""},
 };
 
 class StringUtilityDecode : public StringUtilityTest, public ::testing::WithParamInterface<TDecodeCase>
@@ -86,21 +86,21 @@ TEST_F(StringUtilityTest, ByteOrderMarksOnDecoding)
         TCodePageNumber codePage;
         std::u16string text;
     } cases[] = {
-        { "utf8_mark_dropped_for_65001",
-          "\xEF\xBB\xBF"
-          "A",
-          65001, u"A" },
-        { "utf8_mark_is_data_for_932",
-          "\xEF\xBB\xBF"
-          "A",
-          932, u"\uFFFDｻｿA" },
-        { "utf16le_mark_dropped", "\xFF\xFE\x41\x00"s, 1200, u"A" },
-        { "utf16_mark_of_other_order_stays", "\xFE\xFF\x00\x41"s, 1200, u"\uFFFE\u4100" },
-        { "utf16_odd_byte_dropped", "\x41\x00\x42"s, 1200, u"A" },
-        { "utf16be_mark_dropped", "\xFE\xFF\x00\x41"s, 1201, u"A" },
-        { "utf32le_mark_dropped", "\xFF\xFE\x00\x00\x41\x00\x00\x00"s, 12000, u"A" },
-        { "utf32be_mark_dropped", "\x00\x00\xFE\xFF\x00\x00\x00\x41"s, 12001, u"A" },
-        { "unknown_code_page", "abc", 12345, u"" },
+        {"utf8_mark_dropped_for_65001",
+         "\xEF\xBB\xBF"
+         "A",
+         65001, u"A"},
+        {"utf8_mark_is_data_for_932",
+         "\xEF\xBB\xBF"
+         "A",
+         932, u"\uFFFDｻｿA"},
+        {"utf16le_mark_dropped", "\xFF\xFE\x41\x00"s, 1200, u"A"},
+        {"utf16_mark_of_other_order_stays", "\xFE\xFF\x00\x41"s, 1200, u"\uFFFE\u4100"},
+        {"utf16_odd_byte_dropped", "\x41\x00\x42"s, 1200, u"A"},
+        {"utf16be_mark_dropped", "\xFE\xFF\x00\x41"s, 1201, u"A"},
+        {"utf32le_mark_dropped", "\xFF\xFE\x00\x00\x41\x00\x00\x00"s, 12000, u"A"},
+        {"utf32be_mark_dropped", "\x00\x00\xFE\xFF\x00\x00\x00\x41"s, 12001, u"A"},
+        {"unknown_code_page", "abc", 12345, u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,11 +150,11 @@ TEST(StringUtilityMappingFix, InputFixByCodePage)
 {
     const std::u16string from = u"\u00A2\u00A3\u00AC\u2014\u2016\u203E\u2212\u301C";
     const std::u16string fixed = u"\uFFE0\uFFE1\uFFE2\u2015\u2225\uFFE3\uFF0D\uFF5E";
-    for (const TCodePageNumber codePage : { 1200, 1201, 20932, 50220, 50221, 50222, 51932, 65001 }) {
+    for (const TCodePageNumber codePage : {1200, 1201, 20932, 50220, 50221, 50222, 51932, 65001}) {
         SCOPED_TRACE(codePage);
         EXPECT_EQ(TUtility::MappingFixIn(from, codePage), fixed);
     }
-    for (const TCodePageNumber codePage : { 932, 0, 1252, 65000, 12000 }) {
+    for (const TCodePageNumber codePage : {932, 0, 1252, 65000, 12000}) {
         SCOPED_TRACE(codePage);
         EXPECT_EQ(TUtility::MappingFixIn(from, codePage), from);
     }
@@ -169,11 +169,11 @@ TEST(StringUtilityMappingFix, OutputFixByCodePage)
     const std::u16string jis = u"---\u2015\uFFE3\u2212\u2212\u2212\u2016\u2212\u301C\u00A2\u00A3\u00AC"
                                u"\u5265\u586B\u982C\u53F1";
     EXPECT_EQ(TUtility::MappingFixOut(from, 932), cp932);
-    for (const TCodePageNumber codePage : { 20932, 50220, 50221, 50222, 51932 }) {
+    for (const TCodePageNumber codePage : {20932, 50220, 50221, 50222, 51932}) {
         SCOPED_TRACE(codePage);
         EXPECT_EQ(TUtility::MappingFixOut(from, codePage), jis);
     }
-    for (const TCodePageNumber codePage : { 65001, 0, 1200 }) {
+    for (const TCodePageNumber codePage : {65001, 0, 1200}) {
         SCOPED_TRACE(codePage);
         EXPECT_EQ(TUtility::MappingFixOut(from, codePage), from);
     }
@@ -211,9 +211,9 @@ TEST(StringUtilityDetection, WrappersAndTheirLimits)
 TEST(StringUtilityDetection, EncodingToCodePage)
 {
     const std::pair<std::int32_t, TCodePageNumber> cases[] = {
-        { 0, 932 },   { 1, 20932 }, { 2, 50220 },           { 3, 1200 },
-        { 4, 1201 },  { 5, 65001 }, { 6, 65001 },           { 7, 12000 },
-        { 8, 12001 }, { 9, 65000 }, { -1, cpUndetermined }, { 42, cpUndetermined },
+        {0, 932},   {1, 20932}, {2, 50220},           {3, 1200},
+        {4, 1201},  {5, 65001}, {6, 65001},           {7, 12000},
+        {8, 12001}, {9, 65000}, {-1, cpUndetermined}, {42, cpUndetermined},
     };
     for (const auto& [index, codePage] : cases) {
         SCOPED_TRACE(index);
@@ -231,15 +231,15 @@ TEST(StringUtilityBom, MarksOfBothForms)
         bool utf16be;
         TCodePageNumber fileBom;
     } cases[] = {
-        { "\xEF\xBB", false, false, false, 0 },
-        { "\xEF\xBB\xBF", true, false, false, 65001 },
-        { "\xEF\xBB\xBF"
-          "abc",
-          true, false, false, 65001 },
-        { "\xFF\xFE\x00\x00"s, false, true, false, 1200 },
-        { "\xFE\xFF", false, false, true, 1201 },
-        { "\xFF", false, false, false, 0 },
-        { "", false, false, false, 0 },
+        {"\xEF\xBB", false, false, false, 0},
+        {"\xEF\xBB\xBF", true, false, false, 65001},
+        {"\xEF\xBB\xBF"
+         "abc",
+         true, false, false, 65001},
+        {"\xFF\xFE\x00\x00"s, false, true, false, 1200},
+        {"\xFE\xFF", false, false, true, 1201},
+        {"\xFF", false, false, false, 0},
+        {"", false, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -259,10 +259,10 @@ TEST(StringUtilityBom, MarksOfBothForms)
 TEST(StringUtilityBytes, ArraysAndStreams)
 {
     EXPECT_EQ(TUtility::UniToRaw(u"A\u3042"), "\x41\x42");
-    EXPECT_EQ(TUtility::RawByteStringToBytes("abc", 2), (std::vector<std::uint8_t> { 'a', 'b' }));
-    EXPECT_EQ(TUtility::RawByteStringToBytes("abc", 9), (std::vector<std::uint8_t> { 'a', 'b', 'c' }));
+    EXPECT_EQ(TUtility::RawByteStringToBytes("abc", 2), (std::vector<std::uint8_t>{'a', 'b'}));
+    EXPECT_EQ(TUtility::RawByteStringToBytes("abc", 9), (std::vector<std::uint8_t>{'a', 'b', 'c'}));
     EXPECT_TRUE(TUtility::RawByteStringToBytes("abc", -1).empty());
-    EXPECT_EQ(TUtility::BytesToRawByteString({ 0x00, 0xFF, 0x41 }), "\x00\xFF\x41"s);
+    EXPECT_EQ(TUtility::BytesToRawByteString({0x00, 0xFF, 0x41}), "\x00\xFF\x41"s);
 
     TMemoryStream stream("\x82\xA0xyz");
     stream.SetPosition(stream.GetSize());
@@ -297,12 +297,12 @@ TEST_F(StringUtilityTest, ConvertToFullWidth)
         std::u16string text;
         std::u16string fullWidth;
     } cases[] = {
-        { "ascii", u"Ab 1/\\~\"", u"Ａｂ　１／＼～＂" },
-        { "katakana", u"ｱｲｳｰ｡｢｣", u"アイウー。「」" },
-        { "sound_marks_joined", u"ｶﾞｷﾞﾊﾟｳﾞﾎﾟﾝ", u"ガギパヴポン" },
-        { "sound_mark_alone", u"ｱﾞﾞ", u"ア゛゛" },
-        { "symbols", u"¥¢£¬", u"￥￠￡￢" },
-        { "wide_and_controls_kept", u"表ア\t\r\n", u"表ア\t\r\n" },
+        {"ascii", u"Ab 1/\\~\"", u"Ａｂ　１／＼～＂"},
+        {"katakana", u"ｱｲｳｰ｡｢｣", u"アイウー。「」"},
+        {"sound_marks_joined", u"ｶﾞｷﾞﾊﾟｳﾞﾎﾟﾝ", u"ガギパヴポン"},
+        {"sound_mark_alone", u"ｱﾞﾞ", u"ア゛゛"},
+        {"symbols", u"¥¢£¬", u"￥￠￡￢"},
+        {"wide_and_controls_kept", u"表ア\t\r\n", u"表ア\t\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

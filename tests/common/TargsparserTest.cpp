@@ -6,7 +6,7 @@ namespace {
 TEST(ArgsParser, SwitchesMatchByTheirStartWithoutRegardToCase)
 {
     TArgsParser parser;
-    for (const char16_t* arg : { u"name:Arial", u"-size:9", u"/NAME:Gothic", u"-name:Arial", u"-colorclRed", u"-x" })
+    for (const char16_t* arg : {u"name:Arial", u"-size:9", u"/NAME:Gothic", u"-name:Arial", u"-colorclRed", u"-x"})
         parser.Add(arg);
     EXPECT_EQ(parser.Get(u"NAME"), u"Gothic");
     EXPECT_EQ(parser.Get(u"size"), u"9");

@@ -51,12 +51,12 @@ TEST_F(BigFileReader, ReadsEveryByteAcrossBufferRefills)
         int kilobytes;
     };
     const TSizeCase cases[] = {
-        { "empty", 0, 1 },
-        { "one_byte", 1, 1 },
-        { "exactly_one_buffer", 1024, 1 },
-        { "buffer_and_one", 1025, 1 },
-        { "many_buffers", 10 * 1024 + 17, 2 },
-        { "no_kilobytes_still_reads", 3000, 0 },
+        {"empty", 0, 1},
+        {"one_byte", 1, 1},
+        {"exactly_one_buffer", 1024, 1},
+        {"buffer_and_one", 1025, 1},
+        {"many_buffers", 10 * 1024 + 17, 2},
+        {"no_kilobytes_still_reads", 3000, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,9 +114,9 @@ TEST_F(BigFileReader, TakesOverAStreamAndStartsAtItsBeginning)
 TEST_F(BigFileReader, MissingFileRaisesOpenError)
 {
     EXPECT_THROW(TFileUtility::TBigFileReader(m_folder / "missing.mbox", 10), EFOpenError);
-    std::vector<std::string> lines { "kept" };
+    std::vector<std::string> lines{"kept"};
     EXPECT_THROW(TFileUtility::ReadLines(m_folder / "missing.eml", lines, 10), EFOpenError);
-    EXPECT_EQ(lines, std::vector<std::string> { "kept" });
+    EXPECT_EQ(lines, std::vector<std::string>{"kept"});
 }
 
 TEST_F(BigFileReader, ReadLinesSplitsAtLineFeedsAndDropsCarriageReturns)
@@ -128,12 +128,12 @@ TEST_F(BigFileReader, ReadLinesSplitsAtLineFeedsAndDropsCarriageReturns)
         std::vector<std::string> lines;
     };
     const TLinesCase cases[] = {
-        { "crlf", "a\r\nb\r\n", { "a", "b", "" } },
-        { "empty_file", "", { "" } },
-        { "cr_inside_a_line", "x\ry\nz", { "xy", "z" } },
-        { "lone_crs", "\r\r\n\r", { "", "" } },
-        { "blank_lines", "\n\n", { "", "", "" } },
-        { "raw_bytes", std::string("\x1B$B\x30\x21\x00\xFF\n", 8), { std::string("\x1B$B\x30\x21\x00\xFF", 7), "" } },
+        {"crlf", "a\r\nb\r\n", {"a", "b", ""}},
+        {"empty_file", "", {""}},
+        {"cr_inside_a_line", "x\ry\nz", {"xy", "z"}},
+        {"lone_crs", "\r\r\n\r", {"", ""}},
+        {"blank_lines", "\n\n", {"", "", ""}},
+        {"raw_bytes", std::string("\x1B$B\x30\x21\x00\xFF\n", 8), {std::string("\x1B$B\x30\x21\x00\xFF", 7), ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +145,8 @@ TEST_F(BigFileReader, ReadLinesSplitsAtLineFeedsAndDropsCarriageReturns)
 
 TEST_F(BigFileReader, ReadLinesAppendsToWhatTheListHolds)
 {
-    std::vector<std::string> lines { "earlier" };
+    std::vector<std::string> lines{"earlier"};
     const std::string longLine(5000, 'q');
     TFileUtility::ReadLines(Write("one\n" + longLine), lines, 1);
-    EXPECT_EQ(lines, (std::vector<std::string> { "earlier", "one", longLine }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"earlier", "one", longLine}));
 }

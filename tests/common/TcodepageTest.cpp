@@ -17,48 +17,48 @@ struct TNameCase
 };
 
 const TNameCase kGetCodePageCases[] = {
-    { "shift_jis", u"shift_jis", 932 },
-    { "shift_hyphen_jis", u"Shift-JIS", 932 },
-    { "x_sjis", u"x-sjis", 932 },
-    { "windows_31j", u"Windows-31J", 932 },
-    { "euc_jp_from_table", u"euc-jp", 20932 },
-    { "iso_2022_jp", u"iso-2022-jp", 50220 },
-    { "csiso2022jp_from_table", u"csISO2022JP", 50220 },
-    { "underscore_iso_2022_jp", u"_iso-2022-jp", 50221 },
-    { "utf_8", u"utf-8", 65001 },
-    { "utf_7", u"UTF-7", 65000 },
-    { "us_ascii", u"us-ascii", 20127 },
-    { "pdc_lower", u"pdc", 50220 },
-    { "pdc_mixed", u"PdC", 50220 },
-    { "registry_windows_1252", u"windows-1252", 1252 },
-    { "registry_latin1", u"ISO-8859-1", 28591 },
-    { "registry_latin1_alias", u"latin1", 28591 },
-    { "registry_latin9", u"iso-8859-15", 28605 },
-    { "registry_utf16", u"utf-16", 1200 },
-    { "registry_utf16le", u"UTF-16LE", 1200 },
-    { "registry_utf16be", u"utf-16be", 1201 },
-    { "registry_euc_kr", u"euc-kr", 51949 },
-    { "registry_ks_c_5601", u"ks_c_5601-1987", 949 },
-    { "registry_gb2312", u"GB2312", 936 },
-    { "registry_big5", u"big5", 950 },
-    { "registry_koi8_r", u"koi8-r", 20866 },
-    { "registry_sio", u"_iso-2022-jp$SIO", 50222 },
-    { "registry_esc", u"_iso-2022-jp$ESC", 50221 },
-    { "unknown", u"x-no-such-charset", cpUndetermined },
-    { "empty", u"", cpUndetermined },
-    { "full_width_letters", u"ｕｔｆ－８", cpUndetermined },
-    { "blank_is_part_of_the_name", u" utf-8", cpUndetermined },
+    {"shift_jis", u"shift_jis", 932},
+    {"shift_hyphen_jis", u"Shift-JIS", 932},
+    {"x_sjis", u"x-sjis", 932},
+    {"windows_31j", u"Windows-31J", 932},
+    {"euc_jp_from_table", u"euc-jp", 20932},
+    {"iso_2022_jp", u"iso-2022-jp", 50220},
+    {"csiso2022jp_from_table", u"csISO2022JP", 50220},
+    {"underscore_iso_2022_jp", u"_iso-2022-jp", 50221},
+    {"utf_8", u"utf-8", 65001},
+    {"utf_7", u"UTF-7", 65000},
+    {"us_ascii", u"us-ascii", 20127},
+    {"pdc_lower", u"pdc", 50220},
+    {"pdc_mixed", u"PdC", 50220},
+    {"registry_windows_1252", u"windows-1252", 1252},
+    {"registry_latin1", u"ISO-8859-1", 28591},
+    {"registry_latin1_alias", u"latin1", 28591},
+    {"registry_latin9", u"iso-8859-15", 28605},
+    {"registry_utf16", u"utf-16", 1200},
+    {"registry_utf16le", u"UTF-16LE", 1200},
+    {"registry_utf16be", u"utf-16be", 1201},
+    {"registry_euc_kr", u"euc-kr", 51949},
+    {"registry_ks_c_5601", u"ks_c_5601-1987", 949},
+    {"registry_gb2312", u"GB2312", 936},
+    {"registry_big5", u"big5", 950},
+    {"registry_koi8_r", u"koi8-r", 20866},
+    {"registry_sio", u"_iso-2022-jp$SIO", 50222},
+    {"registry_esc", u"_iso-2022-jp$ESC", 50221},
+    {"unknown", u"x-no-such-charset", cpUndetermined},
+    {"empty", u"", cpUndetermined},
+    {"full_width_letters", u"ｕｔｆ－８", cpUndetermined},
+    {"blank_is_part_of_the_name", u" utf-8", cpUndetermined},
 };
 
 const TNameCase kFromStringCases[] = {
-    { "no_alias", u"text/plain; charset=iso-8859-1", cpUndetermined },
-    { "eucjis_before_jis", u"text/plain; charset=EUCJIS", 20932 },
-    { "shift_jis_through_jis", u"text/plain; charset=Shift_JIS", 50220 },
-    { "sjis_through_jis", u"text/plain; charset=sjis", 50220 },
-    { "underscore_found_as_iso_2022_jp", u"text/plain; charset=_iso-2022-jp", 50220 },
-    { "us_anywhere", u"text/plain; x-status=1; charset=utf-8", 20127 },
-    { "utf8", u"text/plain; charset=utf-8", 65001 },
-    { "empty", u"", cpUndetermined },
+    {"no_alias", u"text/plain; charset=iso-8859-1", cpUndetermined},
+    {"eucjis_before_jis", u"text/plain; charset=EUCJIS", 20932},
+    {"shift_jis_through_jis", u"text/plain; charset=Shift_JIS", 50220},
+    {"sjis_through_jis", u"text/plain; charset=sjis", 50220},
+    {"underscore_found_as_iso_2022_jp", u"text/plain; charset=_iso-2022-jp", 50220},
+    {"us_anywhere", u"text/plain; x-status=1; charset=utf-8", 20127},
+    {"utf8", u"text/plain; charset=utf-8", 65001},
+    {"empty", u"", cpUndetermined},
 };
 } // namespace
 
@@ -122,7 +122,7 @@ TEST(TCodePageTest, PreambleOfTheUnicodeCodePagesOnly)
     EXPECT_EQ(TCodePage::GetPreamble(65001), "\xEF\xBB\xBF");
     EXPECT_EQ(TCodePage::GetPreamble(1200), "\xFF\xFE");
     EXPECT_EQ(TCodePage::GetPreamble(1201), "\xFE\xFF");
-    for (const TCodePageNumber codePage : { 0, 932, 65000, 20932, 50220, 12000 }) {
+    for (const TCodePageNumber codePage : {0, 932, 65000, 20932, 50220, 12000}) {
         SCOPED_TRACE(codePage);
         EXPECT_EQ(TCodePage::GetPreamble(codePage), "");
     }
@@ -130,7 +130,7 @@ TEST(TCodePageTest, PreambleOfTheUnicodeCodePagesOnly)
 
 TEST(TCodePageTest, PreambleOfAnUnknownCodePageRaises)
 {
-    for (const TCodePageNumber codePage : { 12345, 0xFFFF }) {
+    for (const TCodePageNumber codePage : {12345, 0xFFFF}) {
         SCOPED_TRACE(codePage);
         try {
             TCodePage::GetPreamble(codePage);

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using TItems = std::vector<std::u16string>;
 
 struct TCommaCase
@@ -42,7 +41,10 @@ const TCommaCase kRead[] = {
     {"leading_blanks", {u"a", u"b"}, u"  a,b"},
     {"blanks_around_commas", {u"a", u"b", u"c"}, u"a , b ,\tc"},
     {"unquoted_blank_ends_item", {u"a", u"b"}, u"a b"},
-    {"unquoted_control_ends_item", {u"a", u"b"}, u"a\x01" u"b"},
+    {"unquoted_control_ends_item",
+     {u"a", u"b"},
+     u"a\x01"
+     u"b"},
     {"comma_then_blank_at_end", {u"a"}, u"a, "},
     {"comma_at_end", {u"a", u""}, u"a,"},
     {"lone_comma", {u"", u""}, u","},

@@ -9,7 +9,7 @@ TEST(DateUtility, DecodesEveryPart)
 {
     const TDateTime value = EncodeDateTime(2013, 1, 7, 13, 45, 10, 250);
     const TDateUtility::TDateData data = TDateUtility::Decode(value);
-    EXPECT_EQ(data, (TDateUtility::TDateData { 2013, 1, 7, 13, 45, 10, 250 }));
+    EXPECT_EQ(data, (TDateUtility::TDateData{2013, 1, 7, 13, 45, 10, 250}));
     EXPECT_TRUE(TDateUtility::Equal(data, TDateUtility::TDateData::Create(value)));
     EXPECT_FALSE(TDateUtility::Equal(data, TDateUtility::Decode(value + 1.0 / kMSecsPerDay)));
     EXPECT_EQ(TDateUtility::GetYear(value), 2013);
@@ -35,11 +35,11 @@ TEST(DateUtility, MaxAndMinKeepTheFirstOfEqualValues)
 {
     const TDateTime a = EncodeDateTime(2013, 1, 7);
     const TDateTime b = EncodeDateTime(2013, 1, 8);
-    EXPECT_EQ(TDateUtility::Max({ a }), a);
-    EXPECT_EQ(TDateUtility::Max({ a, b, a }), b);
-    EXPECT_EQ(TDateUtility::Min({ b, a, b }), a);
-    EXPECT_EQ(TDateUtility::Min({ b }), b);
-    for (auto pick : { &TDateUtility::Max, &TDateUtility::Min }) {
+    EXPECT_EQ(TDateUtility::Max({a}), a);
+    EXPECT_EQ(TDateUtility::Max({a, b, a}), b);
+    EXPECT_EQ(TDateUtility::Min({b, a, b}), a);
+    EXPECT_EQ(TDateUtility::Min({b}), b);
+    for (auto pick : {&TDateUtility::Max, &TDateUtility::Min}) {
         try {
             pick({});
             FAIL() << "no exception";

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using namespace TUtility;
 using namespace std::string_literals;
 
@@ -79,9 +78,14 @@ TEST(TUtilityRegex, IsUrl)
 TEST(TUtilityRegex, ToCommaText)
 {
     const std::pair<std::u16string_view, std::u16string_view> cases[] = {
-        {u"1234567", u"1,234,567"}, {u"123", u"123"},         {u"1234.5678", u"1,234.5,678"},
-        {u"-1234567", u"-1,234,567"}, {u"", u""},            {u"合計 12345円", u"合計 12,345円"},
-        {u"1000", u"1,000"},         {u"+100000", u"+100,000"},
+        {u"1234567", u"1,234,567"},
+        {u"123", u"123"},
+        {u"1234.5678", u"1,234.5,678"},
+        {u"-1234567", u"-1,234,567"},
+        {u"", u""},
+        {u"合計 12345円", u"合計 12,345円"},
+        {u"1000", u"1,000"},
+        {u"+100000", u"+100,000"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(std::string(text.begin(), text.end()));

@@ -54,8 +54,8 @@ TEST_F(FileSearcher, ListsEachMatchingFileOnceSortedWithoutRegardToCase)
     Touch("c.txt");
     Touch("B.EML");
     Touch("a.eml");
-    EXPECT_EQ(Walk({ u"eml", u"*" }, false), (TNames { "a.eml", "B.EML", "c.txt" }));
-    EXPECT_EQ(Walk({ u"EML" }, false), (TNames { "a.eml", "B.EML" }));
+    EXPECT_EQ(Walk({u"eml", u"*"}, false), (TNames{"a.eml", "B.EML", "c.txt"}));
+    EXPECT_EQ(Walk({u"EML"}, false), (TNames{"a.eml", "B.EML"}));
 }
 
 TEST_F(FileSearcher, NamesDifferingOnlyInCaseAreTwoFilesInAFixedOrder)
@@ -63,7 +63,7 @@ TEST_F(FileSearcher, NamesDifferingOnlyInCaseAreTwoFilesInAFixedOrder)
     Touch("mail.eml");
     Touch("Mail.eml");
     Touch("MAIL.eml");
-    EXPECT_EQ(Walk({ u"eml", u"eml" }, false), (TNames { "MAIL.eml", "Mail.eml", "mail.eml" }));
+    EXPECT_EQ(Walk({u"eml", u"eml"}, false), (TNames{"MAIL.eml", "Mail.eml", "mail.eml"}));
 }
 
 TEST_F(FileSearcher, ExtensionEntriesMatchTheLastDotOnly)
@@ -73,10 +73,10 @@ TEST_F(FileSearcher, ExtensionEntriesMatchTheLastDotOnly)
     Touch("x.eml");
     Touch("eml");
     Touch("y.xeml");
-    EXPECT_EQ(Walk({ u"*" }, false), (TNames { "eml", "mail.eml.bak", "noext", "x.eml", "y.xeml" }));
-    EXPECT_EQ(Walk({ u"eml" }, false), (TNames { "x.eml" }));
-    EXPECT_EQ(Walk({ u"" }, false), TNames {});
-    EXPECT_EQ(Walk({}, false), TNames {});
+    EXPECT_EQ(Walk({u"*"}, false), (TNames{"eml", "mail.eml.bak", "noext", "x.eml", "y.xeml"}));
+    EXPECT_EQ(Walk({u"eml"}, false), (TNames{"x.eml"}));
+    EXPECT_EQ(Walk({u""}, false), TNames{});
+    EXPECT_EQ(Walk({}, false), TNames{});
 }
 
 TEST_F(FileSearcher, PassesOverHiddenEntriesFoldersAndLinksToFolders)
@@ -88,7 +88,7 @@ TEST_F(FileSearcher, PassesOverHiddenEntriesFoldersAndLinksToFolders)
     std::filesystem::create_directory_symlink(m_folder / "real", m_folder / "link");
     std::filesystem::create_symlink(m_folder / "top.eml", m_folder / "alias.eml");
     std::filesystem::create_symlink(m_folder / "gone.eml", m_folder / "broken.eml");
-    EXPECT_EQ(Walk({ u"*" }, true), (TNames { "alias.eml", "top.eml", "real/in.eml" }));
+    EXPECT_EQ(Walk({u"*"}, true), (TNames{"alias.eml", "top.eml", "real/in.eml"}));
 }
 
 TEST_F(FileSearcher, WalksSubFoldersDepthFirstAfterTheFolderOwnFiles)
@@ -101,8 +101,8 @@ TEST_F(FileSearcher, WalksSubFoldersDepthFirstAfterTheFolderOwnFiles)
     Folder("empty");
     Touch("c/skip.txt");
     Touch("c/4.eml");
-    EXPECT_EQ(Walk({ u"eml" }, true), (TNames { "z.eml", "A/0.eml", "b/1.eml", "b/2.eml", "b/deep/3.eml", "c/4.eml" }));
-    EXPECT_EQ(Walk({ u"eml" }, false), (TNames { "z.eml" }));
+    EXPECT_EQ(Walk({u"eml"}, true), (TNames{"z.eml", "A/0.eml", "b/1.eml", "b/2.eml", "b/deep/3.eml", "c/4.eml"}));
+    EXPECT_EQ(Walk({u"eml"}, false), (TNames{"z.eml"}));
 }
 
 TEST_F(FileSearcher, StaysAtTheEndAfterTheLastFile)
@@ -132,12 +132,12 @@ TEST_F(FileSearcher, SettingAgainStartsTheWalkAgain)
     ASSERT_TRUE(searcher.Next());
     ASSERT_TRUE(searcher.Next()); // inside the sub-folder now
     searcher.SetRecursive(false);
-    EXPECT_EQ(Walk(searcher), (TNames { "a.eml" }));
-    searcher.SetExtensions({ u"txt" });
-    EXPECT_EQ(Walk(searcher), TNames {});
-    searcher.SetExtensions({ u"eml" });
+    EXPECT_EQ(Walk(searcher), (TNames{"a.eml"}));
+    searcher.SetExtensions({u"txt"});
+    EXPECT_EQ(Walk(searcher), TNames{});
+    searcher.SetExtensions({u"eml"});
     searcher.SetRecursive(true);
-    EXPECT_EQ(Walk(searcher), (TNames { "a.eml", "sub/b.eml" }));
+    EXPECT_EQ(Walk(searcher), (TNames{"a.eml", "sub/b.eml"}));
 }
 
 TEST_F(FileSearcher, MissingOrUnsetFolderGivesNothing)
@@ -157,5 +157,5 @@ TEST_F(FileSearcher, JapaneseNamesAreHandedOutAsTheyAre)
 {
     Touch("受注メール.eml");
     Touch("フォルダ/注文.eml");
-    EXPECT_EQ(Walk({ u"eml" }, true), (TNames { "受注メール.eml", "フォルダ/注文.eml" }));
+    EXPECT_EQ(Walk({u"eml"}, true), (TNames{"受注メール.eml", "フォルダ/注文.eml"}));
 }

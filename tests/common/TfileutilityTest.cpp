@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 std::u16string U16(const std::filesystem::path& path)
 {
     return Utf8ToUtf16(path.string());
@@ -50,7 +49,7 @@ TEST(FileUtility, ReadLinesGivesTheSameLinesWhereverTheBufferEnds)
     }
     expected.emplace_back();
     TXdgTestFolders::Write(file, bytes);
-    for (const int kilobytes : { 1, 2, 10 }) {
+    for (const int kilobytes : {1, 2, 10}) {
         SCOPED_TRACE(kilobytes);
         std::vector<std::string> lines;
         TFileUtility::ReadLines(file, lines, kilobytes);

@@ -44,7 +44,7 @@ TEST(TkAppInfo, MissingValueOrIndexGivesEmptyText)
 {
     const TkAppInfo info;
     EXPECT_EQ(info.GetValue(kPrivateBuild), u"");
-    for (const int index : { -1, 11, 1000 }) {
+    for (const int index : {-1, 11, 1000}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(info.GetValue(index), u"");
     }

@@ -14,8 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 class TmeminifileTest : public ::testing::Test
 {
 protected:
@@ -208,7 +207,22 @@ TEST_F(TmeminifileTest, ReadsAndRewritesInTheEncodingOfItsByteOrderMark)
     } cases[] = {
         {"utf8", 65001, "\xEF\xBB\xBF[\xE6\xB3\xA8\xE6\x96\x87]\r\nK=\xE2\x91\xA0\r\n\r\n"},
         {"utf16le", 1200, std::string("\xFF\xFE[\0\xE8\x6C\x87\x65]\0\r\0\n\0K\0=\0\x60\x24\r\0\n\0\r\0\n\0", 28)},
-        {"utf16be", 1201, std::string("\xFE\xFF" "\0[" "\x6C\xE8" "\x65\x87" "\0]" "\0\r" "\0\n" "\0K" "\0=" "\x24\x60" "\0\r" "\0\n" "\0\r" "\0\n", 28)},
+        {"utf16be", 1201,
+         std::string("\xFE\xFF"
+                     "\0["
+                     "\x6C\xE8"
+                     "\x65\x87"
+                     "\0]"
+                     "\0\r"
+                     "\0\n"
+                     "\0K"
+                     "\0="
+                     "\x24\x60"
+                     "\0\r"
+                     "\0\n"
+                     "\0\r"
+                     "\0\n",
+                     28)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

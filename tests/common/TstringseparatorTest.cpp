@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 std::vector<std::u16string> Tokens(const TStringSeparator& separator)
 {
     std::vector<std::u16string> tokens;

@@ -11,8 +11,7 @@
 #include <fstream>
 #include <thread>
 
-namespace
-{
+namespace {
 using TTexts = std::vector<std::u16string>;
 using TByteLines = std::vector<std::string>;
 
@@ -67,8 +66,7 @@ TEST(TStringUtilitySplit, ListOfOneDelimiterActsAsOne)
     for (const TSplitCase& c : kSplitCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TStringUtility::Split(c.text, TTexts{std::u16string(c.delimiter)}, c.keep), c.expected);
-        EXPECT_EQ(TStringUtility::Split(Narrow(c.text), TByteLines{Narrow(c.delimiter)}, c.keep),
-                  Narrow(c.expected));
+        EXPECT_EQ(TStringUtility::Split(Narrow(c.text), TByteLines{Narrow(c.delimiter)}, c.keep), Narrow(c.expected));
     }
 }
 
@@ -168,8 +166,7 @@ TEST(TStringUtilityRegex, GetRegexTextList)
 
 TEST(TStringUtilityToUnicode, DetectsCodePage)
 {
-    EXPECT_EQ(TStringUtility::ToUnicode("\xE3\x81\x94\xE6\xB3\xA8\xE6\x96\x87\xE3\x81\x82\xE3\x82\x8A"),
-              u"ご注文あり");
+    EXPECT_EQ(TStringUtility::ToUnicode("\xE3\x81\x94\xE6\xB3\xA8\xE6\x96\x87\xE3\x81\x82\xE3\x82\x8A"), u"ご注文あり");
     EXPECT_EQ(TStringUtility::ToUnicode("\x82\xB2\x92\x8D\x95\xB6\x82\xA0\x82\xE8"), u"ご注文あり");
     EXPECT_EQ(TStringUtility::ToUnicode("plain"), u"plain");
     EXPECT_EQ(TStringUtility::ToUnicode(""), u"");
@@ -199,8 +196,8 @@ TEST_F(TStringUtilityOpenFile, FailingOpenerRaisesNothing)
 // Without an opener xdg-open runs with the target as its one argument, never through a shell.
 TEST_F(TStringUtilityOpenFile, RunsXdgOpenWithArgumentVector)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("tovren-open-" + std::to_string(::getpid()));
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("tovren-open-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path record = folder / "argument";
     {

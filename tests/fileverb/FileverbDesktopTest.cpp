@@ -33,7 +33,7 @@ protected:
         std::ofstream(file, std::ios::binary) << request;
         TFileRegistryStore store(TFileRegistryStore::DefaultFolders());
         m_dialogs.AnswerMessage(answer);
-        TFormCommandMain form(m_dialogs, store, { file.u16string() });
+        TFormCommandMain form(m_dialogs, store, {file.u16string()});
         form.show();
         form.StartUp();
         form.findChild<QPushButton*>(QStringLiteral("BtnOk"))->click();
@@ -52,7 +52,7 @@ protected:
 
     TTestTempFolder m_home;
     const std::filesystem::path m_data = m_home / "data";
-    const THomeAndData m_environment { m_home.Path(), m_data };
+    const THomeAndData m_environment{m_home.Path(), m_data};
     TScriptedDialogs m_dialogs;
 };
 
@@ -64,11 +64,11 @@ TEST_F(FileverbDesktop, RegisterThenRemoveForTheCurrentUser)
     ASSERT_EQ(m_dialogs.Messages().size(), 2u);
     EXPECT_EQ(m_dialogs.Messages()[1].text, QStringLiteral(u"関連づけを登録しました。"));
 
-    TFileRegistryStore store({ m_data, m_home / "system" });
+    TFileRegistryStore store({m_data, m_home / "system"});
     EXPECT_EQ(store.KeyNames(TRegistryRoot::rrCurrentUser),
-              (Keys { u"Software\\Classes\\.TovrenR", u"Software\\Classes\\TovrenRFile",
-                      u"Software\\Classes\\TovrenRFile\\Shell\\open\\command",
-                      u"Software\\Classes\\TovrenRFile\\DefaultIcon" }));
+              (Keys{u"Software\\Classes\\.TovrenR", u"Software\\Classes\\TovrenRFile",
+                    u"Software\\Classes\\TovrenRFile\\Shell\\open\\command",
+                    u"Software\\Classes\\TovrenRFile\\DefaultIcon"}));
     EXPECT_EQ(store.ReadString(TRegistryRoot::rrCurrentUser, u"Software\\Classes\\TovrenRFile\\DefaultIcon", u""),
               (m_home / "tovren").u16string() + u",0");
     EXPECT_TRUE(std::filesystem::exists(TDesktopExport::MimeFile(m_data, u".TovrenR")));

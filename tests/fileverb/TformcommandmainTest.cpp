@@ -36,7 +36,7 @@ protected:
         if (const std::size_t at = request.find("%ICON%"); at != std::string::npos)
             request.replace(at, 6, m_icon.string());
         std::ofstream(m_request, std::ios::binary) << request;
-        return OpenWith({ m_request.u16string() });
+        return OpenWith({m_request.u16string()});
     }
 
     TFormCommandMain& OpenWith(std::vector<std::u16string> arguments)
@@ -93,22 +93,22 @@ TEST_F(FormCommandMain, RequestsItCannotReadWarnAndClose)
     const std::u16string missing = (m_folder / "missing.ini").u16string();
     const std::u16string folder = m_folder.Path().u16string();
     const TCase cases[] = {
-        { "no_argument", {}, "", QStringLiteral(u"引数が指定されていません。") },
-        { "missing_file",
-          { missing },
-          "",
-          QStringLiteral(u"引数で指定されたファイルは見つかりませんでした。\n") + QString::fromStdU16String(missing) },
-        { "folder",
-          { folder },
-          "",
-          QStringLiteral(u"引数で指定されたファイルは見つかりませんでした。\n") + QString::fromStdU16String(folder) },
-        { "empty_file", { request }, " ", QStringLiteral(u"拡張子が設定されていません。") },
-        { "no_extension",
-          { request },
-          "[EXT]\nCOMMAND=x\n[TASK]\nCOMMAND=2\n",
-          QStringLiteral(u"拡張子が設定されていません。") },
-        { "malformed_extension", { request }, "[EXT]\nEXT=../../x\n", QStringLiteral(u"拡張子に間違いがあります。") },
-        { "binary", { request }, std::string("\0\xFF\xFE\x01[", 5), QStringLiteral(u"拡張子が設定されていません。") },
+        {"no_argument", {}, "", QStringLiteral(u"引数が指定されていません。")},
+        {"missing_file",
+         {missing},
+         "",
+         QStringLiteral(u"引数で指定されたファイルは見つかりませんでした。\n") + QString::fromStdU16String(missing)},
+        {"folder",
+         {folder},
+         "",
+         QStringLiteral(u"引数で指定されたファイルは見つかりませんでした。\n") + QString::fromStdU16String(folder)},
+        {"empty_file", {request}, " ", QStringLiteral(u"拡張子が設定されていません。")},
+        {"no_extension",
+         {request},
+         "[EXT]\nCOMMAND=x\n[TASK]\nCOMMAND=2\n",
+         QStringLiteral(u"拡張子が設定されていません。")},
+        {"malformed_extension", {request}, "[EXT]\nEXT=../../x\n", QStringLiteral(u"拡張子に間違いがあります。")},
+        {"binary", {request}, std::string("\0\xFF\xFE\x01[", 5), QStringLiteral(u"拡張子が設定されていません。")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +116,7 @@ TEST_F(FormCommandMain, RequestsItCannotReadWarnAndClose)
         if (!c.request.empty())
             std::ofstream(m_request, std::ios::binary) << c.request;
         OpenWith(c.arguments);
-        EXPECT_EQ(MessageTexts(), Texts { c.warning });
+        EXPECT_EQ(MessageTexts(), Texts{c.warning});
         EXPECT_EQ(m_dialogs.Messages().front().type, TMsgDlgType::mtWarning);
         EXPECT_FALSE(m_form->isVisible());
     }
@@ -171,7 +171,7 @@ TEST_F(FormCommandMain, RemoveRequestHidesTheNewSettingsAndRemoves)
     EXPECT_EQ(Child<QPushButton>("BtnOk").text(), QStringLiteral(u"関連づけの削除"));
 
     Child<QPushButton>("BtnOk").click();
-    EXPECT_EQ(MessageTexts(), Texts { QStringLiteral(u"関連づけを削除しました。") });
+    EXPECT_EQ(MessageTexts(), Texts{QStringLiteral(u"関連づけを削除しました。")});
     EXPECT_EQ(m_dialogs.Messages().front().type, TMsgDlgType::mtInformation);
     EXPECT_TRUE(m_store.KeyNames(TRegistryRoot::rrCurrentUser).empty());
     EXPECT_FALSE(m_form->isVisible());
@@ -186,9 +186,9 @@ TEST_F(FormCommandMain, RegisteringAsksFirst)
         bool registered;
     };
     const TCase cases[] = {
-        { "yes", TModalResult::mrYes, true },
-        { "no", TModalResult::mrNo, false },
-        { "cancel", TModalResult::mrCancel, false },
+        {"yes", TModalResult::mrYes, true},
+        {"no", TModalResult::mrNo, false},
+        {"cancel", TModalResult::mrCancel, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,7 +205,7 @@ TEST_F(FormCommandMain, RegisteringAsksFirst)
         EXPECT_EQ(m_dialogs.Messages().front().buttons, unsigned(mbYes | mbNo | mbCancel));
         EXPECT_EQ(TLinkExtention::GetCommand(m_store, u".TovrenR").empty(), !c.registered);
         if (c.registered)
-            EXPECT_EQ(MessageTexts(), (Texts { question, QStringLiteral(u"関連づけを登録しました。") }));
+            EXPECT_EQ(MessageTexts(), (Texts{question, QStringLiteral(u"関連づけを登録しました。")}));
         else
             EXPECT_EQ(MessageTexts().size(), 1u);
         EXPECT_EQ(m_form->isVisible(), !c.registered);
@@ -236,14 +236,14 @@ TEST_F(FormCommandMain, RegisteringChecksTheFieldsFirst)
         QString warning;
     };
     const TCase cases[] = {
-        { "no_command", "EditNewCommand", QString(), QStringLiteral(u"実行プログラムが設定されていません。") },
-        { "no_icon_index", "EditNewIconIndex", QString(), QStringLiteral(u"アイコンが設定されていません") },
-        { "negative_icon_index", "EditNewIconIndex", QStringLiteral("-1"),
-          QStringLiteral(u"アイコンが設定されていません") },
-        { "no_such_icon", "EditNewIconIndex", QStringLiteral("5"), QStringLiteral(u"アイコンが設定されていません") },
-        { "no_icon_file", "EditNewIconFile", QString(), QStringLiteral(u"アイコンが設定されていません") },
-        { "icon_file_missing", "EditNewIconFile", QStringLiteral("/no/such.png"),
-          QStringLiteral(u"アイコンが設定されていません") },
+        {"no_command", "EditNewCommand", QString(), QStringLiteral(u"実行プログラムが設定されていません。")},
+        {"no_icon_index", "EditNewIconIndex", QString(), QStringLiteral(u"アイコンが設定されていません")},
+        {"negative_icon_index", "EditNewIconIndex", QStringLiteral("-1"),
+         QStringLiteral(u"アイコンが設定されていません")},
+        {"no_such_icon", "EditNewIconIndex", QStringLiteral("5"), QStringLiteral(u"アイコンが設定されていません")},
+        {"no_icon_file", "EditNewIconFile", QString(), QStringLiteral(u"アイコンが設定されていません")},
+        {"icon_file_missing", "EditNewIconFile", QStringLiteral("/no/such.png"),
+         QStringLiteral(u"アイコンが設定されていません")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,7 +251,7 @@ TEST_F(FormCommandMain, RegisteringChecksTheFieldsFirst)
         Open(kRegisterRequest);
         Child<QLineEdit>(c.edit).setText(c.value);
         Child<QPushButton>("BtnOk").click();
-        EXPECT_EQ(MessageTexts(), Texts { c.warning });
+        EXPECT_EQ(MessageTexts(), Texts{c.warning});
         EXPECT_EQ(m_dialogs.Messages().front().type, TMsgDlgType::mtWarning);
         EXPECT_TRUE(m_store.KeyNames(TRegistryRoot::rrCurrentUser).empty());
         EXPECT_TRUE(m_form->isVisible());

@@ -25,8 +25,8 @@ struct TEngineForm
 };
 
 const TEngineForm kForms[] = {
-    { "WinXp", [](IRegistryStore& store) { return std::make_unique<TLinkExtentionWinXp>(store); } },
-    { "WinVista", [](IRegistryStore& store) { return std::make_unique<TLinkExtentionWinVista>(store); } },
+    {"WinXp", [](IRegistryStore& store) { return std::make_unique<TLinkExtentionWinXp>(store); }},
+    {"WinVista", [](IRegistryStore& store) { return std::make_unique<TLinkExtentionWinVista>(store); }},
 };
 
 class LinkExtention : public ::testing::TestWithParam<TEngineForm>
@@ -46,9 +46,9 @@ TEST_P(LinkExtention, CurrentUserWritesTheFourKeysUnderSoftwareClasses)
     m_engine->Link(u".TovrenR", kCommand, u"/opt/tovren/tovren", 3, u"TovrenR プロジェクト", false);
 
     EXPECT_EQ(m_store.KeyNames(kUser),
-              (Keys { u"Software\\Classes\\.TovrenR", u"Software\\Classes\\TovrenRFile",
-                      u"Software\\Classes\\TovrenRFile\\Shell\\open\\command",
-                      u"Software\\Classes\\TovrenRFile\\DefaultIcon" }));
+              (Keys{u"Software\\Classes\\.TovrenR", u"Software\\Classes\\TovrenRFile",
+                    u"Software\\Classes\\TovrenRFile\\Shell\\open\\command",
+                    u"Software\\Classes\\TovrenRFile\\DefaultIcon"}));
     EXPECT_EQ(Default(kUser, u"Software\\Classes\\.TovrenR"), u"TovrenRFile");
     EXPECT_EQ(Default(kUser, u"Software\\Classes\\TovrenRFile"), u"TovrenR プロジェクト");
     EXPECT_EQ(Default(kUser, u"Software\\Classes\\TovrenRFile\\Shell\\open\\command"), kCommand);
@@ -64,7 +64,7 @@ TEST_P(LinkExtention, AllUsersWritesAtTheTopOfTheMachineRoot)
     m_engine->Link(u".TovrenR", kCommand, u"", 0, u"", true);
 
     // an empty description names the type after the extension; no icon file, no icon key
-    EXPECT_EQ(m_store.KeyNames(kMachine), (Keys { u".TovrenR", u"TovrenRFile", u"TovrenRFile\\Shell\\open\\command" }));
+    EXPECT_EQ(m_store.KeyNames(kMachine), (Keys{u".TovrenR", u"TovrenRFile", u"TovrenRFile\\Shell\\open\\command"}));
     EXPECT_EQ(Default(kMachine, u"TovrenRFile"), u"TovrenRファイル");
     EXPECT_TRUE(m_store.KeyNames(kUser).empty());
 }
@@ -82,7 +82,7 @@ TEST_P(LinkExtention, UnlinkRemovesWhatLinkWrote)
     m_store.WriteString(kUser, u"Software\\Classes\\.other", u"", u"OtherFile");
     m_engine->Link(u".TovrenR", kCommand, u"/opt/tovren/tovren", 0, u"", false);
     m_engine->Unlink(u".tovrenr", false);
-    EXPECT_EQ(m_store.KeyNames(kUser), Keys { u"Software\\Classes\\.other" });
+    EXPECT_EQ(m_store.KeyNames(kUser), Keys{u"Software\\Classes\\.other"});
     EXPECT_EQ(m_store.Notifications().size(), 2u);
 }
 
@@ -91,7 +91,7 @@ TEST_P(LinkExtention, UnlinkNeverRemovesAnotherProgramsProgID)
     m_store.WriteString(kUser, u"Software\\Classes\\.TovrenR", u"", u"txtfile");
     m_store.WriteString(kUser, u"Software\\Classes\\txtfile\\Shell\\open\\command", u"", u"editor \"%1\"");
     m_engine->Unlink(u".TovrenR", false);
-    EXPECT_EQ(m_store.KeyNames(kUser), Keys { u"Software\\Classes\\txtfile\\Shell\\open\\command" });
+    EXPECT_EQ(m_store.KeyNames(kUser), Keys{u"Software\\Classes\\txtfile\\Shell\\open\\command"});
 }
 
 TEST_P(LinkExtention, UnlinkOfAnUnregisteredExtensionSucceedsAndNotifies)
@@ -105,7 +105,7 @@ TEST_P(LinkExtention, UnlinkOfAnUnregisteredExtensionSucceedsAndNotifies)
 
 TEST_P(LinkExtention, IllegalExtensionsAreRefused)
 {
-    for (const std::u16string_view ext : { u"", u"TovrenR", u".", u".a/b", u"./../x", u".a b", u".a\"b", u".ｔｘｔ" }) {
+    for (const std::u16string_view ext : {u"", u"TovrenR", u".", u".a/b", u"./../x", u".a b", u".a\"b", u".ｔｘｔ"}) {
         SCOPED_TRACE(std::string(ext.begin(), ext.end()));
         try {
             m_engine->Link(ext, kCommand, u"", 0, u"", false);
@@ -142,17 +142,17 @@ TEST_P(LinkExtention, ReadersSeeTheCurrentUserOverTheMachine)
     EXPECT_EQ(m_engine->GetProgID(u".tovrenr"), u"TovrenRFile");
     EXPECT_EQ(m_engine->GetCommand(u".TovrenR"), kCommand);
     EXPECT_EQ(m_engine->GetFileType(u".TovrenR"), u"user");
-    EXPECT_EQ(m_engine->GetIconInfo(u".TovrenR"), (TLinkExtention::TIconInfo { u"/u.png", 2 }));
+    EXPECT_EQ(m_engine->GetIconInfo(u".TovrenR"), (TLinkExtention::TIconInfo{u"/u.png", 2}));
     EXPECT_EQ(m_engine->GetProgramPath(u".TovrenR"), u"/opt/tovren/tovren");
 }
 
 TEST_P(LinkExtention, ReadersOfAnUnregisteredExtensionGiveEmptyTextsAndCreateNothing)
 {
-    for (const std::u16string_view ext : { u"", u".TovrenR" }) {
+    for (const std::u16string_view ext : {u"", u".TovrenR"}) {
         EXPECT_EQ(m_engine->GetProgID(ext), u"");
         EXPECT_EQ(m_engine->GetCommand(ext), u"");
         EXPECT_EQ(m_engine->GetFileType(ext), u"");
-        EXPECT_EQ(m_engine->GetIconInfo(ext), (TLinkExtention::TIconInfo {}));
+        EXPECT_EQ(m_engine->GetIconInfo(ext), (TLinkExtention::TIconInfo{}));
         EXPECT_EQ(m_engine->GetProgramPath(ext), u"");
         EXPECT_EQ(m_engine->GetSmallIcon(ext), u"");
     }
@@ -169,12 +169,12 @@ TEST_P(LinkExtention, IconInfoReadsFileAndIndex)
         TLinkExtention::TIconInfo expected;
     };
     const TCase cases[] = {
-        { "file_and_index", u"/opt/icons.ico,3", { u"/opt/icons.ico", 3 } },
-        { "no_comma", u"/opt/icon.png", { u"/opt/icon.png", 0 } },
-        { "index_not_a_number", u"/opt/icon.png,x", { u"/opt/icon.png", 0 } },
-        { "first_comma_counts", u"/a,b,2", { u"/a", 0 } },
-        { "negative_index", u"/a,-5", { u"/a", -5 } },
-        { "empty", u"", { u"", 0 } },
+        {"file_and_index", u"/opt/icons.ico,3", {u"/opt/icons.ico", 3}},
+        {"no_comma", u"/opt/icon.png", {u"/opt/icon.png", 0}},
+        {"index_not_a_number", u"/opt/icon.png,x", {u"/opt/icon.png", 0}},
+        {"first_comma_counts", u"/a,b,2", {u"/a", 0}},
+        {"negative_index", u"/a,-5", {u"/a", -5}},
+        {"empty", u"", {u"", 0}},
     };
     m_store.WriteString(kMachine, u".TovrenR", u"", u"TovrenRFile");
     for (const TCase& c : cases) {
@@ -193,11 +193,11 @@ TEST_P(LinkExtention, ProgramPathComesFromTheCommand)
         std::u16string_view path;
     };
     const TCase cases[] = {
-        { "quoted", u"\"/opt/my tovren/tovren\" \"%1\"", u"/opt/my tovren/tovren" },
-        { "quoted_alone", u"\"/opt/tovren\"", u"/opt/tovren" },
-        { "unclosed_quote", u"\"/opt/tovren", u"" },
-        { "plain", u"/opt/tovren %1", u"/opt/tovren" },
-        { "plain_alone", u"/opt/tovren", u"" },
+        {"quoted", u"\"/opt/my tovren/tovren\" \"%1\"", u"/opt/my tovren/tovren"},
+        {"quoted_alone", u"\"/opt/tovren\"", u"/opt/tovren"},
+        {"unclosed_quote", u"\"/opt/tovren", u""},
+        {"plain", u"/opt/tovren %1", u"/opt/tovren"},
+        {"plain_alone", u"/opt/tovren", u""},
     };
     m_store.WriteString(kMachine, u".TovrenR", u"", u"TovrenRFile");
     for (const TCase& c : cases) {
@@ -219,7 +219,7 @@ TEST(LinkExtentionWinVista, ClearsTheFileManagersMemoryOfTheExtension)
     store.WriteString(kUser, explorer + u"FileExts\\.other", u"", u"y");
 
     TLinkExtentionWinVista(store).Link(u".TovrenR", kCommand, u"", 0, u"", true);
-    EXPECT_EQ(store.KeyNames(kUser), Keys { explorer + u"FileExts\\.other" });
+    EXPECT_EQ(store.KeyNames(kUser), Keys{explorer + u"FileExts\\.other"});
     EXPECT_EQ(store.KeyNames(kMachine).size(), 3u);
 }
 
@@ -239,7 +239,7 @@ TEST(LinkExtentionFunctions, UseTheFormOfThisPlatform)
     TLinkExtention::Link(store, u".TovrenR", kCommand, u"/i.png", 4, u"型", false);
     EXPECT_EQ(TLinkExtention::GetCommand(store, u".TovrenR"), kCommand);
     EXPECT_EQ(TLinkExtention::GetFileType(store, u".TovrenR"), u"型");
-    EXPECT_EQ(TLinkExtention::GetIconInfo(store, u".TovrenR"), (TLinkExtention::TIconInfo { u"/i.png", 4 }));
+    EXPECT_EQ(TLinkExtention::GetIconInfo(store, u".TovrenR"), (TLinkExtention::TIconInfo{u"/i.png", 4}));
     TLinkExtention::Unlink(store, u".TovrenR", false);
     EXPECT_TRUE(store.KeyNames(kUser).empty());
 }
@@ -248,7 +248,7 @@ TEST(LinkExtentionFunctions, DamagedStoreReadsAsUnregisteredAndRefusesLinking)
 {
     const TTestTempFolder folder;
     TWholeFile::Write(TFileRegistryStore::StoreFile(folder / "user"), "damaged");
-    TFileRegistryStore store({ folder / "user", folder / "system" });
+    TFileRegistryStore store({folder / "user", folder / "system"});
     TLinkExtentionWinXp engine(store);
     EXPECT_EQ(engine.GetProgID(u".TovrenR"), u"");
     // with no ProgID the other readers have nothing to read

@@ -16,27 +16,27 @@ struct TParamCase
 };
 
 const TParamCase kParamCases[] = {
-    { "register_request",
-      "[EXT]\r\nEXT=.TovrenR\r\nCOMMAND=\"/opt/tovren/tovren\" \"%1\"\r\nFILE_TYPE=TovrenR\r\n"
-      "ICON_FILE=/opt/tovren/tovren\r\nICON_INDEX=2\r\n[TASK]\r\nCLOSE=1\r\nCOMMAND=1\r\n[USER]\r\nALL=1\r\n",
-      { u".TovrenR", u"\"/opt/tovren/tovren\" \"%1\"", u"TovrenR", u"/opt/tovren/tovren", 2, 1, 1, true } },
-    { "remove_request_has_defaults",
-      "[EXT]\nEXT=TovrenR\n[TASK]\nCLOSE=1\nCOMMAND=2\n[USER]\nALL=0\n",
-      { u".TovrenR", u"", u"", u"", 0, 2, 1, false } },
-    { "empty_file", "", { u"", u"", u"", u"", 0, 0, 0, false } },
-    { "names_without_case",
-      "[ext]\next=tovrenr\n[Task]\nCommand=2\n[user]\nall=5\n",
-      { u".tovrenr", u"", u"", u"", 0, 2, 0, true } },
-    { "numbers_that_do_not_parse",
-      "[EXT]\nICON_INDEX=abc\n[TASK]\nCLOSE=yes\nCOMMAND=\n[USER]\nALL=true\n",
-      { u"", u"", u"", u"", 0, 0, 0, false } },
-    { "ansi_code_page",
-      "[EXT]\nEXT=.TovrenR\nFILE_TYPE=\x83\x76\x83\x8D\x83\x57\x83\x46\x83\x4E\x83\x67\n",
-      { u".TovrenR", u"", u"プロジェクト", u"", 0, 0, 0, false } },
-    { "utf8_with_bom",
-      "\xEF\xBB\xBF[EXT]\nEXT=.TovrenR\nFILE_TYPE=注文メール変換\n",
-      { u".TovrenR", u"", u"注文メール変換", u"", 0, 0, 0, false } },
-    { "garbage_lines", "\x01\x02 no ini here\n=\n[", { u"", u"", u"", u"", 0, 0, 0, false } },
+    {"register_request",
+     "[EXT]\r\nEXT=.TovrenR\r\nCOMMAND=\"/opt/tovren/tovren\" \"%1\"\r\nFILE_TYPE=TovrenR\r\n"
+     "ICON_FILE=/opt/tovren/tovren\r\nICON_INDEX=2\r\n[TASK]\r\nCLOSE=1\r\nCOMMAND=1\r\n[USER]\r\nALL=1\r\n",
+     {u".TovrenR", u"\"/opt/tovren/tovren\" \"%1\"", u"TovrenR", u"/opt/tovren/tovren", 2, 1, 1, true}},
+    {"remove_request_has_defaults",
+     "[EXT]\nEXT=TovrenR\n[TASK]\nCLOSE=1\nCOMMAND=2\n[USER]\nALL=0\n",
+     {u".TovrenR", u"", u"", u"", 0, 2, 1, false}},
+    {"empty_file", "", {u"", u"", u"", u"", 0, 0, 0, false}},
+    {"names_without_case",
+     "[ext]\next=tovrenr\n[Task]\nCommand=2\n[user]\nall=5\n",
+     {u".tovrenr", u"", u"", u"", 0, 2, 0, true}},
+    {"numbers_that_do_not_parse",
+     "[EXT]\nICON_INDEX=abc\n[TASK]\nCLOSE=yes\nCOMMAND=\n[USER]\nALL=true\n",
+     {u"", u"", u"", u"", 0, 0, 0, false}},
+    {"ansi_code_page",
+     "[EXT]\nEXT=.TovrenR\nFILE_TYPE=\x83\x76\x83\x8D\x83\x57\x83\x46\x83\x4E\x83\x67\n",
+     {u".TovrenR", u"", u"プロジェクト", u"", 0, 0, 0, false}},
+    {"utf8_with_bom",
+     "\xEF\xBB\xBF[EXT]\nEXT=.TovrenR\nFILE_TYPE=注文メール変換\n",
+     {u".TovrenR", u"", u"注文メール変換", u"", 0, 0, 0, false}},
+    {"garbage_lines", "\x01\x02 no ini here\n=\n[", {u"", u"", u"", u"", 0, 0, 0, false}},
 };
 
 class ReadParamFile : public ::testing::TestWithParam<TParamCase>

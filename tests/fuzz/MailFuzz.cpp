@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 void WalkParts(const std::vector<TMailMultipart>& parts)
 {
     for (const TMailMultipart& part : parts) {

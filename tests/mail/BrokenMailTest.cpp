@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using TLines = std::vector<std::u16string>;
 
 TEST(BrokenMail, NoHeaderEndGivesHeadersWithoutBody)

@@ -34,15 +34,15 @@ class MailDataIni : public ::testing::Test
 {
 protected:
     TTestTempFolder m_folder;
-    TMemIniFile m_ini { m_folder / "mail.ini" };
+    TMemIniFile m_ini{m_folder / "mail.ini"};
 };
 
 TEST(MailAddressPairText, FollowsTheAddressList)
 {
     const TMailAddressPairDynArray pairs
-        = { CreateMailAddressPair(u"Taro", u"taro@example.jp"), CreateMailAddressPair(u"", u"b@example.jp") };
+        = {CreateMailAddressPair(u"Taro", u"taro@example.jp"), CreateMailAddressPair(u"", u"b@example.jp")};
     EXPECT_EQ(MailAddressPair::ToCommaText({}), u"");
-    EXPECT_EQ(MailAddressPair::ToCommaText({ pairs[1] }), u"b@example.jp");
+    EXPECT_EQ(MailAddressPair::ToCommaText({pairs[1]}), u"b@example.jp");
     EXPECT_EQ(MailAddressPair::ToCommaText(pairs), u"Taro <taro@example.jp>, b@example.jp");
     EXPECT_EQ(MailAddressPair::ToCommaText(pairs, u","), MailAddressPair::ToCommaText(pairs));
     EXPECT_EQ(MailAddressPair::ToCommaText(pairs, u";"), u"Taro <taro@example.jp>;b@example.jp");
@@ -71,7 +71,7 @@ TEST(MailAddressPairCompare, IsExactAndClonesStandApart)
     EXPECT_EQ(pair->GetName(), u"Taro");
     EXPECT_TRUE(pair->NotEqual(*CreateMailAddressPair(u"Taro", u"Taro@example.jp")));
 
-    const TMailAddressPairDynArray array = { pair };
+    const TMailAddressPairDynArray array = {pair};
     const TMailAddressPairDynArray cloned = MailAddressPairDynArray::Clone(array);
     EXPECT_NE(cloned[0].get(), pair.get());
     EXPECT_TRUE(Equal(array, cloned));
@@ -100,9 +100,9 @@ TEST(MailDataHeader, SetsReplacesAndRemovesLines)
     mail.AddHeader(u"X-Mailer", u"tovren");
     mail.AddHeader(u"X-Priority", u"3");
     mail.AddHeader(u"x-mailer", u"tovren 2");
-    EXPECT_EQ(mail.GetHeader(), (std::vector<std::u16string> { u"x-mailer=tovren 2", u"X-Priority=3" }));
+    EXPECT_EQ(mail.GetHeader(), (std::vector<std::u16string>{u"x-mailer=tovren 2", u"X-Priority=3"}));
     mail.AddHeader(u"X-PRIORITY", u"");
-    EXPECT_EQ(mail.GetHeader(), std::vector<std::u16string> { u"x-mailer=tovren 2" });
+    EXPECT_EQ(mail.GetHeader(), std::vector<std::u16string>{u"x-mailer=tovren 2"});
     mail.AddHeader(u"X-Missing", u"");
     EXPECT_EQ(mail.GetHeader().size(), 1u);
 }
@@ -140,30 +140,30 @@ TEST_F(MailDataIni, WritesTheKnownKeys)
 {
     SampleMail()->SaveToIni(m_ini, u"M");
     EXPECT_EQ(m_ini.ReadSection(u"M"),
-              (std::vector<std::u16string> { u"FromName",
-                                             u"FromAddress",
-                                             u"ToCount",
-                                             u"ToName0",
-                                             u"ToAddress0",
-                                             u"ToName1",
-                                             u"ToAddress1",
-                                             u"CcCount",
-                                             u"CcName0",
-                                             u"CcAddress0",
-                                             u"BccCount",
-                                             u"BccName0",
-                                             u"BccAddress0",
-                                             u"AttachedCount",
-                                             u"AttachedPath0",
-                                             u"AttachedName0",
-                                             u"AttachedContentType0",
-                                             u"AttachedPath1",
-                                             u"AttachedName1",
-                                             u"AttachedContentType1",
-                                             u"Subject",
-                                             u"Body",
-                                             u"Header",
-                                             u"MessageID" }));
+              (std::vector<std::u16string>{u"FromName",
+                                           u"FromAddress",
+                                           u"ToCount",
+                                           u"ToName0",
+                                           u"ToAddress0",
+                                           u"ToName1",
+                                           u"ToAddress1",
+                                           u"CcCount",
+                                           u"CcName0",
+                                           u"CcAddress0",
+                                           u"BccCount",
+                                           u"BccName0",
+                                           u"BccAddress0",
+                                           u"AttachedCount",
+                                           u"AttachedPath0",
+                                           u"AttachedName0",
+                                           u"AttachedContentType0",
+                                           u"AttachedPath1",
+                                           u"AttachedName1",
+                                           u"AttachedContentType1",
+                                           u"Subject",
+                                           u"Body",
+                                           u"Header",
+                                           u"MessageID"}));
     EXPECT_EQ(m_ini.ReadString(u"M", u"Body", u""), u"変換に失敗しました。,,\"  字下げ, 行\"");
     EXPECT_EQ(m_ini.ReadString(u"M", u"Header", u""), u"X-Priority=3,\"X-Note=a, \"\"quoted\"\" note\"");
 }
@@ -227,7 +227,7 @@ TEST_F(MailDataIni, LoadedHeaderLinesMergeWithThoseThere)
     mail.AddHeader(u"X-A", u"old");
     mail.AddHeader(u"X-B", u"2");
     mail.LoadFromIni(m_ini, u"M");
-    EXPECT_EQ(mail.GetHeader(), (std::vector<std::u16string> { u"X-A=new", u"X-B=2", u"X-C=3", u"X-D=with blank" }));
+    EXPECT_EQ(mail.GetHeader(), (std::vector<std::u16string>{u"X-A=new", u"X-B=2", u"X-C=3", u"X-D=with blank"}));
 }
 
 TEST(MailDataEqual, NoticesEveryField)
@@ -237,15 +237,15 @@ TEST(MailDataEqual, NoticesEveryField)
         const char* name;
         std::function<void(IMailData&)> change;
     } cases[] = {
-        { "from", [](IMailData& m) { m.GetFrom()->SetName(u"other"); } },
-        { "to", [](IMailData& m) { m.AddRecipients(u"x@y.jp"); } },
-        { "subject", [](IMailData& m) { m.SetSubject(u"other"); } },
-        { "body", [](IMailData& m) { m.SetBody(u"other"); } },
-        { "cc", [](IMailData& m) { m.SetCc({}); } },
-        { "bcc", [](IMailData& m) { m.GetBcc()[0]->SetAddress(u"LOG@example.jp"); } },
-        { "attached", [](IMailData& m) { m.GetAttached()[1]->SetContentType(u"text/plain"); } },
-        { "header", [](IMailData& m) { m.AddHeader(u"X-Priority", u"1"); } },
-        { "message_id", [](IMailData& m) { m.SetMessageId(u""); } },
+        {"from", [](IMailData& m) { m.GetFrom()->SetName(u"other"); }},
+        {"to", [](IMailData& m) { m.AddRecipients(u"x@y.jp"); }},
+        {"subject", [](IMailData& m) { m.SetSubject(u"other"); }},
+        {"body", [](IMailData& m) { m.SetBody(u"other"); }},
+        {"cc", [](IMailData& m) { m.SetCc({}); }},
+        {"bcc", [](IMailData& m) { m.GetBcc()[0]->SetAddress(u"LOG@example.jp"); }},
+        {"attached", [](IMailData& m) { m.GetAttached()[1]->SetContentType(u"text/plain"); }},
+        {"header", [](IMailData& m) { m.AddHeader(u"X-Priority", u"1"); }},
+        {"message_id", [](IMailData& m) { m.SetMessageId(u""); }},
     };
     const auto original = SampleMail();
     for (const auto& c : cases) {
@@ -272,19 +272,19 @@ TEST(MailArrayComparers, OrderByLengthThenElements)
     const TMailAddressPairDynArrayComparer pairs;
     const auto a = CreateMailAddressPair(u"A", u"z@x.jp");
     const auto b = CreateMailAddressPair(u"B", u"a@x.jp");
-    EXPECT_EQ(pairs.Compare({ b }, { a, a }), -1);
-    EXPECT_EQ(pairs.Compare({ a, a }, { b }), 1);
-    EXPECT_EQ(pairs.Compare({ a, b }, { a->Clone(), b->Clone() }), 0);
-    EXPECT_EQ(pairs.Compare({ a, a }, { a, b }), -1);
-    EXPECT_EQ(pairs.Compare({ CreateMailAddressPair(u"A", u"b@x.jp") }, { CreateMailAddressPair(u"A", u"a@x.jp") }), 1);
+    EXPECT_EQ(pairs.Compare({b}, {a, a}), -1);
+    EXPECT_EQ(pairs.Compare({a, a}, {b}), 1);
+    EXPECT_EQ(pairs.Compare({a, b}, {a->Clone(), b->Clone()}), 0);
+    EXPECT_EQ(pairs.Compare({a, a}, {a, b}), -1);
+    EXPECT_EQ(pairs.Compare({CreateMailAddressPair(u"A", u"b@x.jp")}, {CreateMailAddressPair(u"A", u"a@x.jp")}), 1);
 
     const TMailDataAttachedDynArrayComparer attached;
     const auto file = CreateMailDataAttached(u"/b", u"n", u"t");
-    EXPECT_EQ(attached.Compare({ file }, { file }), 0);
-    EXPECT_EQ(attached.Compare({ file }, { file->Clone() }), 0);
-    EXPECT_EQ(attached.Compare({ file }, { CreateMailDataAttached(u"/a", u"n", u"t") }), 1);
-    EXPECT_EQ(attached.Compare({ file }, { CreateMailDataAttached(u"/b", u"n", u"u") }), -1);
-    EXPECT_EQ(attached.Compare({}, { file }), -1);
+    EXPECT_EQ(attached.Compare({file}, {file}), 0);
+    EXPECT_EQ(attached.Compare({file}, {file->Clone()}), 0);
+    EXPECT_EQ(attached.Compare({file}, {CreateMailDataAttached(u"/a", u"n", u"t")}), 1);
+    EXPECT_EQ(attached.Compare({file}, {CreateMailDataAttached(u"/b", u"n", u"u")}), -1);
+    EXPECT_EQ(attached.Compare({}, {file}), -1);
 }
 
 TEST(MailDataAttachedContentType, ByExtension)
@@ -294,17 +294,17 @@ TEST(MailDataAttachedContentType, ByExtension)
         std::u16string fileName;
         std::u16string mediaType;
     } cases[] = {
-        { u"REPORT.PDF", u"application/pdf" },
-        { u"orders.csv", u"text/csv" },
-        { u"page.HTML", u"text/html" },
-        { u"movie.3gp", u"video/3gpp" },
-        { u"archive.tar.gzip", u"application/x-tar" },
-        { u"C:\\data\\photo.JPEG", u"image/jpeg" },
-        { u"setup.exe", u"application/octet-stream" },
-        { u"README", u"application/octet-stream" },
-        { u"C:\\dir.v2\\README", u"application/octet-stream" },
-        { u"/home/shop.d/notes", u"application/octet-stream" },
-        { u"trailing.", u"application/octet-stream" },
+        {u"REPORT.PDF", u"application/pdf"},
+        {u"orders.csv", u"text/csv"},
+        {u"page.HTML", u"text/html"},
+        {u"movie.3gp", u"video/3gpp"},
+        {u"archive.tar.gzip", u"application/x-tar"},
+        {u"C:\\data\\photo.JPEG", u"image/jpeg"},
+        {u"setup.exe", u"application/octet-stream"},
+        {u"README", u"application/octet-stream"},
+        {u"C:\\dir.v2\\README", u"application/octet-stream"},
+        {u"/home/shop.d/notes", u"application/octet-stream"},
+        {u"trailing.", u"application/octet-stream"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fileName.begin(), c.fileName.end()));

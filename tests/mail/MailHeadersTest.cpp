@@ -4,24 +4,16 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using TValues = std::vector<std::u16string>;
 
 TEST(ParseHeaders, GroupsFoldedAndRepeatedHeaders)
 {
     const std::vector<std::string> lines = {
-        "Subject: Hello",
-        " World",
-        "\tagain",
-        "To: a@example.jp,",
-        " b@example.jp",
-        "to: c@example.jp",
-        "Subject : spaced name",
-        "no colon here",
-        "X-Nul: before\0after",
-        "Received: from a",
-        "Received: from b",
+        "Subject: Hello",        " World",           "\tagain",
+        "To: a@example.jp,",     " b@example.jp",    "to: c@example.jp",
+        "Subject : spaced name", "no colon here",    "X-Nul: before\0after",
+        "Received: from a",      "Received: from b",
     };
     std::vector<std::string> withNul = lines;
     withNul[8] = std::string("X-Nul: before\0after", 19);
@@ -51,8 +43,8 @@ TEST(ParseHeaders, RepeatedSubjectLosesTheByteAfterItsColon)
 
 TEST(ParseHeaders, DecodesRawTextInTheBlocksCharset)
 {
-    const THeaderMap headers = ParseHeaders(std::vector<std::string>{
-        "Content-Type: text/plain; charset=Shift_JIS", "X-Shop: \x95\x5c\x83\x5c", "Subject: \x95\x5c"});
+    const THeaderMap headers = ParseHeaders(std::vector<std::string>{"Content-Type: text/plain; charset=Shift_JIS",
+                                                                     "X-Shop: \x95\x5c\x83\x5c", "Subject: \x95\x5c"});
     EXPECT_EQ(headers.at(u"X-SHOP:"), TValues{u"表ソ"});
     EXPECT_EQ(headers.at(u"SUBJECT:"), TValues{u"表"});
 }
@@ -65,8 +57,8 @@ TEST(ParseHeaders, DecodingFailureWarnsAndKeepsTheHeadersBeforeIt)
     nkf.log.tagText = false;
     nkf.log.mimeResult = u"decoded";
     ASSERT_TRUE(TCharNkfConv::SetUseNkf(true));
-    const THeaderMap headers = ParseHeaders(std::vector<std::string>{
-        "Content-Type: text/plain; charset=UTF-8", "A-First: x", "Subject: boom", "X-Later: z"});
+    const THeaderMap headers = ParseHeaders(std::vector<std::string>{"Content-Type: text/plain; charset=UTF-8",
+                                                                     "A-First: x", "Subject: boom", "X-Later: z"});
     ASSERT_EQ(warnings.Messages().size(), 1u);
     EXPECT_EQ(warnings.Messages()[0], u"memory allocation erorr.(get_buffer_pointer)");
     // keys are decoded in their order: those before SUBJECT: are finished

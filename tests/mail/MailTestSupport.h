@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace MailTest
-{
+namespace MailTest {
 // The raw lines of a fixture mail, cut at CR LF (the final line break gives an empty last line).
 inline std::vector<std::string> FixtureLines(const std::string& name)
 {
@@ -61,12 +60,15 @@ struct TFakeNkfLog
 class TFakeNkf : public INkfBinding
 {
 public:
-    explicit TFakeNkf(TFakeNkfLog& log) : m_log(log) {}
+    explicit TFakeNkf(TFakeNkfLog& log)
+        : m_log(log)
+    {
+    }
 
     bool IsSupportedCodePage(int codePage) const override
     {
-        return codePage == 932 || codePage == 1200 || codePage == 1201 || codePage == 20932 || codePage == 50220 ||
-               codePage == 65001;
+        return codePage == 932 || codePage == 1200 || codePage == 1201 || codePage == 20932 || codePage == 50220
+            || codePage == 65001;
     }
     std::u16string ToUnicode(std::string_view bytes, int) override
     {

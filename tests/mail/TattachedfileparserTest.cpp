@@ -6,8 +6,7 @@
 
 #include <ostream>
 
-namespace
-{
+namespace {
 struct TNameCase
 {
     const char* name;

@@ -6,8 +6,7 @@
 
 #include <ostream>
 
-namespace
-{
+namespace {
 struct THeaderCase
 {
     const char* name;
@@ -65,7 +64,13 @@ TEST(EncodedWord, ExtractFindsTheCompleteWordAtTheStart)
         std::string expected;
     } cases[] = {
         {"complete", "=?a?b?c?=rest", "=?a?b?c?="},
-        {"empty_parts", "=?" "?B?" "?=x", "=?" "?B?" "?="},
+        {"empty_parts",
+         "=?"
+         "?B?"
+         "?=x",
+         "=?"
+         "?B?"
+         "?="},
         {"no_equals_after_third_mark", "=?a?b?c?x?=", ""},
         {"too_few_marks", "=?a?b?c", ""},
         {"nothing_after_third_mark", "=?a?b?c?", ""},

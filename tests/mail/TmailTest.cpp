@@ -11,8 +11,7 @@
 #include <fstream>
 #include <ostream>
 
-namespace
-{
+namespace {
 using TLines = std::vector<std::u16string>;
 
 std::u16string Subject(const TBasicMail& mail)
@@ -33,23 +32,51 @@ struct TFixtureCase
 };
 
 const TFixtureCase kFixtureCases[] = {
-    {"iso2022jp_detected_without_charset", "iso2022jp_no_charset.eml", u"【注文確認】ご注文ありがとうございます",
-     {u"受注番号：123-456", u"お名前：山田 太郎", u"", u"以上"}, {}, 0xFFFF},
-    {"folded_encoded_words", "folded_encoded_words.eml", u"【注文確認】ご注文ありがとうございます", {u"本文です"}, {},
+    {"iso2022jp_detected_without_charset",
+     "iso2022jp_no_charset.eml",
+     u"【注文確認】ご注文ありがとうございます",
+     {u"受注番号：123-456", u"お名前：山田 太郎", u"", u"以上"},
+     {},
+     0xFFFF},
+    {"folded_encoded_words",
+     "folded_encoded_words.eml",
+     u"【注文確認】ご注文ありがとうございます",
+     {u"本文です"},
+     {},
      50220},
     {"shift_jis_with_5c_trail_bytes", "shift_jis.eml", u"表示ソフト", {u"表計算ソフト", u"ソース表\\end"}, {}, 932},
     {"euc_jp", "euc_jp.eml", u"在庫連絡", {u"在庫がございます", u"ｶﾀｶﾅ"}, {}, 20932},
     {"utf8_base64", "utf8_base64.eml", u"ご注文", {u"ご注文内容", u"商品：りんご", u"数量：3"}, {}, 65001},
-    {"utf8_quoted_printable", "utf8_quoted_printable.eml", u"QP", {u"合計金額：1,234円", u"備考：なし = 特記事項"}, {},
+    {"utf8_quoted_printable",
+     "utf8_quoted_printable.eml",
+     u"QP",
+     {u"合計金額：1,234円", u"備考：なし = 特記事項"},
+     {},
      65001},
-    {"alternative_plain_wins_over_earlier_html", "alternative_html_first.eml", u"alt", {u"テキスト本文", u"二行目"}, {},
+    {"alternative_plain_wins_over_earlier_html",
+     "alternative_html_first.eml",
+     u"alt",
+     {u"テキスト本文", u"二行目"},
+     {},
      0xFFFF},
-    {"nested_alternative_falls_back_to_html", "mixed_nested_alternative.eml", u"mixed", {u"<p>入れ子</p>"},
-     {u"report.pdf"}, 0xFFFF},
-    {"report_takes_first_part", "report.eml", u"Undelivered Mail Returned to Sender",
-     {u"This is the mail system.", u"The mail could not be delivered."}, {}, 0xFFFF},
-    {"rfc2231_continuations", "rfc2231_continuations.eml", u"csv", {u"添付します"},
-     {u"注文一覧.csv", u"café+menu%2.txt"}, 0xFFFF},
+    {"nested_alternative_falls_back_to_html",
+     "mixed_nested_alternative.eml",
+     u"mixed",
+     {u"<p>入れ子</p>"},
+     {u"report.pdf"},
+     0xFFFF},
+    {"report_takes_first_part",
+     "report.eml",
+     u"Undelivered Mail Returned to Sender",
+     {u"This is the mail system.", u"The mail could not be delivered."},
+     {},
+     0xFFFF},
+    {"rfc2231_continuations",
+     "rfc2231_continuations.eml",
+     u"csv",
+     {u"添付します"},
+     {u"注文一覧.csv", u"café+menu%2.txt"},
+     0xFFFF},
     {"uuencoded_single_part", "uuencoded.eml", u"uu", {}, {u"hello.txt"}, 0xFFFF},
 };
 
@@ -172,8 +199,8 @@ TEST(MultipartBody, ChoosesTheBody)
         TLines body;
     } cases[] = {
         {"html_then_plain",
-         {"Content-Type: multipart/alternative; boundary=b", "", "--b", "Content-Type: text/html", "", "<b>h</b>", "--b",
-          "Content-Type: text/plain", "", "plain", "--b--"},
+         {"Content-Type: multipart/alternative; boundary=b", "", "--b", "Content-Type: text/html", "", "<b>h</b>",
+          "--b", "Content-Type: text/plain", "", "plain", "--b--"},
          {u"plain"}},
         {"nested_html_only_before_plain_sibling",
          {"Content-Type: multipart/mixed; boundary=o", "", "--o", "Content-Type: multipart/alternative; boundary=i", "",
@@ -185,13 +212,14 @@ TEST(MultipartBody, ChoosesTheBody)
           "Content-Disposition: inline", "", "text", "--b--"},
          {u"pre 1", u"pre 2"}},
         {"report_without_parts_is_preamble",
-         {"Content-Type: multipart/report; boundary=b", "", "only preamble"}, {u"only preamble"}},
+         {"Content-Type: multipart/report; boundary=b", "", "only preamble"},
+         {u"only preamble"}},
         {"trailing_blank_is_no_delimiter",
          {"Content-Type: multipart/mixed; boundary=b", "", "--b ", "Content-Type: text/plain", "", "x"},
          {u"--b ", u"Content-Type: text/plain", u"", u"x"}},
         {"lines_after_close_delimiter_are_not_read",
-         {"Content-Type: multipart/mixed; boundary=b", "", "--b", "Content-Type: text/plain", "", "first", "--b--", "--b",
-          "Content-Type: text/plain", "", "second"},
+         {"Content-Type: multipart/mixed; boundary=b", "", "--b", "Content-Type: text/plain", "", "first", "--b--",
+          "--b", "Content-Type: text/plain", "", "second"},
          {u"first"}},
         {"part_without_content_type_is_not_chosen",
          {"Content-Type: multipart/mixed; boundary=b", "", "preamble", "--b", "X-Part: 1", "", "text", "--b--"},
@@ -206,9 +234,9 @@ TEST(MultipartBody, ChoosesTheBody)
 TEST(SingleBody, Base64AndPlainLineEnds)
 {
     // "YQpiCg==" is "a\nb\n": no empty line after the final break
-    EXPECT_EQ(TMail(std::vector<std::string>{"Content-Transfer-Encoding: base64", "", "YQpiCg=="}, 50220, u"")
-                  .GetBody(),
-              (TLines{u"a", u"b"}));
+    EXPECT_EQ(
+        TMail(std::vector<std::string>{"Content-Transfer-Encoding: base64", "", "YQpiCg=="}, 50220, u"").GetBody(),
+        (TLines{u"a", u"b"}));
     // "YQBi" holds a NUL, which ends the text
     EXPECT_EQ(TMail(std::vector<std::string>{"Content-Transfer-Encoding: base64", "", "YQBi"}, 50220, u"").GetBody(),
               TLines{u"a"});
@@ -220,8 +248,8 @@ TEST(SingleBody, NonTextPartIsAnAttachmentOnlyWithDisposition)
     TTestTempFolder temp;
     const std::u16string folder = TFileUtils::FromPath(temp.Path());
     const TMail withName(std::vector<std::string>{"Content-Type: application/pdf", "Content-Transfer-Encoding: base64",
-                                                  "Content-Disposition: attachment; filename=\"a.pdf\"", "",
-                                                  "JVBE", "Rg=="},
+                                                  "Content-Disposition: attachment; filename=\"a.pdf\"", "", "JVBE",
+                                                  "Rg=="},
                          50220, folder);
     EXPECT_EQ(withName.GetAttachedFileNames(), TLines{u"a.pdf"});
     EXPECT_TRUE(withName.GetBody().empty());

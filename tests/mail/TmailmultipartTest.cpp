@@ -6,8 +6,7 @@
 
 #include <fstream>
 
-namespace
-{
+namespace {
 using TLines = std::vector<std::u16string>;
 using TRaw = std::vector<std::string>;
 
@@ -74,8 +73,9 @@ TEST(MailMultipart, HeaderBlockRunningIntoTheDelimiterGivesAnEmptyPart)
 
 TEST(MailMultipart, DispositionWordIsSearchedInTheWholeValue)
 {
-    const TRaw lines = {"--b", "Content-Type: text/plain", "Content-Disposition: inline; filename=\"attachment.txt\"",
-                        "", "text", "--b"};
+    const TRaw lines
+        = {"--b", "Content-Type: text/plain", "Content-Disposition: inline; filename=\"attachment.txt\"", "", "text",
+           "--b"};
     std::size_t index = 0;
     const TMailMultipart part = ParseAt(lines, index);
     EXPECT_EQ(part.GetAttachedFileName(), u"attachment.txt");
@@ -87,10 +87,19 @@ TEST(MailMultipart, AttachmentsAreWrittenByTheirTransferEncoding)
     TTestTempFolder temp;
     const std::u16string folder = TFileUtils::FromPath(temp.Path());
     std::ofstream(temp / "q.txt") << "taken";
-    const TRaw lines = {"--b", "Content-Transfer-Encoding: quoted-printable",
-                        "Content-Disposition: attachment; filename=q.txt", "", "=E6=97=A5", "", "line", "--b",
-                        "Content-Transfer-Encoding: base64", "Content-Disposition: attachment; filename=b.bin", "",
-                        "YWJj", "--b--"};
+    const TRaw lines = {"--b",
+                        "Content-Transfer-Encoding: quoted-printable",
+                        "Content-Disposition: attachment; filename=q.txt",
+                        "",
+                        "=E6=97=A5",
+                        "",
+                        "line",
+                        "--b",
+                        "Content-Transfer-Encoding: base64",
+                        "Content-Disposition: attachment; filename=b.bin",
+                        "",
+                        "YWJj",
+                        "--b--"};
     std::size_t index = 0;
     const TMailMultipart quoted = ParseAt(lines, index, folder);
     EXPECT_EQ(quoted.GetAttachedFileName(), u"q(2).txt");
@@ -115,8 +124,18 @@ TEST(MailMultipart, EmptyFolderNamesWithoutWriting)
 
 TEST(MailMultipart, OtherMultipartTypesArePassedOver)
 {
-    const TRaw lines = {"--b", "Content-Type: multipart/mixed; boundary=m", "", "--m", "Content-Type: text/plain", "",
-                        "hidden", "--m", "Content-Disposition: attachment; filename=x", "", "--m--", "--b--"};
+    const TRaw lines = {"--b",
+                        "Content-Type: multipart/mixed; boundary=m",
+                        "",
+                        "--m",
+                        "Content-Type: text/plain",
+                        "",
+                        "hidden",
+                        "--m",
+                        "Content-Disposition: attachment; filename=x",
+                        "",
+                        "--m--",
+                        "--b--"};
     std::size_t index = 0;
     const TMailMultipart part = ParseAt(lines, index);
     EXPECT_TRUE(part.GetParts().empty());
@@ -161,8 +180,8 @@ TEST(MailMultipart, NestedAlternativesKeepTheirChildren)
 
 TEST(MailMultipart, NestedPartWithoutCloseRunsToTheEnd)
 {
-    const TRaw lines = {"--b", "Content-Type: multipart/related; boundary=r", "", "--r", "", "one", "--b", "",
-                        "not a part of b"};
+    const TRaw lines
+        = {"--b", "Content-Type: multipart/related; boundary=r", "", "--r", "", "one", "--b", "", "not a part of b"};
     std::size_t index = 0;
     const TMailMultipart part = ParseAt(lines, index);
     ASSERT_EQ(part.GetParts().size(), 1u);

@@ -27,7 +27,7 @@ protected:
     }
 
     TNkfStub m_stub;
-    TNkf m_nkf { TNkfStub::Search() };
+    TNkf m_nkf{TNkfStub::Search()};
 };
 
 bool IsLoadedAnywhere(const std::filesystem::path& library)
@@ -41,7 +41,7 @@ bool IsLoadedAnywhere(const std::filesystem::path& library)
 
 TEST(NkfLoad, WithoutTheLibraryFailsAndHoldsNothing)
 {
-    for (const std::u16string name : { u"NKF32.DLL", u"", u"OTHER.DLL" }) {
+    for (const std::u16string name : {u"NKF32.DLL", u"", u"OTHER.DLL"}) {
         TNkf nkf(TNkfStub::Search("missing"));
         EXPECT_EQ(nkf.Load(name), -1);
         EXPECT_EQ(nkf.ErrorText(), u"NKF32.DLLが見つかりません。");
@@ -56,12 +56,12 @@ TEST(NkfLoad, AMissingEntryPointIsNamedAndTheLibraryFreed)
         const char* variant;
         std::u16string message;
     } cases[] = {
-        { "without_GetNkfVersion", u"GetProcAddress(GetNkfVersion) error." },
-        { "without_SetNkfOption", u"GetProcAddress(SetNkfOption) error." },
-        { "without_NkfConvert", u"GetProcAddress(NkfConvert) error." },
-        { "without_ToHankaku", u"GetProcAddress(ToHankaku) error." },
-        { "without_ToZenkakuKana", u"GetProcAddress(ToZenkakuKana) error." },
-        { "without_EncodeSubject", u"GetProcAddress(EncodeSubject) error." },
+        {"without_GetNkfVersion", u"GetProcAddress(GetNkfVersion) error."},
+        {"without_SetNkfOption", u"GetProcAddress(SetNkfOption) error."},
+        {"without_NkfConvert", u"GetProcAddress(NkfConvert) error."},
+        {"without_ToHankaku", u"GetProcAddress(ToHankaku) error."},
+        {"without_ToZenkakuKana", u"GetProcAddress(ToZenkakuKana) error."},
+        {"without_EncodeSubject", u"GetProcAddress(EncodeSubject) error."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variant);
@@ -77,7 +77,7 @@ TEST_F(NkfTest, LoadingSetsShiftJisOutput)
 {
     EXPECT_TRUE(m_nkf.IsLoaded());
     EXPECT_TRUE(m_nkf.ErrorText().empty());
-    EXPECT_EQ(m_stub.Options(), std::vector<std::string> { "s" });
+    EXPECT_EQ(m_stub.Options(), std::vector<std::string>{"s"});
 }
 
 TEST(NkfLoad, EachObjectFreesOnlyItsOwnHandle)
@@ -102,13 +102,13 @@ TEST_F(NkfTest, ConvertsEveryCodePageWithItsOptions)
         const char* option;
         std::u16string text;
     } cases[] = {
-        { 932, "wS", kJapanese },
-        { 20932, "wE", kJapanese },
-        { 50220, "wJ", kJapanese },
+        {932, "wS", kJapanese},
+        {20932, "wE", kJapanese},
+        {50220, "wJ", kJapanese},
         // no zero byte in any of these characters, so the whole text reaches the library
-        { 1200, "wW16L", u"日本語注文" },
-        { 1201, "wW16B", u"日本語注文" },
-        { 65001, "wW", kJapanese },
+        {1200, "wW16L", u"日本語注文"},
+        {1201, "wW16B", u"日本語注文"},
+        {65001, "wW", kJapanese},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
@@ -184,9 +184,9 @@ TEST(NkfBuffer, NoBufferRaisesAndKeepsTheLibrary)
 
 TEST(NkfCodePages, SupportsExactlySix)
 {
-    for (int codePage : { 932, 1200, 1201, 20932, 50220, 65001 })
+    for (int codePage : {932, 1200, 1201, 20932, 50220, 65001})
         EXPECT_TRUE(TNkf::IsSupportedCodePage(codePage)) << codePage;
-    for (int codePage : { 0, -1, 0xFFFF, 50221, 50222, 51932, 1252, 20936 })
+    for (int codePage : {0, -1, 0xFFFF, 50221, 50222, 51932, 1252, 20936})
         EXPECT_FALSE(TNkf::IsSupportedCodePage(codePage)) << codePage;
 }
 

@@ -50,10 +50,10 @@ TEST_F(NkfBinding, TextTheLibraryWouldCutShortTakesTheSystemsWay)
         int codePage;
     } cases[] = {
         // every ASCII character of UTF-16 holds a zero byte
-        { "utf16le_ascii", u"Order No.123 注文", 1200 },
-        { "utf16be_ascii", u"Order No.123 注文", 1201 },
-        { "shift_jis_with_nul", std::u16string(u"前\0後", 3), 932 },
-        { "utf8_with_nul", std::u16string(u"a\0b", 3), 65001 },
+        {"utf16le_ascii", u"Order No.123 注文", 1200},
+        {"utf16be_ascii", u"Order No.123 注文", 1201},
+        {"shift_jis_with_nul", std::u16string(u"前\0後", 3), 932},
+        {"utf8_with_nul", std::u16string(u"a\0b", 3), 65001},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +135,7 @@ TEST_F(NkfSwitchWithLibrary, SwitchingOnLoadsTheLibraryOnce)
 
 TEST_F(NkfSwitchWithLibrary, AFailedLoadLeavesTheSwitchOff)
 {
-    for (const char* variant : { "missing", "without_ToHankaku" }) {
+    for (const char* variant : {"missing", "without_ToHankaku"}) {
         SCOPED_TRACE(variant);
         TCharNkfConv::SetNkfLoader([variant] { return TNkfBinding::Load(TNkfStub::Search(variant)); });
         EXPECT_FALSE(TCharNkfConv::SetUseNkf(true));
@@ -163,11 +163,11 @@ TEST_F(NkfSwitchWithLibrary, HeadersOfASupportedCodePageAreDecodedByTheLibrary)
         std::string header;
         std::u16string expected;
     } cases[] = {
-        { "iso2022jp_word", BWord("ISO-2022-JP", kJapanese, 50220), kJapanese },
-        { "two_words_one_blank", BWord("ISO-2022-JP", u"注文", 50220) + " " + BWord("UTF-8", u"確認", 65001),
-          u"注文確認" },
-        { "word_and_text", "Re: " + BWord("SHIFT_JIS", u"山田", 932) + " No.5", u"Re: 山田 No.5" },
-        { "plain_shift_jis", Bytes(u"ご注文ありがとうございます", 932), u"ご注文ありがとうございます" },
+        {"iso2022jp_word", BWord("ISO-2022-JP", kJapanese, 50220), kJapanese},
+        {"two_words_one_blank", BWord("ISO-2022-JP", u"注文", 50220) + " " + BWord("UTF-8", u"確認", 65001),
+         u"注文確認"},
+        {"word_and_text", "Re: " + BWord("SHIFT_JIS", u"山田", 932) + " No.5", u"Re: 山田 No.5"},
+        {"plain_shift_jis", Bytes(u"ご注文ありがとうございます", 932), u"ご注文ありがとうございます"},
     };
     ASSERT_TRUE(TCharNkfConv::SetUseNkf(true));
     for (const auto& c : cases) {
@@ -205,11 +205,11 @@ TEST_F(NkfSwitchWithLibrary, BodiesOfEveryCodePageDecodeAsWithoutIt)
         const char* option;
         std::u16string text;
     } cases[] = {
-        { 932, "wS", kJapanese + u"\r\nお届け先: 東京都" },
-        { 20932, "wE", kJapanese + u"\r\nお届け先: 東京都" },
-        { 50220, "wJ", kJapanese + u"\r\nお届け先: 東京都" },
-        { 65001, "wW", kJapanese + u"\r\nお届け先: 東京都" },
-        { 1201, "wW16B", u"日本語注文" },
+        {932, "wS", kJapanese + u"\r\nお届け先: 東京都"},
+        {20932, "wE", kJapanese + u"\r\nお届け先: 東京都"},
+        {50220, "wJ", kJapanese + u"\r\nお届け先: 東京都"},
+        {65001, "wW", kJapanese + u"\r\nお届け先: 東京都"},
+        {1201, "wW16B", u"日本語注文"},
     };
     ASSERT_TRUE(TCharNkfConv::SetUseNkf(true));
     for (const auto& c : cases) {

@@ -10,8 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace
-{
+namespace {
 namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path)

@@ -27,12 +27,12 @@ protected:
         items.push_back(std::make_unique<TTirovaProductItem>(
             u"A B", 100, 2, 200, TChoices{{u"色", u"赤"}, {u"サイズ", u"L"}}, u"2", u"山田", u"", u"1", u"東京都",
             u"03", u"", TTirovaWrappingItemList({TTirovaWrappingItem(u"包装", u"花", 300, 1, 300)})));
-        items.push_back(std::make_unique<TTirovaProductItem>(u"C", 1, 1, 1, TChoices{}, u"", u"", u"", u"", u"",
-                                                             u"", u"", TTirovaWrappingItemList()));
-        m_order = std::make_unique<TTirovaOrderItem>(
-            EncodeDateTime(2024, 1, 5, 9, 7, 30, 600), u"N-1", u"山田 太郎", u"ヤマダ", u"100-0001", u"東京都千代田区",
-            u"03", u"a@x.jp", u"代金引換", u"利用しない", u"宅配便", u"", u"", u"店", 1000, 80, 500, 330, 100, 1880,
-            TTirovaProductItemList(std::move(items)));
+        items.push_back(std::make_unique<TTirovaProductItem>(u"C", 1, 1, 1, TChoices{}, u"", u"", u"", u"", u"", u"",
+                                                             u"", TTirovaWrappingItemList()));
+        m_order = std::make_unique<TTirovaOrderItem>(EncodeDateTime(2024, 1, 5, 9, 7, 30, 600), u"N-1", u"山田 太郎",
+                                                     u"ヤマダ", u"100-0001", u"東京都千代田区", u"03", u"a@x.jp",
+                                                     u"代金引換", u"利用しない", u"宅配便", u"", u"", u"店", 1000, 80,
+                                                     500, 330, 100, 1880, TTirovaProductItemList(std::move(items)));
     }
 
     std::unique_ptr<TTirovaOrderItem> m_order;
@@ -98,10 +98,9 @@ TEST_F(OrderCommaText, UnknownVersionIsRefused)
 TEST(OrderCommaTextOfCancel, HoldsBaseFieldsAndProducts)
 {
     std::vector<std::unique_ptr<TTirovaCancelProductItem>> items;
-    items.push_back(
-        std::make_unique<TTirovaCancelProductItem>(u"A", u"1000", u"2", u"2000", u"", u"", u"", u""));
-    const TTirovaCancelItem cancel(EncodeDateTime(2024, 1, 6, 10, 0, 0), u"N", u"C", u"P", u"大阪府", u"T", u"E",
-                                   u"PM", u"PO", u"DM", u"", u"R", u"S", u"80", u"500", u"0", u"2,580",
+    items.push_back(std::make_unique<TTirovaCancelProductItem>(u"A", u"1000", u"2", u"2000", u"", u"", u"", u""));
+    const TTirovaCancelItem cancel(EncodeDateTime(2024, 1, 6, 10, 0, 0), u"N", u"C", u"P", u"大阪府", u"T", u"E", u"PM",
+                                   u"PO", u"DM", u"", u"R", u"S", u"80", u"500", u"0", u"2,580",
                                    TTirovaCancelProductItemList(std::move(items)));
     EXPECT_EQ(cancel.ToCommaText(), u"4,2024,1,6,10,0,0,N,大阪府,2580,\"1,A,1000,2,2000,,,,\"");
     EXPECT_EQ(TTirovaWrappingItemList().ToCommaText(), u"");

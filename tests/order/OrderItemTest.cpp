@@ -15,8 +15,8 @@ using namespace OrderItem;
 std::unique_ptr<TTirovaProductItem> Product(const std::u16string& name, const std::u16string& shipTo = u"",
                                             std::vector<TTirovaWrappingItem> wrappings = {})
 {
-    return std::make_unique<TTirovaProductItem>(name, 100, 2, 200, TChoices{{u"色", u"赤"}}, u"2", shipTo, u"",
-                                                u"", u"", u"", u"", TTirovaWrappingItemList(wrappings));
+    return std::make_unique<TTirovaProductItem>(name, 100, 2, 200, TChoices{{u"色", u"赤"}}, u"2", shipTo, u"", u"",
+                                                u"", u"", u"", TTirovaWrappingItemList(wrappings));
 }
 
 TTirovaProductItemList Products(std::vector<std::unique_ptr<TTirovaProductItem>> items)
@@ -27,9 +27,9 @@ TTirovaProductItemList Products(std::vector<std::unique_ptr<TTirovaProductItem>>
 std::unique_ptr<TTirovaOrderItem> Order(const std::u16string& address, std::int32_t pointUse, std::int32_t total,
                                         const TTirovaProductItemList& products, double date = 45296.5)
 {
-    return std::make_unique<TTirovaOrderItem>(date, u"N-1", u"山田", u"ヤマダ", u"100-0001", address, u"03",
-                                              u"a@x.jp", u"代金引換", u"利用しない", u"宅配便", u"", u"",
-                                              u"店", 1000, 80, 500, 330, pointUse, total, products);
+    return std::make_unique<TTirovaOrderItem>(date, u"N-1", u"山田", u"ヤマダ", u"100-0001", address, u"03", u"a@x.jp",
+                                              u"代金引換", u"利用しない", u"宅配便", u"", u"", u"店", 1000, 80, 500,
+                                              330, pointUse, total, products);
 }
 
 TEST(OrderItem, PrefectureIsCutAtItsSuffixes)
@@ -40,8 +40,8 @@ TEST(OrderItem, PrefectureIsCutAtItsSuffixes)
         std::u16string pref;
     };
     const TCase cases[] = {
-        {u"東京都府中市", u"東京都"},          {u"大阪府大阪市都島区", u"大阪府"}, {u"北海道札幌市", u"北海道"},
-        {u"神奈川県横浜市", u"神奈川県"},      {u"札幌市中央区", u"---"},         {u"", u"---"},
+        {u"東京都府中市", u"東京都"},     {u"大阪府大阪市都島区", u"大阪府"}, {u"北海道札幌市", u"北海道"},
+        {u"神奈川県横浜市", u"神奈川県"}, {u"札幌市中央区", u"---"},          {u"", u"---"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address.begin(), c.address.end()));
@@ -160,8 +160,8 @@ TEST(OrderItem, CancelRecords)
     EXPECT_EQ(named.GetProductItemList()->GetItem(1).GetPrice(), u"");
 
     // amounts written with thousands separators still add up
-    const TTirovaCancelItem full(45000, u"N", u"C", u"P", u"大阪府大阪市", u"T", u"E", u"PM", u"PO", u"DM", u"",
-                                 u"R", u"S", u"80", u"500", u"100", u"1,234", TTirovaCancelProductItemList());
+    const TTirovaCancelItem full(45000, u"N", u"C", u"P", u"大阪府大阪市", u"T", u"E", u"PM", u"PO", u"DM", u"", u"R",
+                                 u"S", u"80", u"500", u"100", u"1,234", TTirovaCancelProductItemList());
     EXPECT_EQ(full.GetAmount(), 1334);
     EXPECT_EQ(full.GetPref(), u"大阪府");
     EXPECT_EQ(full.GetTotal(), u"1,234");
@@ -194,15 +194,19 @@ TEST(OrderItem, DeliveryDatesSplitIntoTheWantedParts)
         {"one_line", u"A\r\n", {T::ddtDay, T::ddtTime, T::ddtNote}, {{T::ddtDay, u"A"}}},
         {"empty_text", u"", {T::ddtDay, T::ddtTime, T::ddtNote}, {}},
         {"nothing_wanted", abc, {}, {}},
-        {"trailing_blank_lines", u"A\r\nB\r\n\r\n\r\n", {T::ddtDay, T::ddtNote},
+        {"trailing_blank_lines",
+         u"A\r\nB\r\n\r\n\r\n",
+         {T::ddtDay, T::ddtNote},
          {{T::ddtDay, u"A"}, {T::ddtNote, u"B"}}},
-        {"lone_breaks", u"A\nB\rC", {T::ddtDay, T::ddtTime, T::ddtNote},
+        {"lone_breaks",
+         u"A\nB\rC",
+         {T::ddtDay, T::ddtTime, T::ddtNote},
          {{T::ddtDay, u"A"}, {T::ddtTime, u"B"}, {T::ddtNote, u"C"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto order = std::make_unique<T>(0, u"N", u"", u"", u"", u"", u"", u"", u"", u"", u"", c.text, u"", u"", 0,
-                                         0, 0, 0, 0, 0, TTirovaProductItemList());
+        auto order = std::make_unique<T>(0, u"N", u"", u"", u"", u"", u"", u"", u"", u"", u"", c.text, u"", u"", 0, 0,
+                                         0, 0, 0, 0, TTirovaProductItemList());
         EXPECT_EQ(order->GetDeliveryDates(c.wanted), c.expected);
     }
 }

@@ -73,8 +73,8 @@ inline TLineMutation MoveBefore(std::u16string what, std::u16string before)
 inline TLineMutation InsertBefore(std::u16string before, std::u16string line)
 {
     return [before, line](std::vector<std::u16string>& lines) {
-        const auto at = std::find_if(lines.begin(), lines.end(),
-                                     [&](const std::u16string& l) { return l.starts_with(before); });
+        const auto at
+            = std::find_if(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.starts_with(before); });
         lines.insert(at, line);
     };
 }
@@ -83,14 +83,13 @@ inline TLineMutation InsertBefore(std::u16string before, std::u16string line)
 inline TLineMutation RemoveBetween(std::u16string from, std::u16string to)
 {
     return [from, to](std::vector<std::u16string>& lines) {
-        auto first = std::find_if(lines.begin(), lines.end(),
-                                  [&](const std::u16string& l) { return l.starts_with(from); });
+        auto first
+            = std::find_if(lines.begin(), lines.end(), [&](const std::u16string& l) { return l.starts_with(from); });
         if (first == lines.end()) {
             return;
         }
         ++first;
-        const auto last =
-            std::find_if(first, lines.end(), [&](const std::u16string& l) { return l.starts_with(to); });
+        const auto last = std::find_if(first, lines.end(), [&](const std::u16string& l) { return l.starts_with(to); });
         lines.erase(first, last);
     };
 }

@@ -41,11 +41,12 @@ TEST(OrderParserLines, SplitsNameAndKana)
 
 TEST(OrderParserLines, SplitsPostAndAddress)
 {
-    EXPECT_EQ(SplitPostAndAddress(u"100-0001 東京都千代田区"), std::make_pair(std::u16string(u"100-0001"),
-                                                                             std::u16string(u"東京都千代田区")));
-    EXPECT_EQ(SplitPostAndAddress(u"100-0001  東京都"), std::make_pair(std::u16string(u"100-0001"),
-                                                                      std::u16string(u" 東京都")));
-    EXPECT_EQ(SplitPostAndAddress(u"東京都千代田区"), std::make_pair(std::u16string(), std::u16string(u"東京都千代田区")));
+    EXPECT_EQ(SplitPostAndAddress(u"100-0001 東京都千代田区"),
+              std::make_pair(std::u16string(u"100-0001"), std::u16string(u"東京都千代田区")));
+    EXPECT_EQ(SplitPostAndAddress(u"100-0001  東京都"),
+              std::make_pair(std::u16string(u"100-0001"), std::u16string(u" 東京都")));
+    EXPECT_EQ(SplitPostAndAddress(u"東京都千代田区"),
+              std::make_pair(std::u16string(), std::u16string(u"東京都千代田区")));
 }
 
 TEST(OrderParserLines, ReadsYenAmounts)

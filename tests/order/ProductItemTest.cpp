@@ -27,8 +27,7 @@ TTirovaProductItemList List(std::vector<std::unique_ptr<TTirovaProductItem>> ite
     return TTirovaProductItemList(std::move(items));
 }
 
-template <class... T>
-std::vector<std::unique_ptr<TTirovaProductItem>> Items(T... items)
+template <class... T> std::vector<std::unique_ptr<TTirovaProductItem>> Items(T... items)
 {
     std::vector<std::unique_ptr<TTirovaProductItem>> list;
     (list.push_back(std::move(items)), ...);

@@ -111,8 +111,8 @@ TEST(TirovaCancelParser, FirstMarkerLineChoosesTheLayout)
     const auto both = TTirovaCancelParser::Parse(TFakeMail({}, {u"[受注番号] 注文番号:9", u"注文番号:7"}));
     ASSERT_TRUE(both);
     EXPECT_EQ(both->GetNumber(), u"7");
-    const auto layout3 = TTirovaCancelParser::Parse(
-        TFakeMail({}, {u"[受付番号] 5", u"[受付日時] 2024/1/6", u"[受注番号] 6"}));
+    const auto layout3
+        = TTirovaCancelParser::Parse(TFakeMail({}, {u"[受付番号] 5", u"[受付日時] 2024/1/6", u"[受注番号] 6"}));
     ASSERT_TRUE(layout3);
     EXPECT_EQ(layout3->GetNumber(), u"5");
 }
@@ -162,7 +162,8 @@ const TCancelMutation kCancelMutations[] = {
          EXPECT_EQ(c.GetTax(), u"80");
          EXPECT_EQ(c.GetShippingCost(), u"");
      }},
-    {"layout3_shipping_without_blank", "cancel-layout3.eml", ReplaceLines(u"税額計", u"税額計 80（円） 送料計500（円）"),
+    {"layout3_shipping_without_blank", "cancel-layout3.eml",
+     ReplaceLines(u"税額計", u"税額計 80（円） 送料計500（円）"),
      [](const TTirovaCancelItem& c) { EXPECT_EQ(c.GetShippingCost(), u"500"); }},
     {"layout3_total_without_yen", "cancel-layout3.eml", ReplaceLines(u"合計", u"合計 6,456円"),
      [](const TTirovaCancelItem& c) { EXPECT_EQ(c.GetTotal(), u""); }},

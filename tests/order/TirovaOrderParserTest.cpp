@@ -97,11 +97,12 @@ TEST(TirovaOrderParser, ReadsTheOrderConfirmationFieldByField)
     ASSERT_EQ(receivers[1].GetProducts().GetCount(), 1);
     EXPECT_EQ(receivers[1].GetProducts().GetItem(0), sweets);
 
-    const auto dates = order->GetDeliveryDates({TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime,
-                                                TTirovaOrderItem::ddtNote});
-    EXPECT_EQ(dates, (TTirovaOrderItem::TDeliveryDates{{TTirovaOrderItem::ddtDay, u"1月10日(水)"},
-                                                       {TTirovaOrderItem::ddtTime, u"午前中"},
-                                                       {TTirovaOrderItem::ddtNote, u"不在時は宅配ボックスへ"}}));
+    const auto dates
+        = order->GetDeliveryDates({TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote});
+    EXPECT_EQ(dates,
+              (TTirovaOrderItem::TDeliveryDates{{TTirovaOrderItem::ddtDay, u"1月10日(水)"},
+                                                {TTirovaOrderItem::ddtTime, u"午前中"},
+                                                {TTirovaOrderItem::ddtNote, u"不在時は宅配ボックスへ"}}));
 }
 
 // What a changed line does to the order confirmation: no record, or a record whose one field shows it.
@@ -211,9 +212,9 @@ TEST(TirovaOrderParser, ItemBlockThatBreaksOffReadsNothingBeyondIt)
     EXPECT_TRUE(TTirovaOrderParser::ParseItems({u"[送付先] 山田 様"}).empty());
     EXPECT_TRUE(TTirovaOrderParser::ParseItems({u"[送付先] 山田 様", s11 + u"〒1 A"}).empty());
     EXPECT_TRUE(TTirovaOrderParser::ParseItems({u"A", u"色:赤"}).empty());
-    const auto products = TTirovaOrderParser::ParseItems(
-        {u"[送付先] 山田 様", s11 + u"〒1 A", s11 + u"(TEL) 1", u"[商品]", u"B", u"価格  1(円) x 1(個) = 1(円)",
-         u"[ラッピング]", u"(A:B)"});
+    const auto products
+        = TTirovaOrderParser::ParseItems({u"[送付先] 山田 様", s11 + u"〒1 A", s11 + u"(TEL) 1", u"[商品]", u"B",
+                                          u"価格  1(円) x 1(個) = 1(円)", u"[ラッピング]", u"(A:B)"});
     ASSERT_EQ(products.size(), 1u);
     EXPECT_EQ(products[0]->GetCustomerTel(), u"1");
     EXPECT_EQ(products[0]->GetWrappings().GetCount(), 0);
@@ -224,8 +225,7 @@ TEST(TirovaOrderParser, ShipToBelongsToTheFirstProductAfterIt)
     const std::u16string s11(11, u' ');
     const auto products = TTirovaOrderParser::ParseItems(
         {u"[送付先] 山田 様", s11 + u"〒1 A", s11 + u"(TEL) 2", u"[商品]", u"A", u"", u"価格  1(円) x 1(個) = 1(円)",
-         u"----------", u"B",
-         u"価格  2(円) x 1(個) = 2(円)", u"C", u"[商品]", u"D", u"価格  3(円) x 1(個) = 3(円)"});
+         u"----------", u"B", u"価格  2(円) x 1(個) = 2(円)", u"C", u"[商品]", u"D", u"価格  3(円) x 1(個) = 3(円)"});
     ASSERT_EQ(products.size(), 3u);
     EXPECT_EQ(products[0]->GetCustomerName(), u"山田");
     // the line tested for the noshi heading is not consumed when it is none
@@ -253,8 +253,7 @@ TEST(TirovaOrderParser, ReadsTheMobileOrder)
         MutatedFixture("mobile-order.eml", ReplaceLines(u"[受注番号]", u"[受注番号]")));
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->GetNumber(), u"");
-    EXPECT_EQ(TTirovaOrderParser::ParseMobile(MutatedFixture("mobile-order.eml", RemoveLines(u"[受注番号]"))),
-              nullptr);
+    EXPECT_EQ(TTirovaOrderParser::ParseMobile(MutatedFixture("mobile-order.eml", RemoveLines(u"[受注番号]"))), nullptr);
 }
 
 } // namespace

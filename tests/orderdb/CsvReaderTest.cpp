@@ -20,25 +20,25 @@ TEST(CsvReadData, ReadsCellsAndQuotes)
         TCsv::TRows expected;
     };
     const TCase cases[] = {
-        { "short_row_filled", u"a,b\nc", 0, { { u"a", u"b" }, { u"c", u"" } } },
-        { "quoted_comma_break_quote", u"\"x,\ny\"\"z\",w", 0, { { u"x,\ny\"z", u"w" } } },
-        { "crlf_like_lf", u"a\r\nb\r\n", 0, { { u"a" }, { u"b" } } },
-        { "cr_vanishes_inside_quotes", u"\"a\r\nb\"", 0, { { u"a\nb" } } },
-        { "tab_stays", u"a\tb", 0, { { u"a\tb" } } },
-        { "controls_dropped",
-          u"a\x01\x7F\x80"
-          u"b\u3000",
-          0,
-          { { u"ab\u3000" } } },
-        { "vertical_tab_is_line_feed", u"a\vb", 0, { { u"a" }, { u"b" } } },
-        { "quote_in_plain_cell", u"a\"b", 0, { { u"a\"b" } } },
-        { "text_after_closing_quote", u"\"a\"b,c", 0, { { u"ab", u"c" } } },
-        { "empty_middle_cell", u"a,,b", 0, { { u"a", u"", u"b" } } },
-        { "trailing_column_and_lines_vanish", u"a,\n\n\n", 0, { { u"a" } } },
-        { "empty_rows_before_data_stay", u"\n\nx", 0, { {}, {}, { u"x" } } },
-        { "header_rows_dropped", u"h1\nh2\nd", 2, { { u"d" } } },
-        { "more_header_rows_than_rows", u"h1\nh2", 5, {} },
-        { "empty_text", u"", 0, {} },
+        {"short_row_filled", u"a,b\nc", 0, {{u"a", u"b"}, {u"c", u""}}},
+        {"quoted_comma_break_quote", u"\"x,\ny\"\"z\",w", 0, {{u"x,\ny\"z", u"w"}}},
+        {"crlf_like_lf", u"a\r\nb\r\n", 0, {{u"a"}, {u"b"}}},
+        {"cr_vanishes_inside_quotes", u"\"a\r\nb\"", 0, {{u"a\nb"}}},
+        {"tab_stays", u"a\tb", 0, {{u"a\tb"}}},
+        {"controls_dropped",
+         u"a\x01\x7F\x80"
+         u"b\u3000",
+         0,
+         {{u"ab\u3000"}}},
+        {"vertical_tab_is_line_feed", u"a\vb", 0, {{u"a"}, {u"b"}}},
+        {"quote_in_plain_cell", u"a\"b", 0, {{u"a\"b"}}},
+        {"text_after_closing_quote", u"\"a\"b,c", 0, {{u"ab", u"c"}}},
+        {"empty_middle_cell", u"a,,b", 0, {{u"a", u"", u"b"}}},
+        {"trailing_column_and_lines_vanish", u"a,\n\n\n", 0, {{u"a"}}},
+        {"empty_rows_before_data_stay", u"\n\nx", 0, {{}, {}, {u"x"}}},
+        {"header_rows_dropped", u"h1\nh2\nd", 2, {{u"d"}}},
+        {"more_header_rows_than_rows", u"h1\nh2", 5, {}},
+        {"empty_text", u"", 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +59,7 @@ TEST(CsvReadData, LoadsFilesOfEitherEncoding)
     TTestTempFolder folder;
     WriteBytes(folder / "sjis.csv", "\x92\x8D\x95\xB6,\"a\r\nb\"\r\nx\r\n");
     WriteBytes(folder / "utf8.csv", kUtf8Bom + "注文,\"a\r\nb\"\r\nx\r\n");
-    for (const char* name : { "sjis.csv", "utf8.csv" }) {
+    for (const char* name : {"sjis.csv", "utf8.csv"}) {
         SCOPED_TRACE(name);
         TCsv csv;
         ASSERT_TRUE(csv.LoadFromFile(PathText(folder / name)));
@@ -95,11 +95,11 @@ TEST(CsvReadData, GivesRowsWithTheirIndexes)
 {
     TCsv csv;
     ASSERT_TRUE(csv.LoadFromString(u"a\nb\nc", 0));
-    EXPECT_EQ(csv.GetRows({ 2, 0 }), (TCsv::TRows { { u"c" }, { u"a" } }));
-    const auto pairs = csv.GetRowsWithRow({ 1 });
+    EXPECT_EQ(csv.GetRows({2, 0}), (TCsv::TRows{{u"c"}, {u"a"}}));
+    const auto pairs = csv.GetRowsWithRow({1});
     ASSERT_EQ(pairs.size(), 1u);
     EXPECT_EQ(pairs[0].first, 1);
-    EXPECT_EQ(pairs[0].second, TStringDynArray { u"b" });
+    EXPECT_EQ(pairs[0].second, TStringDynArray{u"b"});
     EXPECT_EQ(csv.GetRowsWithRow().size(), 3u);
     EXPECT_EQ(csv.GetRowsWithRow()[2].first, 2);
 }
@@ -111,8 +111,8 @@ TEST(CsvParser, ReadsRowsByColumnName)
     const auto data = TCSVParser::LoadFromFile(PathText(folder / "data.csv"));
     ASSERT_TRUE(data->GetIsOk());
     EXPECT_EQ(data->GetRowCount(), 2);
-    EXPECT_TRUE(data->IsHeaderContains({ u"id", u"name" }));
-    EXPECT_FALSE(data->IsHeaderContains({ u"id", u"price" }));
+    EXPECT_TRUE(data->IsHeaderContains({u"id", u"name"}));
+    EXPECT_FALSE(data->IsHeaderContains({u"id", u"price"}));
     // a name that comes twice keeps its first column
     EXPECT_EQ(data->GetRow(0).GetCell(u"id"), u"1");
     EXPECT_EQ(data->GetRow(1).GetCell(u"name"), u"pear, green");
@@ -123,7 +123,7 @@ TEST(CsvParser, ReadsRowsByColumnName)
     std::vector<std::u16string> names;
     for (auto rows = data->GetEnumerator(); rows.MoveNext();)
         names.push_back(rows.GetCurrent().GetCell(u"name"));
-    EXPECT_EQ(names, (std::vector<std::u16string> { u"apple", u"pear, green" }));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"apple", u"pear, green"}));
 }
 
 TEST(CsvParser, HeaderOnlyOrUnreadableFileHasNoRows)
@@ -147,8 +147,7 @@ TEST(CsvColumnNames, CountsInBijectiveBase26)
         std::int32_t index;
         std::u16string name;
     };
-    const TCase cases[]
-        = { { 0, u"A" }, { 25, u"Z" }, { 26, u"AA" }, { 701, u"ZZ" }, { 702, u"AAA" }, { 16383, u"XFD" } };
+    const TCase cases[] = {{0, u"A"}, {25, u"Z"}, {26, u"AA"}, {701, u"ZZ"}, {702, u"AAA"}, {16383, u"XFD"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(TCsvUtility::GetColName(c.index), c.name);
@@ -159,7 +158,7 @@ TEST(CsvColumnNames, CountsInBijectiveBase26)
     EXPECT_EQ(TCsvUtility::GetColName(16384), u"");
     EXPECT_EQ(TCsvUtility::GetColIndex(u"a"), 0);
     EXPECT_EQ(TCsvUtility::GetColIndex(u"xfd"), 16383);
-    for (const std::u16string bad : { u"XFE", u"A1", u"", u"ＡＢ", u"ZZZZZZZZZZZZZZZZ" }) {
+    for (const std::u16string bad : {u"XFE", u"A1", u"", u"ＡＢ", u"ZZZZZZZZZZZZZZZZ"}) {
         SCOPED_TRACE(Utf16ToUtf8(bad));
         EXPECT_EQ(TCsvUtility::GetColIndex(bad), -1);
     }
@@ -167,12 +166,12 @@ TEST(CsvColumnNames, CountsInBijectiveBase26)
 
 TEST(CsvColumnNames, ListsNamesWithPrefixAndSuffix)
 {
-    EXPECT_EQ(TCsvUtility::GetColNames(3, u"[", u"]"), (std::vector<std::u16string> { u"[A]", u"[B]", u"[C]" }));
+    EXPECT_EQ(TCsvUtility::GetColNames(3, u"[", u"]"), (std::vector<std::u16string>{u"[A]", u"[B]", u"[C]"}));
     EXPECT_TRUE(TCsvUtility::GetColNames(-5).empty());
     EXPECT_EQ(TCsvUtility::GetColNames(20000).size(), 16384u);
-    std::vector<std::u16string> names { u"first" };
+    std::vector<std::u16string> names{u"first"};
     TCsvUtility::GetColNames(2, names);
-    EXPECT_EQ(names, (std::vector<std::u16string> { u"first", u"A", u"B" }));
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"first", u"A", u"B"}));
     const auto all = TCsvUtility::GetAllColNames();
     ASSERT_EQ(all.size(), 16384u);
     EXPECT_EQ(all.back(), u"XFD");

@@ -22,22 +22,22 @@ TEST(CsvRowToText, CleansAndQuotesCells)
         std::u16string expected;
     };
     const TCase cases[] = {
-        { "breaks_become_lf", { u"one\r\ntwo\rthree" }, u"\n", TCsvUtility::cqDefault, u"\"one\ntwo\nthree\"" },
-        { "breaks_become_crlf", { u"one\r\ntwo\rthree" }, u"\r\n", TCsvUtility::cqDefault, u"\"one\r\ntwo\r\nthree\"" },
-        { "nul_removed", { std::u16string(u"a\0b\0", 4) }, u"\n", TCsvUtility::cqDefault, u"ab" },
-        { "quote_doubled", { u"say \"hi\"" }, u"\n", TCsvUtility::cqDefault, u"\"say \"\"hi\"\"\"" },
-        { "blank_quoted", { u"a b", u"x" }, u"\n", TCsvUtility::cqDefault, u"\"a b\",x" },
-        { "thousands_comma_quoted", { u"1,980" }, u"\n", TCsvUtility::cqDefault, u"\"1,980\"" },
-        { "tab_quoted", { u"a\tb" }, u"\n", TCsvUtility::cqDefault, u"\"a\tb\"" },
-        { "japanese_plain", { u"注文番号", u"全角　空白" }, u"\n", TCsvUtility::cqDefault, u"注文番号,全角　空白" },
-        { "one_empty_cell", { u"" }, u"\n", TCsvUtility::cqDefault, u"\"\"" },
-        { "empty_cells_inside", { u"a", u"", u"b", u"" }, u"\n", TCsvUtility::cqDefault, u"a,,b," },
-        { "no_cells", {}, u"\n", TCsvUtility::cqDefault, u"" },
-        { "all", { u"a", u"", u"q\"" }, u"\n", TCsvUtility::cqAll, u"\"a\",\"\",\"q\"\"\"" },
-        { "all_one_empty", { u"" }, u"\n", TCsvUtility::cqAll, u"\"\"" },
-        { "blank", { u"a", u"", u"b" }, u"\n", TCsvUtility::cqBlank, u"\"a\",,\"b\"" },
-        { "blank_one_empty", { u"" }, u"\n", TCsvUtility::cqBlank, u"" },
-        { "none", { u"a b", u"c,d" }, u"\n", TCsvUtility::cqNone, u"a b,c,d" },
+        {"breaks_become_lf", {u"one\r\ntwo\rthree"}, u"\n", TCsvUtility::cqDefault, u"\"one\ntwo\nthree\""},
+        {"breaks_become_crlf", {u"one\r\ntwo\rthree"}, u"\r\n", TCsvUtility::cqDefault, u"\"one\r\ntwo\r\nthree\""},
+        {"nul_removed", {std::u16string(u"a\0b\0", 4)}, u"\n", TCsvUtility::cqDefault, u"ab"},
+        {"quote_doubled", {u"say \"hi\""}, u"\n", TCsvUtility::cqDefault, u"\"say \"\"hi\"\"\""},
+        {"blank_quoted", {u"a b", u"x"}, u"\n", TCsvUtility::cqDefault, u"\"a b\",x"},
+        {"thousands_comma_quoted", {u"1,980"}, u"\n", TCsvUtility::cqDefault, u"\"1,980\""},
+        {"tab_quoted", {u"a\tb"}, u"\n", TCsvUtility::cqDefault, u"\"a\tb\""},
+        {"japanese_plain", {u"注文番号", u"全角　空白"}, u"\n", TCsvUtility::cqDefault, u"注文番号,全角　空白"},
+        {"one_empty_cell", {u""}, u"\n", TCsvUtility::cqDefault, u"\"\""},
+        {"empty_cells_inside", {u"a", u"", u"b", u""}, u"\n", TCsvUtility::cqDefault, u"a,,b,"},
+        {"no_cells", {}, u"\n", TCsvUtility::cqDefault, u""},
+        {"all", {u"a", u"", u"q\""}, u"\n", TCsvUtility::cqAll, u"\"a\",\"\",\"q\"\"\""},
+        {"all_one_empty", {u""}, u"\n", TCsvUtility::cqAll, u"\"\""},
+        {"blank", {u"a", u"", u"b"}, u"\n", TCsvUtility::cqBlank, u"\"a\",,\"b\""},
+        {"blank_one_empty", {u""}, u"\n", TCsvUtility::cqBlank, u""},
+        {"none", {u"a b", u"c,d"}, u"\n", TCsvUtility::cqNone, u"a b,c,d"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,7 +47,7 @@ TEST(CsvRowToText, CleansAndQuotesCells)
 
 TEST(CsvRowToText, CsvToTextEndsEveryRow)
 {
-    EXPECT_EQ(TCsvUtility::CsvToText({ { u"a", u"b c" }, { u"" } }, u"\n"), u"a,\"b c\"\r\n\"\"\r\n");
+    EXPECT_EQ(TCsvUtility::CsvToText({{u"a", u"b c"}, {u""}}, u"\n"), u"a,\"b c\"\r\n\"\"\r\n");
     EXPECT_EQ(TCsvUtility::CsvToText({}, u"\n"), u"");
 }
 
@@ -72,15 +72,15 @@ TEST_F(CsvSaveFile, OpensByModeAndExistingContent)
         std::string expected;
     };
     const TCase cases[] = {
-        { "overwrite_utf8", "old\r\n", true, 65001, true, kUtf8Bom + "a\r\n" },
-        { "overwrite_ansi", "old\r\n", true, 0, true, "a\r\n" },
-        { "append_missing_utf8", nullptr, false, 65001, true, kUtf8Bom + "a\r\n" },
-        { "append_empty_file", "", false, 65001, true, "a\r\n" },
-        { "append_after_rows", "old\r\n", false, 65001, false, "old\r\na\r\n" },
-        { "append_after_lf", "old\n", false, 0, false, "old\na\r\n" },
-        { "append_after_unended_line", "old", false, 65001, false, "old\r\na\r\n" },
-        { "append_after_lone_cr", "old\r", false, 0, false, "old\r\na\r\n" },
-        { "append_to_bom_only", "\xEF\xBB\xBF", false, 65001, true, kUtf8Bom + "a\r\n" },
+        {"overwrite_utf8", "old\r\n", true, 65001, true, kUtf8Bom + "a\r\n"},
+        {"overwrite_ansi", "old\r\n", true, 0, true, "a\r\n"},
+        {"append_missing_utf8", nullptr, false, 65001, true, kUtf8Bom + "a\r\n"},
+        {"append_empty_file", "", false, 65001, true, "a\r\n"},
+        {"append_after_rows", "old\r\n", false, 65001, false, "old\r\na\r\n"},
+        {"append_after_lf", "old\n", false, 0, false, "old\na\r\n"},
+        {"append_after_unended_line", "old", false, 65001, false, "old\r\na\r\n"},
+        {"append_after_lone_cr", "old\r", false, 0, false, "old\r\na\r\n"},
+        {"append_to_bom_only", "\xEF\xBB\xBF", false, 65001, true, kUtf8Bom + "a\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +91,7 @@ TEST_F(CsvSaveFile, OpensByModeAndExistingContent)
         TCsvSaveFile file(File(), u"\n", c.codePage, TCsvUtility::cqDefault);
         ASSERT_TRUE(file.Open(c.isNew));
         EXPECT_EQ(file.IsNewFile(), c.expectNew);
-        EXPECT_TRUE(file.Write(TStringDynArray { u"a" }));
+        EXPECT_TRUE(file.Write(TStringDynArray{u"a"}));
         file.Close();
         EXPECT_EQ(Bytes(), c.expected);
     }
@@ -99,7 +99,7 @@ TEST_F(CsvSaveFile, OpensByModeAndExistingContent)
 
 TEST_F(CsvSaveFile, WritesTheCodePage)
 {
-    const TStringDynArray row { u"注文", u"①㈱" };
+    const TStringDynArray row{u"注文", u"①㈱"};
     {
         TCsvSaveFile ansi(File("ansi.csv"), u"\n", 0, TCsvUtility::cqDefault);
         ASSERT_TRUE(ansi.Open(true));
@@ -124,7 +124,7 @@ TEST_F(CsvSaveFile, ReportsWhatCannotBeOpened)
 
     TCsvSaveFile missingFolder(PathText(m_folder / "no" / "out.csv"), u"\n", 0, TCsvUtility::cqDefault);
     EXPECT_FALSE(missingFolder.Open(false));
-    EXPECT_FALSE(missingFolder.Write(TStringDynArray { u"a" }));
+    EXPECT_FALSE(missingFolder.Write(TStringDynArray{u"a"}));
 
     std::filesystem::create_directory(m_folder / "folder.csv");
     TCsvSaveFile folder(File("folder.csv"), u"\n", 0, TCsvUtility::cqDefault);
@@ -150,11 +150,11 @@ TEST_F(CsvSaveFile, ReportsFailedWrites)
         GTEST_SKIP() << "no /dev/full to fill";
     TCsvSaveFile ansi(u"/dev/full", u"\n", 0, TCsvUtility::cqDefault);
     ASSERT_TRUE(ansi.Open(true));
-    EXPECT_FALSE(ansi.Write(TStringDynArray { u"a" }));
+    EXPECT_FALSE(ansi.Write(TStringDynArray{u"a"}));
     // the byte-order mark is the first thing that cannot be written
     TCsvSaveFile utf8(u"/dev/full", u"\n", 65001, TCsvUtility::cqDefault);
     EXPECT_FALSE(utf8.Open(true));
-    EXPECT_FALSE(utf8.Write(TStringDynArray { u"a" }));
+    EXPECT_FALSE(utf8.Write(TStringDynArray{u"a"}));
 }
 
 TEST_F(CsvSaveFile, WritesTheFirstOfSeveralRowsByTheHeaderRule)
@@ -167,12 +167,12 @@ TEST_F(CsvSaveFile, WritesTheFirstOfSeveralRowsByTheHeaderRule)
         bool writeRowName;
         std::string expected;
     };
-    const std::vector<TStringDynArray> rows { { u"head" }, { u"1" }, { u"2" } };
+    const std::vector<TStringDynArray> rows{{u"head"}, {u"1"}, {u"2"}};
     const TCase cases[] = {
-        { "new_file_with_header", false, true, true, "head\r\n1\r\n2\r\n" },
-        { "appended_skips_header", true, true, true, "old\r\n1\r\n2\r\n" },
-        { "new_file_header_unwanted", false, true, false, "1\r\n2\r\n" },
-        { "no_header_row", true, false, false, "old\r\nhead\r\n1\r\n2\r\n" },
+        {"new_file_with_header", false, true, true, "head\r\n1\r\n2\r\n"},
+        {"appended_skips_header", true, true, true, "old\r\n1\r\n2\r\n"},
+        {"new_file_header_unwanted", false, true, false, "1\r\n2\r\n"},
+        {"no_header_row", true, false, false, "old\r\nhead\r\n1\r\n2\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,9 +189,9 @@ TEST_F(CsvSaveFile, WritesTheFirstOfSeveralRowsByTheHeaderRule)
 
 TEST_F(CsvSaveFile, SaveToFileWritesAnsiRows)
 {
-    TCsvUtility::SaveToFile(File(), { { u"名前", u"a b" }, { u"x" } }, u"\r\n", true);
+    TCsvUtility::SaveToFile(File(), {{u"名前", u"a b"}, {u"x"}}, u"\r\n", true);
     EXPECT_EQ(Bytes(), "\x96\xBC\x91\x4F,\"a b\"\r\nx\r\n");
-    TCsvUtility::SaveToFile(File(), { { u"名前" }, { u"y" } }, u"\r\n", false);
+    TCsvUtility::SaveToFile(File(), {{u"名前"}, {u"y"}}, u"\r\n", false);
     EXPECT_EQ(Bytes(), "\x96\xBC\x91\x4F,\"a b\"\r\nx\r\ny\r\n");
 }
 
@@ -213,9 +213,9 @@ TEST_F(CsvSaveFile, BacksUpBesideTheFile)
 
 TEST_F(CsvSaveFile, RowsReadBackAsWritten)
 {
-    const std::vector<TStringDynArray> rows {
-        { u"a,b", u"say \"hi\"", u"line\nbreak", u"" },
-        { u"注文", u"  blanks  ", u"tab\there", u"," },
+    const std::vector<TStringDynArray> rows{
+        {u"a,b", u"say \"hi\"", u"line\nbreak", u""},
+        {u"注文", u"  blanks  ", u"tab\there", u","},
     };
     TCsvSaveFile file(File(), u"\n", 65001, TCsvUtility::cqDefault);
     ASSERT_TRUE(file.Open(true));

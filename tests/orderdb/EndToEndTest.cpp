@@ -25,7 +25,7 @@ namespace {
 using OrderItem::TTirovaOrderItem;
 
 const std::filesystem::path kFixtures = std::filesystem::path(TOVREN_FIXTURES) / "orderdb";
-const char* const kCsvFiles[] = { "order.csv", "item.csv", "cancel.csv" };
+const char* const kCsvFiles[] = {"order.csv", "item.csv", "cancel.csv"};
 
 struct TSettings
 {
@@ -34,10 +34,10 @@ struct TSettings
     TFieldOptions fieldOptions;
 };
 
-const TSettings kPlain { {}, {}, TFieldOptions() };
-const TSettings kEverything { { u"色", u"ｻｲｽﾞ", u"容量" },
-                              { TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote },
-                              TFieldOptions({ TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost }) };
+const TSettings kPlain{{}, {}, TFieldOptions()};
+const TSettings kEverything{{u"色", u"ｻｲｽﾞ", u"容量"},
+                            {TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote},
+                            TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost})};
 
 std::vector<std::filesystem::path> Mails()
 {
@@ -111,14 +111,14 @@ struct TEndToEndCase
 };
 
 const TEndToEndCase kCases[] = {
-    { "ansi_overwrite", &kPlain, { { 0, true } }, { { "order.csv", "old\r\n" }, { "cancel.csv", "old" } } },
-    { "utf8_new_files", &kEverything, { { 65001, false } }, {} },
-    { "utf8_appended", &kEverything, { { 65001, true }, { 65001, false } }, {} },
+    {"ansi_overwrite", &kPlain, {{0, true}}, {{"order.csv", "old\r\n"}, {"cancel.csv", "old"}}},
+    {"utf8_new_files", &kEverything, {{65001, false}}, {}},
+    {"utf8_appended", &kEverything, {{65001, true}, {65001, false}}, {}},
     // an existing empty file gets its header row, a last line without a line end is ended first
-    { "ansi_appended",
-      &kPlain,
-      { { 0, false } },
-      { { "order.csv", "earlier,row" }, { "item.csv", "" }, { "cancel.csv", "earlier\r\n" } } },
+    {"ansi_appended",
+     &kPlain,
+     {{0, false}},
+     {{"order.csv", "earlier,row"}, {"item.csv", ""}, {"cancel.csv", "earlier\r\n"}}},
 };
 
 class EndToEnd : public ::testing::TestWithParam<TEndToEndCase>

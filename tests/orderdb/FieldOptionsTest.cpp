@@ -14,18 +14,18 @@ TEST(FieldOptions, ReadsCommaTextInAnyForm)
         TOptions expected;
     };
     const TCase cases[] = {
-        { "both_ascending", u"1,2", { TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost } },
-        { "both_descending", u"2,1", { TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost } },
-        { "blank_separated", u"2 1", { TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost } },
-        { "repeated", u"1,1,2,2", { TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost } },
-        { "quoted", u"\"2\",\"1\"", { TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost } },
-        { "other_value_skipped", u"1,3", { TFieldOptions::foWrapping } },
-        { "only_others", u"0,3,-1,x", {} },
-        { "empty", u"", {} },
+        {"both_ascending", u"1,2", {TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}},
+        {"both_descending", u"2,1", {TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}},
+        {"blank_separated", u"2 1", {TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}},
+        {"repeated", u"1,1,2,2", {TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}},
+        {"quoted", u"\"2\",\"1\"", {TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}},
+        {"other_value_skipped", u"1,3", {TFieldOptions::foWrapping}},
+        {"only_others", u"0,3,-1,x", {}},
+        {"empty", u"", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TFieldOptions options({ TFieldOptions::foDeliveryCost });
+        TFieldOptions options({TFieldOptions::foDeliveryCost});
         options.FromString(c.text);
         EXPECT_EQ(options.GetOptions(), c.expected);
     }
@@ -50,6 +50,6 @@ TEST(FieldOptions, EqualityIgnoresTheOrderOfAdding)
     b.Add(TFieldOptions::foDeliveryCost).Add(TFieldOptions::foWrapping);
     EXPECT_EQ(a, b);
     EXPECT_TRUE(a.Has(TFieldOptions::foWrapping));
-    EXPECT_NE(a, TFieldOptions({ TFieldOptions::foWrapping }));
+    EXPECT_NE(a, TFieldOptions({TFieldOptions::foWrapping}));
 }
 } // namespace

@@ -19,7 +19,7 @@ protected:
     }
 };
 
-const TFieldOptions kBothOptions({ TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost });
+const TFieldOptions kBothOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost});
 
 TEST_F(OrderCsv, WritesOrderCellsThenProductSlots)
 {
@@ -28,15 +28,15 @@ TEST_F(OrderCsv, WritesOrderCellsThenProductSlots)
     order.products = {
         Product(u"ギフト (G-1)")
             .Price(1980, 2)
-            .Choices({ { u"色", u"赤" }, { u"カラー", u"青" }, { u"色", u"白" }, { u"ｻｲｽﾞ", u"L" } }),
+            .Choices({{u"色", u"赤"}, {u"カラー", u"青"}, {u"色", u"白"}, {u"ｻｲｽﾞ", u"L"}}),
         // a ship-to group takes the wrappings of its last product
         Product(u"タオル").Wrappings(
-            { TTirovaWrappingItem(u"包装紙", u"花柄", 300, 1, 300), TTirovaWrappingItem(u"のし", u"御祝", 0, 1, 0) }),
+            {TTirovaWrappingItem(u"包装紙", u"花柄", 300, 1, 300), TTirovaWrappingItem(u"のし", u"御祝", 0, 1, 0)}),
     };
     {
-        auto store = MakeStore({ u"色", u"ｻｲｽﾞ", u"なし" },
-                               { TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote },
-                               kBothOptions);
+        auto store
+            = MakeStore({u"色", u"ｻｲｽﾞ", u"なし"},
+                        {TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote}, kBothOptions);
         store->AddOrder(MakeOrder(order));
         store->SaveOrderCsv(File("order.csv"), 65001, true);
     }
@@ -45,40 +45,40 @@ TEST_F(OrderCsv, WritesOrderCellsThenProductSlots)
     EXPECT_EQ(rows[0].size(), 24u + 10 * 16);
     const TStringDynArray& row = rows[1];
     EXPECT_EQ(TStringDynArray(row.begin(), row.begin() + 24),
-              (TStringDynArray { u"100-0001",
-                                 u"2024-01-05 09:07:30",
-                                 u"山田 太郎",
-                                 u"ヤマダ タロウ",
-                                 u"〒100-0001",
-                                 u"東京都千代田区千代田1-1",
-                                 u"03-1234-5678",
-                                 u"buyer@example.jp",
-                                 u"代金引換",
-                                 u"利用しない",
-                                 u"宅配便",
-                                 u"1月10日\n午前中",
-                                 u"1月10日",
-                                 u"午前中",
-                                 u"",
-                                 u"",
-                                 u"テストショップ",
-                                 u"1000",
-                                 u"80",
-                                 u"500",
-                                 u"330",
-                                 u"0",
-                                 u"1910",
-                                 u"包装紙:花柄 300円\nのし:御祝 0円" }));
+              (TStringDynArray{u"100-0001",
+                               u"2024-01-05 09:07:30",
+                               u"山田 太郎",
+                               u"ヤマダ タロウ",
+                               u"〒100-0001",
+                               u"東京都千代田区千代田1-1",
+                               u"03-1234-5678",
+                               u"buyer@example.jp",
+                               u"代金引換",
+                               u"利用しない",
+                               u"宅配便",
+                               u"1月10日\n午前中",
+                               u"1月10日",
+                               u"午前中",
+                               u"",
+                               u"",
+                               u"テストショップ",
+                               u"1000",
+                               u"80",
+                               u"500",
+                               u"330",
+                               u"0",
+                               u"1910",
+                               u"包装紙:花柄 300円\nのし:御祝 0円"}));
     // choices by name in UTF-16 order, the first value of a name; the configured half-width name finds the
     // choice stored in full width
     EXPECT_EQ(TStringDynArray(row.begin() + 24, row.begin() + 24 + 16),
-              (TStringDynArray { u"ギフト (G-1)", u"G-1", u"カラー:青\nサイズ:L\n色:赤", u"赤", u"L", u"", u"1980",
-                                 u"2", u"3960", u"", u"", u"", u"", u"", u"", u"10" }));
+              (TStringDynArray{u"ギフト (G-1)", u"G-1", u"カラー:青\nサイズ:L\n色:赤", u"赤", u"L", u"", u"1980", u"2",
+                               u"3960", u"", u"", u"", u"", u"", u"", u"10"}));
     // the file's rows are read as equally long: the header's ten slots
     EXPECT_TRUE(std::all_of(row.begin() + 56, row.end(), [](const auto& cell) { return cell.empty(); }));
     EXPECT_EQ(TStringDynArray(row.begin() + 40, row.begin() + 56),
-              (TStringDynArray { u"タオル", u"", u"", u"", u"", u"", u"1000", u"1", u"1000", u"", u"", u"", u"", u"",
-                                 u"", u"10" }));
+              (TStringDynArray{u"タオル", u"", u"", u"", u"", u"", u"1000", u"1", u"1000", u"", u"", u"", u"", u"", u"",
+                               u"10"}));
 }
 
 TEST_F(OrderCsv, CountsCellsBySettingsAndProducts)
@@ -112,7 +112,7 @@ TEST_F(OrderCsv, WritesRowsInTheOrderOfTheMails)
 {
     {
         auto store = MakeStore();
-        for (const auto number : { u"300", u"100", u"200" }) {
+        for (const auto number : {u"300", u"100", u"200"}) {
             TOrder order;
             order.number = number;
             store->AddOrder(MakeOrder(order));
@@ -120,7 +120,7 @@ TEST_F(OrderCsv, WritesRowsInTheOrderOfTheMails)
         store->SaveOrderCsv(File("order.csv"), 0, true);
         store->SaveItemCsv(File("item.csv"), 0, true);
     }
-    for (const char* name : { "order.csv", "item.csv" }) {
+    for (const char* name : {"order.csv", "item.csv"}) {
         SCOPED_TRACE(name);
         const auto rows = Rows(name);
         ASSERT_EQ(rows.size(), 4u);
@@ -134,7 +134,7 @@ TEST_F(OrderCsv, WritesTheHeaderRowOnlyIntoANewOrEmptyFile)
     WriteBytes(m_folder / "empty.csv", "");
     {
         auto store = MakeStore();
-        store->AddOrder(MakeOrder(TOrder {}));
+        store->AddOrder(MakeOrder(TOrder{}));
         store->SaveOrderCsv(File("append.csv"), 0, false);
         store->SaveOrderCsv(File("empty.csv"), 65001, false);
     }
@@ -152,11 +152,11 @@ TEST_F(OrderCsv, ItemCsvHasARowPerProduct)
     none.number = u"100-0000";
     none.products = {};
     TOrder three;
-    three.products = { Product(u"A").Choices({ { u"ｻｲｽﾞ", u"S" } }), Product(u"B"),
-                       Product(u"C").Wrappings({ TTirovaWrappingItem(u"包装紙", u"花柄", 300, 1, 300),
-                                                 TTirovaWrappingItem(u"のし", u"御祝", 0, 1, 0) }) };
+    three.products = {Product(u"A").Choices({{u"ｻｲｽﾞ", u"S"}}), Product(u"B"),
+                      Product(u"C").Wrappings({TTirovaWrappingItem(u"包装紙", u"花柄", 300, 1, 300),
+                                               TTirovaWrappingItem(u"のし", u"御祝", 0, 1, 0)})};
     {
-        auto store = MakeStore({ u"ｻｲｽﾞ" }, {}, kBothOptions);
+        auto store = MakeStore({u"ｻｲｽﾞ"}, {}, kBothOptions);
         store->AddOrder(MakeOrder(none));
         store->AddOrder(MakeOrder(three));
         store->SaveItemCsv(File("item.csv"), 65001, true);
@@ -165,8 +165,8 @@ TEST_F(OrderCsv, ItemCsvHasARowPerProduct)
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].size(), 16u);
     EXPECT_EQ(rows[1],
-              (TStringDynArray { u"100-0001", u"A", u"", u"サイズ:S", u"S", u"1000", u"1", u"1000", u"", u"", u"", u"",
-                                 u"", u"", u"10", u"包装紙:花柄 300円\nのし:御祝 0円" }));
+              (TStringDynArray{u"100-0001", u"A", u"", u"サイズ:S", u"S", u"1000", u"1", u"1000", u"", u"", u"", u"",
+                               u"", u"", u"10", u"包装紙:花柄 300円\nのし:御祝 0円"}));
     for (std::size_t i = 1; i < 4; ++i)
         EXPECT_EQ(rows[i].back(), u"包装紙:花柄 300円\nのし:御祝 0円");
     EXPECT_EQ(rows[2][1], u"B");
@@ -176,14 +176,14 @@ TEST_F(OrderCsv, ItemCsvHasARowPerProduct)
 TEST_F(OrderCsv, ItemCsvWithoutChoiceNames)
 {
     {
-        auto store = MakeStore({}, {}, TFieldOptions({ TFieldOptions::foWrapping }));
-        store->AddOrder(MakeOrder(TOrder {}));
+        auto store = MakeStore({}, {}, TFieldOptions({TFieldOptions::foWrapping}));
+        store->AddOrder(MakeOrder(TOrder{}));
         store->SaveItemCsv(File("wrapping.csv"), 0, true);
     }
     {
         std::filesystem::remove(m_folder / "run.db");
         auto store = MakeStore();
-        store->AddOrder(MakeOrder(TOrder {}));
+        store->AddOrder(MakeOrder(TOrder{}));
         store->SaveItemCsv(File("plain.csv"), 0, true);
     }
     EXPECT_EQ(Rows("wrapping.csv")[1].size(), 15u);
@@ -195,8 +195,8 @@ TEST_F(OrderCsv, CancelCsvListsEachCancellationsOwnProducts)
 {
     {
         auto store = MakeStore();
-        store->AddCancel(MakeCancel(u"100-0001", { { u"A" }, { u"B" } }));
-        store->AddCancel(MakeCancel(u"100-0001", { { u"C" } }));
+        store->AddCancel(MakeCancel(u"100-0001", {{u"A"}, {u"B"}}));
+        store->AddCancel(MakeCancel(u"100-0001", {{u"C"}}));
         store->AddCancel(MakeCancel(u"100-0002", {}, u"12,345"));
         store->SaveCancelCsv(File("cancel.csv"), 0, true);
     }
@@ -204,12 +204,12 @@ TEST_F(OrderCsv, CancelCsvListsEachCancellationsOwnProducts)
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].size(), 96u);
     EXPECT_EQ(TStringDynArray(rows[1].begin(), rows[1].begin() + 16),
-              (TStringDynArray { u"100-0001", u"2024-01-06 10:00:00", u"山田 太郎", u"〒100-0001", u"東京都千代田区",
-                                 u"03-1234-5678", u"buyer@example.jp", u"代金引換", u"利用しない", u"宅配便", u"",
-                                 u"テストショップ", u"80", u"500", u"0", u"1,500" }));
+              (TStringDynArray{u"100-0001", u"2024-01-06 10:00:00", u"山田 太郎", u"〒100-0001", u"東京都千代田区",
+                               u"03-1234-5678", u"buyer@example.jp", u"代金引換", u"利用しない", u"宅配便", u"",
+                               u"テストショップ", u"80", u"500", u"0", u"1,500"}));
     EXPECT_EQ(
         TStringDynArray(rows[1].begin() + 16, rows[1].begin() + 24),
-        (TStringDynArray { u"A", u"1,000", u"1", u"1,000", u"山田 花子", u"〒530-0001", u"大阪府", u"06-1111-2222" }));
+        (TStringDynArray{u"A", u"1,000", u"1", u"1,000", u"山田 花子", u"〒530-0001", u"大阪府", u"06-1111-2222"}));
     EXPECT_EQ(rows[1][24], u"B");
     EXPECT_EQ(rows[2][16], u"C");
     EXPECT_EQ(rows[2][24], u"");
@@ -234,7 +234,7 @@ TEST_F(OrderCsv, EmptyRunGivesTheHeaderRowOnly)
 TEST_F(OrderCsv, FailuresNameTheFile)
 {
     auto store = MakeStore();
-    store->AddOrder(MakeOrder(TOrder {}));
+    store->AddOrder(MakeOrder(TOrder{}));
     const std::u16string missing = PathText(m_folder / "none" / "order.csv");
     const auto message = [](const auto& save) -> std::u16string {
         try {

@@ -24,30 +24,29 @@ TEST_F(OrderStore, StoresAnOrderWithItsRows)
     order.email = u"";
     order.products = {
         Product(u"ギフト (G-1)").Price(1980, 2).ShipTo(u"山田 花子"),
-        Product(u"タオル (T-9)").Choices({ { u"ｶﾗｰ", u"ｱｶ" }, { u"サイズ", u"L" } }),
-        Product(u"菓子 (S-3)").ShipTo(u"佐藤 次郎").Wrappings({ TTirovaWrappingItem(u"包装紙", u"無地", 200, 1, 200) }),
+        Product(u"タオル (T-9)").Choices({{u"ｶﾗｰ", u"ｱｶ"}, {u"サイズ", u"L"}}),
+        Product(u"菓子 (S-3)").ShipTo(u"佐藤 次郎").Wrappings({TTirovaWrappingItem(u"包装紙", u"無地", 200, 1, 200)}),
     };
     const TTirovaOrderItem record = MakeOrder(order);
-    const TTirovaOrderItem::TDeliveryDateTypes types { TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtNote };
+    const TTirovaOrderItem::TDeliveryDateTypes types{TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtNote};
     const auto parts = record.GetDeliveryDates(types);
     ASSERT_EQ(parts.at(TTirovaOrderItem::ddtDay), u"1月10日(水)");
     MakeStore({}, types)->AddOrder(record);
     EXPECT_EQ(Query(u"SELECT Number, Date, CustomerEmailAddress, Pref, DeliveryDate, DeliveryDateDay, "
                     u"DeliveryDateTime, DeliveryDateNote, Subtotal, DeliveryCost, Total, Amount FROM orders"),
-              (TTable { { u"100-0001", u"2024-01-02 00:05:00", u"", u"東京都", u"1月10日(水)\r\n午前中\r\n置き配",
-                          u"1月10日(水)", u"", parts.at(TTirovaOrderItem::ddtNote), u"1000", u"330", u"1910",
-                          Utf8ToUtf16(std::to_string(record.GetAmount())) } }));
+              (TTable{{u"100-0001", u"2024-01-02 00:05:00", u"", u"東京都", u"1月10日(水)\r\n午前中\r\n置き配",
+                       u"1月10日(水)", u"", parts.at(TTirovaOrderItem::ddtNote), u"1000", u"330", u"1910",
+                       Utf8ToUtf16(std::to_string(record.GetAmount()))}}));
     EXPECT_EQ(Query(u"SELECT RowNumber, Code, Price, Amount, Total, CustomerName FROM products ORDER BY rowid"),
-              (TTable { { u"0", u"G-1", u"1980", u"2", u"3960", u"山田 花子" },
-                        { u"1", u"T-9", u"1000", u"1", u"1000", u"" },
-                        { u"2", u"S-3", u"1000", u"1", u"1000", u"佐藤 次郎" } }));
+              (TTable{{u"0", u"G-1", u"1980", u"2", u"3960", u"山田 花子"},
+                      {u"1", u"T-9", u"1000", u"1", u"1000", u""},
+                      {u"2", u"S-3", u"1000", u"1", u"1000", u"佐藤 次郎"}}));
     // choice names are stored full-width, their values as they came
     EXPECT_EQ(Query(u"SELECT RowNumber, ChoiceNumber, Name, Value FROM product_choices ORDER BY rowid"),
-              (TTable { { u"1", u"0", u"カラー", u"ｱｶ" }, { u"1", u"1", u"サイズ", u"L" } }));
+              (TTable{{u"1", u"0", u"カラー", u"ｱｶ"}, {u"1", u"1", u"サイズ", u"L"}}));
     // the first ship-to group takes the wrappings of its last product, the second group's are not kept
-    EXPECT_EQ(Query(u"SELECT RowNumber, Classification, Name, Price, typeof(Price) FROM wrappings"), TTable {});
-    EXPECT_EQ(Query(u"SELECT typeof(CustomerEmailAddress), typeof(Remarks) FROM orders"),
-              (TTable { { u"text", u"text" } }));
+    EXPECT_EQ(Query(u"SELECT RowNumber, Classification, Name, Price, typeof(Price) FROM wrappings"), TTable{});
+    EXPECT_EQ(Query(u"SELECT typeof(CustomerEmailAddress), typeof(Remarks) FROM orders"), (TTable{{u"text", u"text"}}));
 }
 
 TEST_F(OrderStore, StoresTheWrappingsOfTheFirstShipToGroupOnly)
@@ -56,22 +55,22 @@ TEST_F(OrderStore, StoresTheWrappingsOfTheFirstShipToGroupOnly)
     order.products = {
         Product(u"A (A-1)")
             .ShipTo(u"山田 花子")
-            .Wrappings({ TTirovaWrappingItem(u"包装紙", u"花柄", 300, 1, 300),
-                         TTirovaWrappingItem(u"のし", u"御祝", 0, 2, 0) }),
-        Product(u"B (B-1)").ShipTo(u"佐藤 次郎").Wrappings({ TTirovaWrappingItem(u"包装紙", u"無地", 200, 1, 200) }),
+            .Wrappings(
+                {TTirovaWrappingItem(u"包装紙", u"花柄", 300, 1, 300), TTirovaWrappingItem(u"のし", u"御祝", 0, 2, 0)}),
+        Product(u"B (B-1)").ShipTo(u"佐藤 次郎").Wrappings({TTirovaWrappingItem(u"包装紙", u"無地", 200, 1, 200)}),
     };
     MakeStore()->AddOrder(MakeOrder(order));
-    EXPECT_EQ(Query(u"SELECT RowNumber, Classification, Name, Price, Amount, typeof(Price) FROM wrappings"),
-              (TTable { { u"0", u"包装紙", u"花柄", u"300", u"1", u"text" },
-                        { u"1", u"のし", u"御祝", u"0", u"2", u"text" } }));
+    EXPECT_EQ(
+        Query(u"SELECT RowNumber, Classification, Name, Price, Amount, typeof(Price) FROM wrappings"),
+        (TTable{{u"0", u"包装紙", u"花柄", u"300", u"1", u"text"}, {u"1", u"のし", u"御祝", u"0", u"2", u"text"}}));
 }
 
 TEST_F(OrderStore, KeepsTheFirstMailOfAnOrderNumber)
 {
     TOrder first;
-    first.products = { Product().Choices({ { u"色", u"赤" } }) };
+    first.products = {Product().Choices({{u"色", u"赤"}})};
     TOrder second = first;
-    second.products = { Product(u"別 (X-1)"), Product(u"別 (X-2)") };
+    second.products = {Product(u"別 (X-1)"), Product(u"別 (X-2)")};
     second.deliveryCost = 0;
     {
         auto store = MakeStore();
@@ -80,9 +79,9 @@ TEST_F(OrderStore, KeepsTheFirstMailOfAnOrderNumber)
         EXPECT_TRUE(store->Exists(u"100-0001", u"orders"));
         EXPECT_FALSE(store->Exists(u"100-0001 ", u"orders"));
     }
-    EXPECT_EQ(Query(u"SELECT COUNT(*), MIN(DeliveryCost) FROM orders"), (TTable { { u"1", u"330" } }));
-    EXPECT_EQ(Query(u"SELECT Code FROM products"), (TTable { { u"P-1" } }));
-    EXPECT_EQ(Query(u"SELECT COUNT(*) FROM product_choices"), (TTable { { u"1" } }));
+    EXPECT_EQ(Query(u"SELECT COUNT(*), MIN(DeliveryCost) FROM orders"), (TTable{{u"1", u"330"}}));
+    EXPECT_EQ(Query(u"SELECT Code FROM products"), (TTable{{u"P-1"}}));
+    EXPECT_EQ(Query(u"SELECT COUNT(*) FROM product_choices"), (TTable{{u"1"}}));
 }
 
 // An order whose products cannot be read once its orders row is written.
@@ -99,8 +98,7 @@ public:
 TEST_F(OrderStore, StoresNothingOfARecordThatFailsHalfWay)
 {
     TOrder order;
-    order.products
-        = { Product().Choices({ { u"色", u"赤" } }).Wrappings({ TTirovaWrappingItem(u"a", u"b", 1, 1, 1) }) };
+    order.products = {Product().Choices({{u"色", u"赤"}}).Wrappings({TTirovaWrappingItem(u"a", u"b", 1, 1, 1)})};
     {
         auto store = MakeStore();
         EXPECT_THROW(store->AddOrder(TBrokenOrder(MakeOrder(order))), EArgumentException);
@@ -110,7 +108,7 @@ TEST_F(OrderStore, StoresNothingOfARecordThatFailsHalfWay)
     }
     EXPECT_EQ(Query(u"SELECT (SELECT COUNT(*) FROM orders), (SELECT COUNT(*) FROM wrappings), "
                     u"(SELECT COUNT(*) FROM products), (SELECT COUNT(*) FROM product_choices)"),
-              (TTable { { u"1", u"1", u"1", u"1" } }));
+              (TTable{{u"1", u"1", u"1", u"1"}}));
 }
 
 TEST_F(OrderStore, MergesTheFirstNonEmptyMobileAddress)
@@ -134,29 +132,29 @@ TEST_F(OrderStore, MergesTheFirstNonEmptyMobileAddress)
         store->MergeMobileEmailAddresses();
     }
     EXPECT_EQ(Query(u"SELECT Number, CustomerEmailAddress FROM orders ORDER BY rowid"),
-              (TTable { { u"100-0001", u"first@mobile.jp" },
-                        { u"100-0002", u"buyer@example.jp" },
-                        { u"100-0003", u"buyer@example.jp" } }));
+              (TTable{{u"100-0001", u"first@mobile.jp"},
+                      {u"100-0002", u"buyer@example.jp"},
+                      {u"100-0003", u"buyer@example.jp"}}));
     EXPECT_EQ(Query(u"SELECT Number, CustomerEmailAddress FROM mobile_email_adddresses ORDER BY rowid"),
-              (TTable { { u"100-0001", u"first@mobile.jp" }, { u"999-9999", u"lonely@mobile.jp" } }));
+              (TTable{{u"100-0001", u"first@mobile.jp"}, {u"999-9999", u"lonely@mobile.jp"}}));
 }
 
 TEST_F(OrderStore, StoresEveryCancellationWithItsOwnProducts)
 {
     {
         auto store = MakeStore();
-        store->AddCancel(MakeCancel(u"100-0001", { { u"A" }, { u"B" } }));
-        store->AddCancel(MakeCancel(u"100-0001", { { u"C" } }));
+        store->AddCancel(MakeCancel(u"100-0001", {{u"A"}, {u"B"}}));
+        store->AddCancel(MakeCancel(u"100-0001", {{u"C"}}));
         store->AddCancel(MakeCancel(u"100-0002", {}));
     }
     EXPECT_EQ(Query(u"SELECT rowid, Number, Date, DeliveryDate, Total FROM cancel_orders ORDER BY rowid"),
-              (TTable { { u"1", u"100-0001", u"2024-01-06 10:00:00", u"1月10日", u"1,500" },
-                        { u"2", u"100-0001", u"2024-01-06 10:00:00", u"1月10日", u"1,500" },
-                        { u"3", u"100-0002", u"2024-01-06 10:00:00", u"1月10日", u"1,500" } }));
+              (TTable{{u"1", u"100-0001", u"2024-01-06 10:00:00", u"1月10日", u"1,500"},
+                      {u"2", u"100-0001", u"2024-01-06 10:00:00", u"1月10日", u"1,500"},
+                      {u"3", u"100-0002", u"2024-01-06 10:00:00", u"1月10日", u"1,500"}}));
     EXPECT_EQ(Query(u"SELECT CancelRowId, Number, RowNumber, Name, Price FROM cancel_products ORDER BY rowid"),
-              (TTable { { u"1", u"100-0001", u"0", u"A", u"1,000" },
-                        { u"1", u"100-0001", u"1", u"B", u"1,000" },
-                        { u"2", u"100-0001", u"0", u"C", u"1,000" } }));
+              (TTable{{u"1", u"100-0001", u"0", u"A", u"1,000"},
+                      {u"1", u"100-0001", u"1", u"B", u"1,000"},
+                      {u"2", u"100-0001", u"0", u"C", u"1,000"}}));
 }
 
 TEST_F(OrderStore, LooksOrderNumbersUpByIndex)
@@ -195,10 +193,10 @@ TEST_F(OrderStore, RefusesTablesOfOthers)
 TEST_F(OrderStore, ClosesSoThatTheFileCanGo)
 {
     auto store = MakeStore();
-    store->AddOrder(MakeOrder(TOrder {}));
+    store->AddOrder(MakeOrder(TOrder{}));
     store->Close();
     store->Close();
-    EXPECT_THROW(store->AddOrder(MakeOrder(TOrder {})), ESQLiteException);
+    EXPECT_THROW(store->AddOrder(MakeOrder(TOrder{})), ESQLiteException);
     EXPECT_TRUE(std::filesystem::remove(m_folder / "run.db"));
     store.reset();
     EXPECT_FALSE(std::filesystem::exists(m_folder / "run.db"));

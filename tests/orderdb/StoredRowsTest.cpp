@@ -17,7 +17,7 @@ protected:
         : m_db(m_folder / "rows.db")
     {
         m_db.ExecSQL(u"CREATE TABLE products (Number TEXT, RowNumber INTEGER, Name TEXT)");
-        for (const char* row : { "('B',0,'b0')", "('B',1,'b1')", "('A',0,'a0')" })
+        for (const char* row : {"('B',0,'b0')", "('B',1,'b1')", "('A',0,'a0')"})
             m_db.ExecSQL(u"INSERT INTO products VALUES " + std::u16string(row, row + std::strlen(row)));
     }
 
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(StoredRows, TakesTheGroupsInStorageOrder)
 {
-    TStoredRows rows(m_db, u"SELECT * FROM products ORDER BY rowid", { u"Number", u"RowNumber", u"Name" });
+    TStoredRows rows(m_db, u"SELECT * FROM products ORDER BY rowid", {u"Number", u"RowNumber", u"Name"});
     EXPECT_EQ(Names(rows, u"C"), u""); // an order without rows
     EXPECT_EQ(Names(rows, u"B"), u"b0;b1;");
     EXPECT_EQ(Names(rows, u"A"), u"a0;");
@@ -45,7 +45,7 @@ TEST_F(StoredRows, TakesTheGroupsInStorageOrder)
 
 TEST_F(StoredRows, RowsOfNoRecordReadAreAFault)
 {
-    TStoredRows rows(m_db, u"SELECT * FROM products ORDER BY rowid", { u"Number", u"RowNumber", u"Name" });
+    TStoredRows rows(m_db, u"SELECT * FROM products ORDER BY rowid", {u"Number", u"RowNumber", u"Name"});
     EXPECT_EQ(Names(rows, u"A"), u"");
     EXPECT_THROW(rows.CheckAllTaken(), ESQLiteException);
 }
@@ -53,7 +53,7 @@ TEST_F(StoredRows, RowsOfNoRecordReadAreAFault)
 TEST_F(StoredRows, EmptyTableHasNoGroups)
 {
     m_db.ExecSQL(u"DELETE FROM products");
-    TStoredRows rows(m_db, u"SELECT * FROM products ORDER BY rowid", { u"Number", u"Name" });
+    TStoredRows rows(m_db, u"SELECT * FROM products ORDER BY rowid", {u"Number", u"Name"});
     EXPECT_TRUE(rows.Eof());
     EXPECT_FALSE(rows.At(u"A"));
     EXPECT_NO_THROW(rows.CheckAllTaken());

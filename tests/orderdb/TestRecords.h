@@ -62,7 +62,7 @@ struct TOrder
     std::u16string address = u"東京都千代田区千代田1-1";
     std::u16string deliveryDate;
     std::int32_t deliveryCost = 330;
-    std::vector<TProduct> products = { TProduct {} };
+    std::vector<TProduct> products = {TProduct{}};
 };
 
 inline TTirovaOrderItem MakeOrder(const TOrder& order)

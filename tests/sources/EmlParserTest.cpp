@@ -52,7 +52,7 @@ TEST_F(EmlParser, ListsOnlyPlainEmlFilesOfTheFolderItself)
     ASSERT_EQ(::mkfifo((m_folder / "pipe.eml").c_str(), 0600), 0) << "a pipe would block the reader";
 
     TEMLParser parser(Text(m_folder.Path()));
-    EXPECT_EQ(ListedNames(parser), std::vector<std::u16string> { u"a.eml" });
+    EXPECT_EQ(ListedNames(parser), std::vector<std::u16string>{u"a.eml"});
 }
 
 TEST_F(EmlParser, HiddenFilesAndAnyCaseOfTheExtensionAreListed)
@@ -63,20 +63,19 @@ TEST_F(EmlParser, HiddenFilesAndAnyCaseOfTheExtensionAreListed)
     fs::create_symlink(m_folder / "g.Eml", m_folder / "h-link.eml");
 
     TEMLParser parser(Text(m_folder.Path()));
-    EXPECT_EQ(ListedNames(parser), (std::vector<std::u16string> { u".d.eml", u"F.EML", u"g.Eml", u"h-link.eml" }));
+    EXPECT_EQ(ListedNames(parser), (std::vector<std::u16string>{u".d.eml", u"F.EML", u"g.Eml", u"h-link.eml"}));
 }
 
 TEST_F(EmlParser, OrderIsByNameWithoutRegardToCase)
 {
     // byte order would put "B" and "Z" before "a", and "_" between upper and lower case
-    for (const char* name :
-         { "b2.eml", "a1.eml", "B1.eml", "Z.eml", "_x.eml", "a_.eml", "aB.eml", "A1.eml", "日本.eml" })
+    for (const char* name : {"b2.eml", "a1.eml", "B1.eml", "Z.eml", "_x.eml", "a_.eml", "aB.eml", "A1.eml", "日本.eml"})
         WriteFile(m_folder / name, "Subject: x\n\n");
 
     TEMLParser parser(Text(m_folder.Path()));
     EXPECT_EQ(ListedNames(parser),
-              (std::vector<std::u16string> { u"A1.eml", u"a1.eml", u"aB.eml", u"a_.eml", u"B1.eml", u"b2.eml", u"Z.eml",
-                                             u"_x.eml", u"日本.eml" }));
+              (std::vector<std::u16string>{u"A1.eml", u"a1.eml", u"aB.eml", u"a_.eml", u"B1.eml", u"b2.eml", u"Z.eml",
+                                           u"_x.eml", u"日本.eml"}));
 }
 
 TEST_F(EmlParser, SourcePathStaysAsGivenAndMailsKnowTheirFile)
@@ -84,13 +83,13 @@ TEST_F(EmlParser, SourcePathStaysAsGivenAndMailsKnowTheirFile)
     WriteFile(m_folder / "a.eml", "Subject: hello\n\nbody\n");
     const std::u16string withDelimiter = Text(m_folder.Path()) + u"/";
 
-    for (const std::u16string& given : { Text(m_folder.Path()), withDelimiter }) {
+    for (const std::u16string& given : {Text(m_folder.Path()), withDelimiter}) {
         TEMLParser parser(given);
         EXPECT_EQ(parser.GetSourcePath(), given);
         ASSERT_EQ(parser.GetCount(), 1);
         const auto mail = parser.CreateMail(0, u"");
         EXPECT_EQ(mail->GetFileName(), withDelimiter + u"a.eml");
-        EXPECT_EQ(mail->GetHeaders().at(u"SUBJECT:"), std::vector<std::u16string> { u"hello" });
+        EXPECT_EQ(mail->GetHeaders().at(u"SUBJECT:"), std::vector<std::u16string>{u"hello"});
     }
 }
 
@@ -103,11 +102,11 @@ TEST_F(EmlParser, RawLinesKeepEmptyLastLineAndDropCarriageReturns)
 
     TEMLParser parser(Text(m_folder.Path()));
     ASSERT_EQ(parser.GetCount(), 4);
-    EXPECT_EQ(parser.GetMail(0), std::vector<std::string> { "" });
-    const std::vector<std::string> withEnd { "Subject: x", "", "line", "" };
+    EXPECT_EQ(parser.GetMail(0), std::vector<std::string>{""});
+    const std::vector<std::string> withEnd{"Subject: x", "", "line", ""};
     EXPECT_EQ(parser.GetMail(1), withEnd);
     EXPECT_EQ(parser.GetMail(2), withEnd);
-    EXPECT_EQ(parser.GetMail(3), (std::vector<std::string> { "Subject: x", "", "line" }));
+    EXPECT_EQ(parser.GetMail(3), (std::vector<std::string>{"Subject: x", "", "line"}));
 }
 
 TEST_F(EmlParser, MissingFolderOrEmptyPathGivesNoMails)
@@ -121,7 +120,7 @@ TEST_F(EmlParser, IndexOutsideTheListRaises)
 {
     WriteFile(m_folder / "a.eml", "");
     TEMLParser parser(Text(m_folder.Path()));
-    for (const int index : { -1, 1 }) {
+    for (const int index : {-1, 1}) {
         SCOPED_TRACE(index);
         EXPECT_THROW(parser.GetMail(index), EListError);
         EXPECT_THROW(parser.CreateMail(index, u""), EListError);

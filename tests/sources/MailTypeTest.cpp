@@ -15,8 +15,8 @@ TEST(MailType, ListPositionsAndTypesMapBothWays)
     {
         int Position;
         TMailType Type;
-    } cases[] = { { 0, mlEmlFolder },  { 1, mlDbxFile },       { 2, mlMboxFile },
-                  { 3, mlTextFolder }, { 4, mlOutlookFolder }, { 5, mlThunderbird } };
+    } cases[] = {{0, mlEmlFolder},  {1, mlDbxFile},       {2, mlMboxFile},
+                 {3, mlTextFolder}, {4, mlOutlookFolder}, {5, mlThunderbird}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Position);
         EXPECT_EQ(ComboIndexToMailType(c.Position), c.Type);
@@ -26,7 +26,7 @@ TEST(MailType, ListPositionsAndTypesMapBothWays)
 
 TEST(MailType, PositionOutsideTheListRaises)
 {
-    for (const int position : { -1, 6, 100 }) {
+    for (const int position : {-1, 6, 100}) {
         SCOPED_TRACE(position);
         try {
             ComboIndexToMailType(position);
@@ -58,7 +58,7 @@ TEST(MailType, RetiredTypeWarnsAndSelectsTheFirstEntry)
 TEST(MailType, UnknownTypesSelectTheFirstEntrySilently)
 {
     int calls = 0;
-    for (const TMailType type : { mlNone, 8, -5 })
+    for (const TMailType type : {mlNone, 8, -5})
         EXPECT_EQ(MailTypeToComboIndex(type, [&calls](const std::u16string&) { ++calls; }), 0);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(MailTypeToComboIndex(mlEudoraMbx, {}), 0) << "no sink: nothing is shown";
@@ -67,11 +67,11 @@ TEST(MailType, UnknownTypesSelectTheFirstEntrySilently)
 TEST(MailType, GuideOfEachType)
 {
     EXPECT_EQ(GetMailTypeGuide(mlEmlFolder),
-              (TMailTypeGuide { 38, u"変換するメールをコピーしたフォルダを指定してください。" }));
+              (TMailTypeGuide{38, u"変換するメールをコピーしたフォルダを指定してください。"}));
     EXPECT_EQ(GetMailTypeGuide(mlThunderbird),
-              (TMailTypeGuide { 186, u"変換するThunderbirdのメールファイルを指定してください。" }));
-    for (const TMailType type : { mlNone, mlShuriken, mlEudoraMbx, 8 })
-        EXPECT_EQ(GetMailTypeGuide(type), TMailTypeGuide {}) << type;
+              (TMailTypeGuide{186, u"変換するThunderbirdのメールファイルを指定してください。"}));
+    for (const TMailType type : {mlNone, mlShuriken, mlEudoraMbx, 8})
+        EXPECT_EQ(GetMailTypeGuide(type), TMailTypeGuide{}) << type;
 }
 
 TEST(MailType, StoredNumbers)
@@ -81,7 +81,7 @@ TEST(MailType, StoredNumbers)
     EXPECT_EQ(MailTypeToInt(mlNone), -1);
     EXPECT_EQ(IntToMailType(-1), mlNone);
     EXPECT_EQ(IntToMailType(4), mlEudoraMbx);
-    for (const int value : { 8, -2 }) {
+    for (const int value : {8, -2}) {
         try {
             IntToMailType(value);
             FAIL() << "no exception for " << value;

@@ -14,7 +14,7 @@ public:
     {
         static int argc = 1;
         static char name[] = "tests";
-        static char* argv[] = { name, nullptr };
+        static char* argv[] = {name, nullptr};
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         m_application = std::make_unique<QApplication>(argc, argv);

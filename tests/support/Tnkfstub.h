@@ -19,7 +19,7 @@ public:
         return std::filesystem::path(NKF_STUB_ROOT) / variant;
     }
     // That folder alone, without the loader's paths.
-    static TNkfSearch Search(std::string_view variant = "full") { return TNkfSearch { { Folder(variant) }, false }; }
+    static TNkfSearch Search(std::string_view variant = "full") { return TNkfSearch{{Folder(variant)}, false}; }
 
     TNkfStub()
         : m_module(TNkfModule::Open(u"NKF32.DLL", Search()))

@@ -15,7 +15,7 @@ class TXdgTestFolders
 public:
     TXdgTestFolders()
     {
-        for (const char* name : { "home", "tmp", "config", "data", "work" })
+        for (const char* name : {"home", "tmp", "config", "data", "work"})
             std::filesystem::create_directory(m_root / name);
         m_environment.Set("HOME", Home().string());
         m_environment.Set("TMPDIR", Temp().string());

@@ -17,7 +17,7 @@ TEST(FontText, RoundTripKeepsEveryPart)
     font.Font.setPointSize(11);
     font.Charset = 128;
     font.Color = 0x00FF8000;
-    font.SetStyle({ TFontStyle::fsBold, TFontStyle::fsUnderline });
+    font.SetStyle({TFontStyle::fsBold, TFontStyle::fsUnderline});
     const std::u16string text = FontToStr(&font);
     EXPECT_EQ(text, u"-charset:128,-color:$00FF8000,\"-name:Noto Sans CJK JP\",-size:11,-style:5");
 
@@ -26,7 +26,7 @@ TEST(FontText, RoundTripKeepsEveryPart)
     EXPECT_EQ(back->Color, 0x00FF8000);
     EXPECT_EQ(back->Font.family(), QStringLiteral("Noto Sans CJK JP"));
     EXPECT_EQ(back->Font.pointSize(), 11);
-    EXPECT_EQ(back->GetStyle(), (TFontStyles { TFontStyle::fsBold, TFontStyle::fsUnderline }));
+    EXPECT_EQ(back->GetStyle(), (TFontStyles{TFontStyle::fsBold, TFontStyle::fsUnderline}));
 }
 
 TEST(FontText, NamedColorsAndMissingParts)
@@ -35,7 +35,7 @@ TEST(FontText, NamedColorsAndMissingParts)
     const std::unique_ptr<TFont> font = StrToFont(u"-color:clred,-style:10,-name:");
     EXPECT_EQ(font->Color, clRed);
     EXPECT_EQ(font->Charset, DEFAULT_CHARSET);
-    EXPECT_EQ(font->GetStyle(), (TFontStyles { TFontStyle::fsItalic, TFontStyle::fsStrikeOut }));
+    EXPECT_EQ(font->GetStyle(), (TFontStyles{TFontStyle::fsItalic, TFontStyle::fsStrikeOut}));
     EXPECT_EQ(ColorToString(clWindowText), u"clWindowText");
     EXPECT_EQ(StringToColor(u"clWindowText"), clWindowText);
     EXPECT_EQ(StringToColor(u"$FF000008"), clWindowText);
@@ -62,8 +62,8 @@ TEST(FontText, StyleNames)
     EXPECT_EQ(TFontUtility::GetStyleText(TFontStyle::fsStrikeOut), u"打ち消し線");
     EXPECT_THROW(TFontUtility::GetStyleText(static_cast<TFontStyle>(9)), EArgumentException);
     EXPECT_EQ(TFontUtility::GetStylesText({}), u"");
-    EXPECT_EQ(TFontUtility::GetStylesText({ TFontStyle::fsUnderline, TFontStyle::fsBold }), u"太字,下線");
-    EXPECT_EQ(TFontUtility::GetStylesText({ TFontStyle::fsStrikeOut, TFontStyle::fsItalic, TFontStyle::fsBold }),
+    EXPECT_EQ(TFontUtility::GetStylesText({TFontStyle::fsUnderline, TFontStyle::fsBold}), u"太字,下線");
+    EXPECT_EQ(TFontUtility::GetStylesText({TFontStyle::fsStrikeOut, TFontStyle::fsItalic, TFontStyle::fsBold}),
               u"太字,斜体,打ち消し線");
 }
 

@@ -29,23 +29,23 @@ enum TCode : int
 
 const char* IconvName(int code)
 {
-    static const char* const names[] = { "CP932", "EUC-JP", "ISO-2022-JP", "UTF-16LE", "UTF-16BE", "UTF-8" };
+    static const char* const names[] = {"CP932", "EUC-JP", "ISO-2022-JP", "UTF-16LE", "UTF-16BE", "UTF-8"};
     return names[code];
 }
 
 // input code, output code and the MIME flag, packed so that racing calls cannot tear them
-std::atomic<int> g_options { kShiftJis | kShiftJis << 4 };
-std::atomic<std::size_t> g_optionThread { 0 };
-std::atomic<int> g_inside { 0 };
-std::atomic<bool> g_overlapped { false };
-std::atomic<bool> g_emptyOutput { false };
-std::atomic<int> g_conversions { 0 };
+std::atomic<int> g_options{kShiftJis | kShiftJis << 4};
+std::atomic<std::size_t> g_optionThread{0};
+std::atomic<int> g_inside{0};
+std::atomic<bool> g_overlapped{false};
+std::atomic<bool> g_emptyOutput{false};
+std::atomic<int> g_conversions{0};
 std::mutex g_logLock;
 std::string g_log;
 
 std::size_t ThisThread()
 {
-    return std::hash<std::thread::id> {}(std::this_thread::get_id());
+    return std::hash<std::thread::id>{}(std::this_thread::get_id());
 }
 
 struct TEntered

@@ -21,7 +21,7 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryRequest)
               TModalResult::mrYes);
     // nothing scripted: the box counts as closed, the file dialog as cancelled
     EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral("w"), TMsgDlgType::mtWarning, mbOK), TModalResult::mrCancel);
-    EXPECT_EQ(dialogs.SaveFile(nullptr, { QStringLiteral("保存"), {}, {}, {} }), QStringLiteral("/tmp/a.csv"));
+    EXPECT_EQ(dialogs.SaveFile(nullptr, {QStringLiteral("保存"), {}, {}, {}}), QStringLiteral("/tmp/a.csv"));
     EXPECT_EQ(dialogs.SelectFolder(nullptr, QStringLiteral("フォルダ"), QStringLiteral("/tmp")), std::nullopt);
 
     ASSERT_EQ(dialogs.Messages().size(), 2u);
@@ -67,11 +67,11 @@ TEST(QtDialogs, ReturnsTheButtonPressed)
     TQtDialogs dialogs;
     QString caption;
     int buttonCount = 0;
-    OnMessageBox({ [&](QMessageBox& box) {
+    OnMessageBox({[&](QMessageBox& box) {
         caption = box.windowTitle();
         buttonCount = static_cast<int>(box.buttons().size());
         ButtonWithText(box, QStringLiteral(u"いいえ(&N)"))->click();
-    } });
+    }});
     EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral(u"よろしいですか？"), TMsgDlgType::mtConfirmation,
                                  mbYes | mbNo | mbCancel),
               TModalResult::mrNo);
@@ -83,17 +83,17 @@ TEST(QtDialogs, HelpButtonShowsHelpAndKeepsTheBoxOpen)
 {
     std::vector<int> shown;
     TQtDialogs dialogs([&](int context) { shown.push_back(context); });
-    OnMessageBox({ [](QMessageBox& box) { ButtonWithText(box, QStringLiteral(u"ヘルプ(&H)"))->click(); },
-                   [](QMessageBox& box) { ButtonWithText(box, QStringLiteral("OK"))->click(); } });
+    OnMessageBox({[](QMessageBox& box) { ButtonWithText(box, QStringLiteral(u"ヘルプ(&H)"))->click(); },
+                  [](QMessageBox& box) { ButtonWithText(box, QStringLiteral("OK"))->click(); }});
     EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral(u"失敗しました"), TMsgDlgType::mtError, mbOK | mbHelp, 42),
               TModalResult::mrOk);
-    EXPECT_EQ(shown, std::vector<int> { 42 });
+    EXPECT_EQ(shown, std::vector<int>{42});
 }
 
 TEST(QtDialogs, ClosingTheBoxCountsAsCancel)
 {
     TQtDialogs dialogs;
-    OnMessageBox({ [](QMessageBox& box) { box.reject(); } });
+    OnMessageBox({[](QMessageBox& box) { box.reject(); }});
     EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral("x"), TMsgDlgType::mtWarning, mbYes | mbNo),
               TModalResult::mrCancel);
 }

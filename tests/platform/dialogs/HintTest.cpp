@@ -16,11 +16,11 @@ TEST(Hint, SplitsAtTheFirstBar)
         const char16_t* longHint;
     };
     const TCase cases[] = {
-        { "both", u"閉じる|ソフトウェアを終了します。", u"閉じる", u"ソフトウェアを終了します。" },
-        { "no_bar", u"登録します。", u"登録します。", u"登録します。" },
-        { "two_bars", u"a|b|c", u"a", u"b|c" },
-        { "empty_short", u"|long", u"", u"long" },
-        { "empty", u"", u"", u"" },
+        {"both", u"閉じる|ソフトウェアを終了します。", u"閉じる", u"ソフトウェアを終了します。"},
+        {"no_bar", u"登録します。", u"登録します。", u"登録します。"},
+        {"two_bars", u"a|b|c", u"a", u"b|c"},
+        {"empty_short", u"|long", u"", u"long"},
+        {"empty", u"", u"", u""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

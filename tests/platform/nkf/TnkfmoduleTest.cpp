@@ -49,15 +49,15 @@ TEST(NkfModuleFileName, FollowsTheWindowsName)
         std::u16string libraryName;
         std::string fileName;
     } cases[] = {
-        { "upper_case", u"NKF32.DLL", "libnkf32.so" },
-        { "lower_case", u"nkf32.dll", "libnkf32.so" },
-        { "without_extension", u"NKF32", "libnkf32.so" },
-        { "windows_folder_dropped", u"C:\\Windows\\NKF32.DLL", "libnkf32.so" },
-        { "relative_folder_dropped", u"../lib/NKF32.DLL", "libnkf32.so" },
-        { "empty", u"", "" },
-        { "extension_only", u".DLL", "" },
-        { "blank_inside", u"NKF 32.DLL", "" },
-        { "not_ascii", u"日本.DLL", "" },
+        {"upper_case", u"NKF32.DLL", "libnkf32.so"},
+        {"lower_case", u"nkf32.dll", "libnkf32.so"},
+        {"without_extension", u"NKF32", "libnkf32.so"},
+        {"windows_folder_dropped", u"C:\\Windows\\NKF32.DLL", "libnkf32.so"},
+        {"relative_folder_dropped", u"../lib/NKF32.DLL", "libnkf32.so"},
+        {"empty", u"", ""},
+        {"extension_only", u".DLL", ""},
+        {"blank_inside", u"NKF 32.DLL", ""},
+        {"not_ascii", u"日本.DLL", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,9 +75,8 @@ TEST(NkfModule, OpensFromAFolderAndFindsItsSymbols)
 
 TEST(NkfModule, TriesTheFoldersInOrder)
 {
-    const TNkfSearch search {
-        { TNkfStub::Folder("missing"), TNkfStub::Folder("without_ToHankaku"), TNkfStub::Folder() }, false
-    };
+    const TNkfSearch search{{TNkfStub::Folder("missing"), TNkfStub::Folder("without_ToHankaku"), TNkfStub::Folder()},
+                            false};
     const TNkfModule module = TNkfModule::Open(u"NKF32.DLL", search);
     ASSERT_TRUE(module.IsLoaded());
     EXPECT_EQ(module.Symbol("ToHankaku"), nullptr);
@@ -85,7 +84,7 @@ TEST(NkfModule, TriesTheFoldersInOrder)
 
 TEST(NkfModule, NothingLoadedIsNoError)
 {
-    TNkfModule module = TNkfModule::Open(u"NKF32.DLL", TNkfSearch { { TNkfStub::Folder("missing") }, false });
+    TNkfModule module = TNkfModule::Open(u"NKF32.DLL", TNkfSearch{{TNkfStub::Folder("missing")}, false});
     EXPECT_FALSE(module.IsLoaded());
     EXPECT_EQ(module.Symbol("NkfConvert"), nullptr);
     EXPECT_FALSE(TNkfModule::Open(u"", TNkfStub::Search()).IsLoaded());
@@ -97,10 +96,10 @@ TEST(NkfModule, NeverLooksInTheCurrentFolder)
     if (LoaderSearchesCurrentFolder())
         GTEST_SKIP() << "LD_LIBRARY_PATH names the current folder";
     const TScopedCurrentFolder inStubFolder(TNkfStub::Folder());
-    EXPECT_FALSE(TNkfModule::Open(u"NKF32.DLL", TNkfSearch { {}, true }).IsLoaded());
+    EXPECT_FALSE(TNkfModule::Open(u"NKF32.DLL", TNkfSearch{{}, true}).IsLoaded());
     // a relative folder would be read against the current one
     const TScopedCurrentFolder inStubRoot(TNkfStub::Folder().parent_path());
-    EXPECT_FALSE(TNkfModule::Open(u"NKF32.DLL", TNkfSearch { { "full" }, false }).IsLoaded());
+    EXPECT_FALSE(TNkfModule::Open(u"NKF32.DLL", TNkfSearch{{"full"}, false}).IsLoaded());
 }
 
 TEST(NkfModule, DefaultSearchLooksBesideTheProgram)
@@ -120,11 +119,11 @@ TEST(NkfModule, DefaultSearchLooksBesideTheProgram)
 TEST(NkfModule, LoaderPathsFindSystemLibraries)
 {
     // the SQLite development files put libsqlite3.so in the loader's paths
-    TNkfModule module = TNkfModule::Open(u"SQLITE3.DLL", TNkfSearch { {}, true });
+    TNkfModule module = TNkfModule::Open(u"SQLITE3.DLL", TNkfSearch{{}, true});
     if (!module.IsLoaded())
         GTEST_SKIP() << "no libsqlite3.so in the loader's paths";
     EXPECT_NE(module.Symbol("sqlite3_libversion"), nullptr);
-    EXPECT_FALSE(TNkfModule::Open(u"SQLITE3.DLL", TNkfSearch { {}, false }).IsLoaded());
+    EXPECT_FALSE(TNkfModule::Open(u"SQLITE3.DLL", TNkfSearch{{}, false}).IsLoaded());
 }
 
 } // namespace

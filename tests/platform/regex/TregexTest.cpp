@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 using enum TRegExOption;
 
 struct TMatchCase
@@ -29,7 +28,11 @@ const TMatchCase kMatchCases[] = {
     {"caret_at_text_start_only", u"^b", {}, u"a\nb", false, u""},
     {"multi_line_caret_at_line_start", u"^b", {roMultiLine}, u"a\nb", true, u"b"},
     {"pattern_space", u"a b c", {roIgnorePatternSpace}, u"abc", true, u"abc"},
-    {"japanese_subject", u"ストア「.+」でのご注文.+", {}, u"【ストア「花屋」でのご注文】確認", true,
+    {"japanese_subject",
+     u"ストア「.+」でのご注文.+",
+     {},
+     u"【ストア「花屋」でのご注文】確認",
+     true,
      u"ストア「花屋」でのご注文】確認"},
     {"supplementary_character_is_one_dot", u"^.$", {}, u"\U00020BB7", true, u"\U00020BB7"},
     {"empty_match", u"x*", {}, u"abc", true, u""},

@@ -21,16 +21,16 @@ TEST(DesktopExport, SplitsCommandsByTheWindowsRules)
         Args expected;
     };
     const TCase cases[] = {
-        { "empty", u"", {} },
-        { "blanks_only", u"  \t ", {} },
-        { "quoted_program_with_blank", u"\"/opt/my tovren/tovren\" \"%1\"", { u"/opt/my tovren/tovren", u"%1" } },
-        { "plain_words", u"tovren  -a\tb", { u"tovren", u"-a", u"b" } },
-        { "empty_quoted_argument", u"tovren \"\"", { u"tovren", u"" } },
-        { "escaped_quote", u"a \\\"b\\\"", { u"a", u"\"b\"" } },
-        { "backslashes_before_quote", u"\"a\\\\\" b", { u"a\\", u"b" } },
-        { "backslashes_elsewhere", u"C:\\dir\\x.exe", { u"C:\\dir\\x.exe" } },
-        { "doubled_quote_inside_quotes", u"\"say \"\"hi\"\"\"", { u"say \"hi\"" } },
-        { "quote_inside_word", u"--file=\"a b\"", { u"--file=a b" } },
+        {"empty", u"", {}},
+        {"blanks_only", u"  \t ", {}},
+        {"quoted_program_with_blank", u"\"/opt/my tovren/tovren\" \"%1\"", {u"/opt/my tovren/tovren", u"%1"}},
+        {"plain_words", u"tovren  -a\tb", {u"tovren", u"-a", u"b"}},
+        {"empty_quoted_argument", u"tovren \"\"", {u"tovren", u""}},
+        {"escaped_quote", u"a \\\"b\\\"", {u"a", u"\"b\""}},
+        {"backslashes_before_quote", u"\"a\\\\\" b", {u"a\\", u"b"}},
+        {"backslashes_elsewhere", u"C:\\dir\\x.exe", {u"C:\\dir\\x.exe"}},
+        {"doubled_quote_inside_quotes", u"\"say \"\"hi\"\"\"", {u"say \"hi\""}},
+        {"quote_inside_word", u"--file=\"a b\"", {u"--file=a b"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,12 +47,12 @@ TEST(DesktopExport, ExecQuotesEveryArgumentAndMapsThePlaceholder)
         std::u16string_view exec;
     };
     const TCase cases[] = {
-        { "tovren", u"\"/opt/tovren/tovren\" \"%1\"", u"\"/opt/tovren/tovren\" %f" },
-        { "long_name_placeholder", u"prog %L", u"\"prog\" %f" },
-        { "shell_characters_stay_text", u"\"/opt/$HOME/`id`\" \"%1\"", u"\"/opt/\\$HOME/\\`id\\`\" %f" },
-        { "quote_and_backslash", u"prog \"a\\\"b\" c\\d", u"\"prog\" \"a\\\"b\" \"c\\\\d\"" },
-        { "percent_is_doubled", u"prog 100% --file=%1", u"\"prog\" \"100%%\" \"--file=%%1\"" },
-        { "no_placeholder", u"prog", u"\"prog\"" },
+        {"tovren", u"\"/opt/tovren/tovren\" \"%1\"", u"\"/opt/tovren/tovren\" %f"},
+        {"long_name_placeholder", u"prog %L", u"\"prog\" %f"},
+        {"shell_characters_stay_text", u"\"/opt/$HOME/`id`\" \"%1\"", u"\"/opt/\\$HOME/\\`id\\`\" %f"},
+        {"quote_and_backslash", u"prog \"a\\\"b\" c\\d", u"\"prog\" \"a\\\"b\" \"c\\\\d\""},
+        {"percent_is_doubled", u"prog 100% --file=%1", u"\"prog\" \"100%%\" \"--file=%%1\""},
+        {"no_placeholder", u"prog", u"\"prog\""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,8 +62,8 @@ TEST(DesktopExport, ExecQuotesEveryArgumentAndMapsThePlaceholder)
 
 TEST(DesktopExport, EntryEscapesBackslashesOnceMoreAsAStringValue)
 {
-    const TDesktopAssociation association { u".TovrenR", u"TovrenRFile", u"\"/opt/a\\b/tovren\" \"%1\"", u"説明\n2行目",
-                                            u"" };
+    const TDesktopAssociation association{u".TovrenR", u"TovrenRFile", u"\"/opt/a\\b/tovren\" \"%1\"", u"説明\n2行目",
+                                          u""};
     const std::string entry = TDesktopExport::DesktopEntry(association);
     // a backslash inside a quoted argument is written as four
     EXPECT_NE(entry.find("Exec=\"/opt/a\\\\\\\\b/tovren\" %f\n"), std::string::npos) << entry;
@@ -75,7 +75,7 @@ TEST(DesktopExport, EntryEscapesBackslashesOnceMoreAsAStringValue)
 
 TEST(DesktopExport, MimeXmlEscapesTheDescription)
 {
-    const TDesktopAssociation association { u".TovrenR", u"TovrenRFile", u"x", u"<a & \"b\">\x01", u"" };
+    const TDesktopAssociation association{u".TovrenR", u"TovrenRFile", u"x", u"<a & \"b\">\x01", u""};
     const std::string xml = TDesktopExport::MimeXml(association);
     EXPECT_NE(xml.find("<comment>&lt;a &amp; &quot;b&quot;&gt;</comment>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<mime-type type=\"application/x-tovrenr\">"), std::string::npos) << xml;
@@ -86,8 +86,8 @@ class DesktopExportFiles : public ::testing::Test
 {
 protected:
     TTestTempFolder m_folder;
-    TDesktopAssociation m_association { u".TovrenR", u"TovrenRFile", u"\"/opt/tovren dir/tovren\" \"%1\"",
-                                        u"TovrenR プロジェクト", u"" };
+    TDesktopAssociation m_association{u".TovrenR", u"TovrenRFile", u"\"/opt/tovren dir/tovren\" \"%1\"",
+                                      u"TovrenR プロジェクト", u""};
 };
 
 TEST_F(DesktopExportFiles, WriteAndRemove)

@@ -25,10 +25,10 @@ TEST(RegistryClasses, CurrentUsersKeyTakesThePlaceOfTheMachines)
 
 TEST(RegistryClasses, PlainExtensions)
 {
-    for (const std::u16string_view ext : { u".TovrenR", u".a", u".tar-gz", u".x_1" })
+    for (const std::u16string_view ext : {u".TovrenR", u".a", u".tar-gz", u".x_1"})
         EXPECT_TRUE(TRegistryClasses::IsPlainExtension(ext)) << std::string(ext.begin(), ext.end());
     for (const std::u16string_view ext :
-         { u"", u".", u"TovrenR", u"..x", u".a/b", u".a b", u".a\\b", u".a;b", u".a\nb", u".\uFF41", u".é" })
+         {u"", u".", u"TovrenR", u"..x", u".a/b", u".a b", u".a\\b", u".a;b", u".a\nb", u".\uFF41", u".é"})
         EXPECT_FALSE(TRegistryClasses::IsPlainExtension(ext)) << std::string(ext.begin(), ext.end());
 }
 

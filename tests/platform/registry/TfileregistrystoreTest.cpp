@@ -20,7 +20,7 @@ class FileRegistryStore : public ::testing::Test
 {
 protected:
     TTestTempFolder m_folder;
-    TFileRegistryStore m_store { { m_folder / "user", m_folder / "system" } };
+    TFileRegistryStore m_store{{m_folder / "user", m_folder / "system"}};
 
     std::filesystem::path StoreFile(TRegistryRoot root) const
     {
@@ -34,10 +34,10 @@ TEST_F(FileRegistryStore, KeepsTheRootsInTheirOwnFilesAcrossInstances)
     m_store.WriteString(TRegistryRoot::rrCurrentUser, u"Software\\Classes\\.TovrenR", u"", u"TovrenRFile");
     m_store.WriteString(TRegistryRoot::rrAllUsers, u".TovrenR", u"", u"機械の値");
 
-    const TFileRegistryStore again({ m_folder / "user", m_folder / "system" });
+    const TFileRegistryStore again({m_folder / "user", m_folder / "system"});
     EXPECT_EQ(again.ReadString(TRegistryRoot::rrCurrentUser, u"software\\classes\\.tovrenr", u""), u"TovrenRFile");
     EXPECT_EQ(again.ReadString(TRegistryRoot::rrAllUsers, u".TovrenR", u""), u"機械の値");
-    EXPECT_EQ(again.KeyNames(TRegistryRoot::rrAllUsers), Keys { u".TovrenR" });
+    EXPECT_EQ(again.KeyNames(TRegistryRoot::rrAllUsers), Keys{u".TovrenR"});
     EXPECT_TRUE(std::filesystem::exists(m_folder / "user" / "Fileverb" / "registry.txt"));
     EXPECT_TRUE(std::filesystem::exists(m_folder / "system" / "Fileverb" / "registry.txt"));
 }

@@ -15,7 +15,7 @@ TEST(RegistryHive, KeysAndValueNamesMatchWithoutCase)
     EXPECT_EQ(hive.ReadString(u"software\\CLASSES\\.TOVRENR", u""), u"TovrenRFile");
     EXPECT_EQ(hive.ReadString(u"Software\\Classes\\.TovrenR", u"CONTENT"), u"x");
     // the first spelling of the key is kept
-    EXPECT_EQ(hive.KeyNames(), Keys { u"Software\\Classes\\.TovrenR" });
+    EXPECT_EQ(hive.KeyNames(), Keys{u"Software\\Classes\\.TovrenR"});
 }
 
 TEST(RegistryHive, KeysAboveWrittenOnesExistButAreNotListed)
@@ -26,7 +26,7 @@ TEST(RegistryHive, KeysAboveWrittenOnesExistButAreNotListed)
     EXPECT_TRUE(hive.KeyExists(u"TovrenRFile\\Shell"));
     EXPECT_FALSE(hive.KeyExists(u"TovrenRFil"));
     EXPECT_FALSE(hive.ReadString(u"TovrenRFile", u"").has_value());
-    EXPECT_EQ(hive.KeyNames(), Keys { u"TovrenRFile\\Shell\\open\\command" });
+    EXPECT_EQ(hive.KeyNames(), Keys{u"TovrenRFile\\Shell\\open\\command"});
 }
 
 TEST(RegistryHive, DeleteKeyTakesTheKeysBelowButNotNamesThatOnlyStartAlike)
@@ -36,7 +36,7 @@ TEST(RegistryHive, DeleteKeyTakesTheKeysBelowButNotNamesThatOnlyStartAlike)
     hive.WriteString(u"TovrenRFile\\DefaultIcon", u"", u"b");
     hive.WriteString(u"TovrenRFileX", u"", u"c");
     EXPECT_TRUE(hive.DeleteKey(u"tovrenrfile"));
-    EXPECT_EQ(hive.KeyNames(), Keys { u"TovrenRFileX" });
+    EXPECT_EQ(hive.KeyNames(), Keys{u"TovrenRFileX"});
     EXPECT_FALSE(hive.DeleteKey(u"TovrenRFile"));
     EXPECT_FALSE(hive.DeleteKey(u""));
 }
@@ -44,7 +44,7 @@ TEST(RegistryHive, DeleteKeyTakesTheKeysBelowButNotNamesThatOnlyStartAlike)
 TEST(RegistryHive, RejectsKeyNamesItCannotStore)
 {
     TRegistryHive hive;
-    for (const std::u16string_view key : { u"", u"\\\\", u"a\nb", u"a\x01" }) {
+    for (const std::u16string_view key : {u"", u"\\\\", u"a\nb", u"a\x01"}) {
         SCOPED_TRACE(std::string(key.begin(), key.end()));
         EXPECT_THROW(hive.WriteString(key, u"", u"v"), ERegistryException);
     }
@@ -86,19 +86,19 @@ TEST(RegistryHive, MalformedTextsRaiseNamingTheFile)
         std::string text;
     };
     const TCase cases[] = {
-        { "no_header", "[a]\n@=\"b\"\n" },
-        { "other_header", "REGEDIT4\n[a]\n" },
-        { "value_before_key", "FILEVERB REGISTRY 1\n@=\"b\"\n" },
-        { "unclosed_key", "FILEVERB REGISTRY 1\n[a\n" },
-        { "unquoted_value", "FILEVERB REGISTRY 1\n[a]\n@=b\n" },
-        { "unclosed_value", "FILEVERB REGISTRY 1\n[a]\n@=\"b\n" },
-        { "text_after_value", "FILEVERB REGISTRY 1\n[a]\n@=\"b\" c\n" },
-        { "bad_escape", "FILEVERB REGISTRY 1\n[a]\n@=\"\\q\"\n" },
-        { "bad_hex_escape", "FILEVERB REGISTRY 1\n[a]\n@=\"\\x4\"\n" },
-        { "empty_value_name", "FILEVERB REGISTRY 1\n[a]\n\"\"=\"b\"\n" },
-        { "empty_key", "FILEVERB REGISTRY 1\n[\\]\n" },
-        { "not_utf8", "FILEVERB REGISTRY 1\n[a]\n@=\"\x83\x76\"\n" },
-        { "binary", std::string("\0\1\2\3", 4) },
+        {"no_header", "[a]\n@=\"b\"\n"},
+        {"other_header", "REGEDIT4\n[a]\n"},
+        {"value_before_key", "FILEVERB REGISTRY 1\n@=\"b\"\n"},
+        {"unclosed_key", "FILEVERB REGISTRY 1\n[a\n"},
+        {"unquoted_value", "FILEVERB REGISTRY 1\n[a]\n@=b\n"},
+        {"unclosed_value", "FILEVERB REGISTRY 1\n[a]\n@=\"b\n"},
+        {"text_after_value", "FILEVERB REGISTRY 1\n[a]\n@=\"b\" c\n"},
+        {"bad_escape", "FILEVERB REGISTRY 1\n[a]\n@=\"\\q\"\n"},
+        {"bad_hex_escape", "FILEVERB REGISTRY 1\n[a]\n@=\"\\x4\"\n"},
+        {"empty_value_name", "FILEVERB REGISTRY 1\n[a]\n\"\"=\"b\"\n"},
+        {"empty_key", "FILEVERB REGISTRY 1\n[\\]\n"},
+        {"not_utf8", "FILEVERB REGISTRY 1\n[a]\n@=\"\x83\x76\"\n"},
+        {"binary", std::string("\0\1\2\3", 4)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);

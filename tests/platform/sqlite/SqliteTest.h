@@ -28,7 +28,7 @@ protected:
     }
 
     TTestTempFolder m_folder;
-    TSQLiteDatabase m_db { m_folder / "test.db" };
+    TSQLiteDatabase m_db{m_folder / "test.db"};
 };
 
 // Runs the action and returns the code of the ESQLiteException it must raise.

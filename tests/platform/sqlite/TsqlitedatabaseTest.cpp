@@ -125,12 +125,12 @@ TEST_F(SqliteDatabase, TextsRoundTripAsUtf8)
         std::u16string text;
     };
     const TTextCase cases[] = {
-        { "empty", u"" },
-        { "kanji_and_kana", u"東京都千代田区　ｶﾀｶﾅ" },
-        { "nec_extensions", u"①㈱№" },
-        { "astral", u"\U00020B9F\U0001F600" },
-        { "inner_nul", std::u16string(u"a\0b", 3) },
-        { "quotes_and_breaks", u"it's \"x\"\r\n;--" },
+        {"empty", u""},
+        {"kanji_and_kana", u"東京都千代田区　ｶﾀｶﾅ"},
+        {"nec_extensions", u"①㈱№"},
+        {"astral", u"\U00020B9F\U0001F600"},
+        {"inner_nul", std::u16string(u"a\0b", 3)},
+        {"quotes_and_breaks", u"it's \"x\"\r\n;--"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +202,7 @@ TEST(SqliteOpen, FileThatIsNoDatabaseIsRefusedAtOnce)
     TTestTempFolder folder;
     std::ofstream(folder / "mail.db") << "From someone Mon Jan  1 00:00:00 2024\nSubject: not a database\n\n"
                                       << std::string(2000, 'x');
-    for (const TSQLiteOpenMode mode : { TSQLiteOpenMode::omDefault, TSQLiteOpenMode::omPrivateTemporary }) {
+    for (const TSQLiteOpenMode mode : {TSQLiteOpenMode::omDefault, TSQLiteOpenMode::omPrivateTemporary}) {
         SCOPED_TRACE(static_cast<int>(mode));
         EXPECT_EQ(FailureCode([&] { TSQLiteDatabase db(folder / "mail.db", mode); }), SQLITE_NOTADB);
     }

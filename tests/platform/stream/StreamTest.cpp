@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 std::filesystem::path TempPath(const char* name)
 {
     return std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()));
