@@ -2,8 +2,8 @@
 
 #include "common/Exception.h"
 #include "common/FileOperations.h"
-#include "common/FileUtils.h"
-#include "common/TextUtility.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilityText.h"
 #include "mail/MailText.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "app/Tcsvconverter.h"
 
 #include "common/Exception.h"
-#include "common/MailUtils.h"
-#include "common/TextUtility.h"
+#include "common/TmailutilsHeaders.h"
+#include "common/TutilityText.h"
 #include "common/Ttempfile.h"
 #include "mail/Tmail.h"
 #include "order/Tordertype.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Iclock.h"
+#include "app/IClock.h"
 #include "common/DateTime.h"
 #include "receive/Tfilterruleitem.h"
 

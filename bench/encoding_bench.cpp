@@ -1,6 +1,6 @@
 // Detection plus decoding to UTF-16 of a few MB of Japanese mail text, beside a plain glibc iconv of
 // the same bytes. Prints MB/s of input; run a Release build.
-#include "common/StringUtility.h"
+#include "common/TutilityConversion.h"
 
 #include <iconv.h>
 

@@ -3,8 +3,8 @@
 // and MB/s for reading plus parsing and for parsing alone. Run a Release build:
 //   mail_bench [count]
 #include "common/Base64.h"
-#include "common/FileUtils.h"
-#include "common/StringUtility.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilityConversion.h"
 #include "common/Tfileutility.h"
 #include "mail/Temlmail.h"
 

@@ -11,8 +11,8 @@
 #include "order/Ttirovaorderparser.h"
 
 #include "common/Base64.h"
-#include "common/FileUtils.h"
-#include "common/StringUtility.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilityConversion.h"
 #include "common/Ttempfile.h"
 #include "common/Utf.h"
 

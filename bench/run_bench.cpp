@@ -9,8 +9,8 @@
 
 #include "app/Tloadmailcondition.h"
 #include "common/Exception.h"
-#include "common/FileBytes.h"
-#include "common/FileUtils.h"
+#include "common/TutilityFileBytes.h"
+#include "common/TfileutilsShell.h"
 #include "sources/Temlparser.h"
 
 #include <sys/resource.h>

@@ -1,7 +1,7 @@
 #include "common/FileOperations.h"
 
 #include "common/Exception.h"
-#include "common/Tstagedfile.h"
+#include "common/StagedFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "common/Tfileutility.h"
 
-#include "common/FileBytes.h"
-#include "common/FileUtils.h"
+#include "common/TutilityFileBytes.h"
+#include "common/TfileutilsShell.h"
 
 namespace TFileUtility {
 void ReadLines(const std::filesystem::path& fileName, std::vector<std::string>& lines, int kilobytes)

@@ -1,6 +1,6 @@
 #include "common/Tkappinfo.h"
 
-#include "Tkappinfovalues.h"
+#include "TkappinfoValues.h"
 
 #include "common/Exception.h"
 

@@ -1,6 +1,6 @@
 #include "common/Tmailutility.h"
 
-#include "common/MailUtils.h"
+#include "common/TmailutilsHeaders.h"
 
 namespace TMailUtility {
 TDateTime ConvertDateTime(std::u16string_view text)

@@ -4,7 +4,7 @@
 #include "common/Exception.h"
 #include "common/FileOperations.h"
 #include "common/Utf.h"
-#include "platform/codepage/Tcodepageconverter.h"
+#include "platform/codepage/CodePageConverter.h"
 
 #include <cerrno>
 #include <cstring>

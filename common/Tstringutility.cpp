@@ -1,7 +1,7 @@
 #include "common/Tstringutility.h"
 
-#include "common/StringUtility.h"
-#include "common/TextUtility.h"
+#include "common/TutilityConversion.h"
+#include "common/TutilityText.h"
 #include "common/Utf.h"
 #include "platform/stream/Tstream.h"
 

@@ -1,8 +1,8 @@
 #include "common/Ttempdirectory.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "common/SystemError.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilitySystemError.h"
 
 TTempDirectory::TTempDirectory(std::u16string path, bool goTrashBox)
     : m_path(std::move(path))

@@ -1,9 +1,9 @@
 #include "common/Ttempfile.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "common/SystemError.h"
-#include "common/Tstagedfile.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilitySystemError.h"
+#include "common/StagedFile.h"
 #include "common/Utf.h"
 
 #include <cerrno>

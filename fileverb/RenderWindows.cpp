@@ -2,8 +2,8 @@
 //   fileverb_render DIR
 #include "fileverb/Tformcommandmain.h"
 #include "fileverb/Tlinkextention.h"
-#include "platform/dialogs/Tscripteddialogs.h"
-#include "platform/registry/Tmemoryregistrystore.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/registry/MemoryRegistryStore.h"
 
 #include <QApplication>
 #include <QDir>

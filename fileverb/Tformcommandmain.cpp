@@ -7,7 +7,7 @@
 #include "fileverb/Tlinkextention.h"
 #include "fileverb/Tparamfile.h"
 #include "platform/dialogs/Hint.h"
-#include "platform/dialogs/Idialogs.h"
+#include "platform/dialogs/IDialogs.h"
 
 #include <QAction>
 #include <QGridLayout>

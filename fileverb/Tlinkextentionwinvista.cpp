@@ -1,6 +1,6 @@
 #include "fileverb/Tlinkextentionwinvista.h"
 
-#include "platform/registry/Iregistrystore.h"
+#include "platform/registry/IRegistryStore.h"
 
 void TLinkExtentionWinVista::ClearExplorerMemory(std::u16string_view ext) noexcept
 {

@@ -3,7 +3,7 @@
 #include "common/Utf.h"
 #include "fileverb/DecimalText.h"
 #include "platform/registry/DesktopIcon.h"
-#include "platform/registry/Eregistryexception.h"
+#include "platform/registry/ERegistryException.h"
 #include "platform/registry/RegistryClasses.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "common/Exception.h"
 #include "fileverb/Tformcommandmain.h"
-#include "platform/dialogs/Tqtdialogs.h"
-#include "platform/registry/Tfileregistrystore.h"
+#include "platform/dialogs/QtDialogs.h"
+#include "platform/registry/FileRegistryStore.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "mail/EMail.h"
 
-#include "common/TextUtility.h"
-#include "mail/Tmailaddresslist.h"
+#include "common/TutilityText.h"
+#include "mail/MailAddressList.h"
 #include "mail/Tmailaddresspair.h"
 #include "mail/Tmaildata.h"
 #include "mail/Tmaildataattached.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/Tmailaddressitem.h"
+#include "mail/MailAddressItem.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "mail/MailHeaders.h"
 
 #include "common/Exception.h"
-#include "common/TextUtility.h"
+#include "common/TutilityText.h"
 #include "common/Tcodepage.h"
 #include "mail/MailText.h"
 #include "mail/MailWarning.h"

@@ -1,8 +1,8 @@
 #include "mail/Tattachedfileparser.h"
 
-#include "common/StringUtility.h"
+#include "common/TutilityConversion.h"
 #include "common/Tcodepage.h"
-#include "common/TextUtility.h"
+#include "common/TutilityText.h"
 #include "mail/MailText.h"
 
 #include <algorithm>

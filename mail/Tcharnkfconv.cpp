@@ -1,10 +1,10 @@
 #include "mail/Tcharnkfconv.h"
 
 #include "common/Base64.h"
-#include "common/StringUtility.h"
+#include "common/TutilityConversion.h"
 #include "common/Tcodepage.h"
-#include "common/TextUtility.h"
-#include "mail/Tnkfbinding.h"
+#include "common/TutilityText.h"
+#include "mail/NkfBinding.h"
 
 #include <algorithm>
 

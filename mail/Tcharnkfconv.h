@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/Inkfbinding.h"
+#include "mail/INkfBinding.h"
 #include "platform/codepage/CodePageNumber.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "mail/Tmail.h"
 
-#include "common/StringUtility.h"
-#include "common/TextUtility.h"
+#include "common/TutilityConversion.h"
+#include "common/TutilityText.h"
 #include "common/Tstringutility.h"
 #include "mail/MailHeaders.h"
 #include "mail/MailText.h"

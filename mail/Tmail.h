@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mail/Tbasicmail.h"
-#include "mail/Tmailaddresslist.h"
+#include "mail/MailAddressList.h"
 #include "mail/Tmailmultipart.h"
 #include "platform/codepage/CodePageNumber.h"
 

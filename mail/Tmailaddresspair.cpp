@@ -1,6 +1,6 @@
 #include "mail/Tmailaddresspair.h"
 
-#include "mail/Tmailaddressitem.h"
+#include "mail/MailAddressItem.h"
 
 TMailAddressPair::TMailAddressPair(std::u16string name, std::u16string address)
     : m_name(std::move(name))

@@ -1,10 +1,10 @@
 #include "mail/Tmaildata.h"
 
 #include "common/AsciiCase.h"
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 #include "common/Tmeminifile.h"
 #include "common/Tstringutility.h"
-#include "common/TextUtility.h"
+#include "common/TutilityText.h"
 #include "mail/EMail.h"
 #include "mail/Tmailaddresspair.h"
 

@@ -1,6 +1,6 @@
 #include "mail/Tmailmultipart.h"
 
-#include "common/TextUtility.h"
+#include "common/TutilityText.h"
 #include "common/Tstringutility.h"
 #include "mail/MailHeaders.h"
 #include "mail/MailText.h"

@@ -1,7 +1,7 @@
 #include "mail/Tnkf.h"
 
 #include "common/Exception.h"
-#include "common/StringUtility.h"
+#include "common/TutilityConversion.h"
 #include "common/Utf.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/nkf/Tnkfmodule.h"
-#include "platform/nkf/Tnkfsearch.h"
+#include "platform/nkf/NkfModule.h"
+#include "platform/nkf/NkfSearch.h"
 
 #include <array>
 #include <cstddef>

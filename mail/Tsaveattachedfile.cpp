@@ -1,8 +1,8 @@
 #include "mail/Tsaveattachedfile.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "common/TextUtility.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilityText.h"
 #include "common/Utf.h"
 #include "platform/stream/Tfilestream.h"
 

@@ -1,7 +1,7 @@
 #include "mail/Tsaveattachedfilebase64.h"
 
 #include "common/Base64.h"
-#include "common/StringUtility.h"
+#include "common/TutilityConversion.h"
 
 void TSaveAttachedFileBase64::WriteLine(std::u16string_view line)
 {

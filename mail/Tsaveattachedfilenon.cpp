@@ -1,6 +1,6 @@
 #include "mail/Tsaveattachedfilenon.h"
 
-#include "common/StringUtility.h"
+#include "common/TutilityConversion.h"
 #include "platform/stream/Tstream.h"
 
 void TSaveAttachedFileNon::WriteLine(std::u16string_view line)

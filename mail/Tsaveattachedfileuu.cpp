@@ -1,7 +1,7 @@
 #include "mail/Tsaveattachedfileuu.h"
 
 #include "common/Base64.h"
-#include "common/StringUtility.h"
+#include "common/TutilityConversion.h"
 
 void TSaveAttachedFileUu::WriteLine(std::u16string_view line)
 {

@@ -1,8 +1,8 @@
 #include "order/OrderParser.h"
 
 #include "common/DateTime.h"
-#include "common/TextUtility.h"
-#include "mail/Tmailaddressitem.h"
+#include "common/TutilityText.h"
+#include "mail/MailAddressItem.h"
 #include "order/OrderNumbers.h"
 #include "platform/regex/Tregex.h"
 

@@ -1,7 +1,7 @@
 #include "order/Torderitem.h"
 
 #include "common/DateTime.h"
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 #include "order/OrderCommaText.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "order/Ttirovacancelproductitem.h"
 
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 
 namespace OrderItem {
 

@@ -1,6 +1,6 @@
 #include "order/Ttirovamobileorderitem.h"
 
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 #include "order/OrderCommaText.h"
 #include "order/Tproductitemlist.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/Base64.h"
 #include "common/Exception.h"
-#include "common/Tcommatext.h"
-#include "common/TextUtility.h"
+#include "common/CommaText.h"
+#include "common/TutilityText.h"
 #include "common/Tstringutility.h"
 #include "common/Utf.h"
 #include "order/OrderCommaText.h"

@@ -1,6 +1,6 @@
 #include "order/Ttirovaproductitem.h"
 
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 #include "order/OrderCommaText.h"
 
 namespace OrderItem {

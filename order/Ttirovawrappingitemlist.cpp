@@ -1,6 +1,6 @@
 #include "order/Ttirovawrappingitemlist.h"
 
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 
 namespace OrderItem {
 

@@ -1,8 +1,8 @@
 #include "orderdb/Tcsv.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "common/StringUtility.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilityConversion.h"
 #include "common/Utf.h"
 
 #include "platform/stream/Tfilestream.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orderdb/CsvUtility.h"
+#include "orderdb/Tcsvutility.h"
 #include "orderdb/Tstringdynarray.h"
 
 #include "platform/codepage/CodePageNumber.h"

@@ -1,7 +1,7 @@
 #include "orderdb/Tfieldoptions.h"
 
-#include "common/Tcommatext.h"
-#include "common/TextUtility.h"
+#include "common/CommaText.h"
+#include "common/TutilityText.h"
 #include "common/Utf.h"
 
 #include <charconv>

@@ -4,13 +4,13 @@
 #include "orderdb/Tcsvsavefile.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "common/TextUtility.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilityText.h"
 #include "order/OrderParser.h"
 
 #include "platform/sqlite/Esqliteexception.h"
 #include "platform/sqlite/Tsqlitedatabase.h"
-#include "platform/sqlite/Tsqlitetransaction.h"
+#include "platform/sqlite/SQLiteTransaction.h"
 
 #include <array>
 #include <initializer_list>

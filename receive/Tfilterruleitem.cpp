@@ -1,7 +1,7 @@
 #include "receive/Tfilterruleitem.h"
 
 #include "common/Exception.h"
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 #include "common/Tmeminifile.h"
 #include "common/Utf.h"
 #include "mail/MailText.h"

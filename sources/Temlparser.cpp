@@ -1,7 +1,7 @@
 #include "sources/Temlparser.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Tfileutility.h"
 #include "common/Utf.h"
 #include "mail/MailText.h"

@@ -2,7 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Targsparser.h"
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 #include "common/Utf.h"
 #include "common/gui/Tfontcharsetutility.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/gui/Tfont.h"
+#include "common/gui/Font.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/registry/Iregistrystore.h"
+#include "platform/registry/IRegistryStore.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "platform/registry/WholeFile.h"
 
 #include "common/Utf.h"
-#include "platform/registry/Eregistryexception.h"
+#include "platform/registry/ERegistryException.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "platform/sqlite/Tsqliteunitable.h"
 
-#include "platform/sqlite/Sqliteerror.h"
+#include "platform/sqlite/SQLiteError.h"
 
 #include "common/Utf.h"
 

@@ -3,11 +3,11 @@
 #include "app/Tconvertaftertask.h"
 #include "app/Tloadmailcondition.h"
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Utf.h"
 #include "sources/Temlparser.h"
-#include "support/Txdgtestfolders.h"
-#include "tests/app/Tconverterrun.h"
+#include "support/XdgTestFolders.h"
+#include "tests/app/ConvertAllMails.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "common/Base64.h"
 
 #include "common/Exception.h"
-#include "platform/stream/Tmemorystream.h"
+#include "platform/stream/MemoryStream.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Utf.h"
-#include "support/Ttestzone.h"
+#include "support/TestZone.h"
 
 #include <gtest/gtest.h>
 

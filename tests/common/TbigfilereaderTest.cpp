@@ -3,7 +3,7 @@
 #include "common/Exception.h"
 #include "common/Tfileutility.h"
 #include "platform/stream/Tfilestream.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "common/Tcodepage.h"
 
 #include "common/Exception.h"
-#include "platform/codepage/Tcodepageconverter.h"
+#include "platform/codepage/CodePageConverter.h"
 
 #include <gtest/gtest.h>
 

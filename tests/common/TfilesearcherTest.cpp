@@ -1,7 +1,7 @@
 #include "common/Tfilesearcher.h"
 
 #include "common/Utf.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

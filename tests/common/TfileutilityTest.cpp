@@ -1,6 +1,6 @@
 #include "common/Tfileutility.h"
 #include "common/Utf.h"
-#include "support/Txdgtestfolders.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 

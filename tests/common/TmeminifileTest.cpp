@@ -2,7 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Utf.h"
-#include "platform/codepage/Tcodepageconverter.h"
+#include "platform/codepage/CodePageConverter.h"
 
 #include <gtest/gtest.h>
 

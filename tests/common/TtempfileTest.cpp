@@ -1,9 +1,9 @@
 #include "common/Ttempfile.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Ttempdirectory.h"
-#include "support/Txdgtestfolders.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 

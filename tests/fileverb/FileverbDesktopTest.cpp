@@ -2,12 +2,12 @@
 // its own.
 #include "fileverb/Tformcommandmain.h"
 
-#include "platform/dialogs/Tscripteddialogs.h"
+#include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/registry/DesktopExport.h"
-#include "platform/registry/Tfileregistrystore.h"
+#include "platform/registry/FileRegistryStore.h"
 #include "support/QtApplicationEnvironment.h"
-#include "support/Ttestenvironment.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestEnvironment.h"
+#include "support/TestTempFolder.h"
 
 #include <QImage>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "fileverb/Tformcommandmain.h"
 
 #include "fileverb/Tlinkextention.h"
-#include "platform/dialogs/Tscripteddialogs.h"
-#include "platform/registry/Tmemoryregistrystore.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/registry/MemoryRegistryStore.h"
 #include "support/QtApplicationEnvironment.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <QGroupBox>
 #include <QImage>

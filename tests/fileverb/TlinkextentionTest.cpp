@@ -2,11 +2,11 @@
 
 #include "fileverb/Tlinkextentionwinvista.h"
 #include "fileverb/Tlinkextentionwinxp.h"
-#include "platform/registry/Eregistryexception.h"
-#include "platform/registry/Tfileregistrystore.h"
-#include "platform/registry/Tmemoryregistrystore.h"
+#include "platform/registry/ERegistryException.h"
+#include "platform/registry/FileRegistryStore.h"
+#include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/WholeFile.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

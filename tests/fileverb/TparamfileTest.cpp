@@ -1,7 +1,7 @@
 #include "fileverb/Tparamfile.h"
 
 #include "common/Exception.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

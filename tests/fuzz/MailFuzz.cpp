@@ -3,7 +3,7 @@
 // mail. Attachments are only named (empty folder), as in a conversion run.
 #include "mail/Temlmail.h"
 #include "mail/Tmail.h"
-#include "platform/stream/Tmemorystream.h"
+#include "platform/stream/MemoryStream.h"
 
 #include <cstddef>
 #include <cstdint>

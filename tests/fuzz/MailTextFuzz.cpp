@@ -3,9 +3,9 @@
 // taken two at a time as UTF-16LE code units, so that lone surrogates and any code unit reach them.
 #include "common/DateTime.h"
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "common/MailUtils.h"
-#include "common/ProcessUtility.h"
+#include "common/TfileutilsShell.h"
+#include "common/TmailutilsHeaders.h"
+#include "common/TutilityProcess.h"
 #include "common/Rfc2822Date.h"
 #include "common/Targsparser.h"
 

@@ -3,8 +3,8 @@
 // bytes FF FE, in UTF-16LE code units, so that lone surrogates and any code unit reach the parsers.
 #include "common/Exception.h"
 #include "common/Utf.h"
-#include "mail/Tmailaddresslist.h"
-#include "order/Tfakemail.h"
+#include "mail/MailAddressList.h"
+#include "order/FakeMail.h"
 #include "order/Ttirovacancelparser.h"
 #include "order/Ttirovaorderparser.h"
 

@@ -1,5 +1,5 @@
-#include "mail/Tmailaddressitem.h"
-#include "mail/Tmailaddresslist.h"
+#include "mail/MailAddressItem.h"
+#include "mail/MailAddressList.h"
 
 #include <gtest/gtest.h>
 

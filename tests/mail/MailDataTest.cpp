@@ -4,7 +4,7 @@
 #include "mail/Tmaildataattacheddynarraycomparer.h"
 
 #include "common/Tmeminifile.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

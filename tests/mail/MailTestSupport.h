@@ -3,7 +3,7 @@
 #include "common/Exception.h"
 #include "common/Tstringutility.h"
 #include "common/Utf.h"
-#include "mail/Inkfbinding.h"
+#include "mail/INkfBinding.h"
 #include "mail/MailWarning.h"
 #include "mail/Tcharnkfconv.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/StringUtility.h"
+#include "common/TutilityConversion.h"
 
 #include <string>
 

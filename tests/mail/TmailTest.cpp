@@ -1,10 +1,10 @@
 #include "MailTestSupport.h"
 
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "mail/Temlmail.h"
 #include "mail/Tmail.h"
-#include "platform/stream/Tmemorystream.h"
-#include "support/Ttesttempfolder.h"
+#include "platform/stream/MemoryStream.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

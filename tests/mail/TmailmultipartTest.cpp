@@ -1,6 +1,6 @@
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "mail/Tmailmultipart.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

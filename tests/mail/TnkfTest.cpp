@@ -1,7 +1,7 @@
 #include "mail/Tnkf.h"
 
 #include "common/Exception.h"
-#include "support/Tnkfstub.h"
+#include "support/NkfStub.h"
 #include "NkfTestText.h"
 
 #include <gtest/gtest.h>

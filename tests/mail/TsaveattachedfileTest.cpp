@@ -1,8 +1,8 @@
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "mail/Tsaveattachedfilebase64.h"
 #include "mail/Tsaveattachedfilenon.h"
 #include "mail/Tsaveattachedfileuu.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

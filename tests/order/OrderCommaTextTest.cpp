@@ -1,7 +1,7 @@
 #include "common/Base64.h"
 #include "common/DateTime.h"
 #include "common/Exception.h"
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 #include "common/Utf.h"
 #include "order/Ttirovacancelitem.h"
 #include "order/Ttirovaorderitem.h"

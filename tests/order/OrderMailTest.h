@@ -1,6 +1,6 @@
 #pragma once
 
-#include "order/Tfakemail.h"
+#include "order/FakeMail.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "orderdb/CsvUtility.h"
+#include "orderdb/Tcsvutility.h"
 #include "orderdb/Tcsv.h"
 #include "orderdb/Tcsvparser.h"
 
 #include "common/Exception.h"
 
 #include "TestFiles.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "common/Ttempfile.h"
 
 #include "TestFiles.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

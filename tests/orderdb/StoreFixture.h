@@ -5,7 +5,7 @@
 #include "platform/sqlite/Tsqlitedatabase.h"
 
 #include "TestFiles.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

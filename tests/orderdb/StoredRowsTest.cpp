@@ -1,9 +1,9 @@
-#include "orderdb/Tstoredrows.h"
+#include "orderdb/StoredRows.h"
 
 #include "platform/sqlite/Esqliteexception.h"
 #include "platform/sqlite/Tsqlitedatabase.h"
 
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "common/gui/Tfontutility.h"
 
 #include "common/Exception.h"
-#include "common/gui/Tcolor.h"
+#include "common/gui/Color.h"
 #include "support/QtApplicationEnvironment.h"
 
 #include <QFontDatabase>

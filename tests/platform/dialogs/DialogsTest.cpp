@@ -1,5 +1,5 @@
-#include "platform/dialogs/Tqtdialogs.h"
-#include "platform/dialogs/Tscripteddialogs.h"
+#include "platform/dialogs/QtDialogs.h"
+#include "platform/dialogs/ScriptedDialogs.h"
 
 #include "support/QtApplicationEnvironment.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/Utf.h"
 #include "platform/registry/WholeFile.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

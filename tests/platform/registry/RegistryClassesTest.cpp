@@ -1,10 +1,10 @@
 #include "platform/registry/RegistryClasses.h"
 
 #include "platform/registry/DesktopIcon.h"
-#include "platform/registry/Eregistryexception.h"
-#include "platform/registry/Tmemoryregistrystore.h"
+#include "platform/registry/ERegistryException.h"
+#include "platform/registry/MemoryRegistryStore.h"
 #include "platform/registry/WholeFile.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/sqlite/Esqliteexception.h"
 #include "platform/sqlite/Tsqlitedatabase.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 

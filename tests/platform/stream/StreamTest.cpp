@@ -1,6 +1,6 @@
 #include "common/Exception.h"
 #include "platform/stream/Tfilestream.h"
-#include "platform/stream/Tmemorystream.h"
+#include "platform/stream/MemoryStream.h"
 
 #include <gtest/gtest.h>
 

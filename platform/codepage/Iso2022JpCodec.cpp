@@ -1,0 +1,284 @@
+#include "platform/codepage/Iso2022JpCodec.h"
+
+#include "common/Utf.h"
+#include "platform/codepage/CodePageConverter.h"
+#include "platform/codepage/KanaWidth.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace {
+constexpr int kCells = 94;
+constexpr char16_t kReplacement = 0xFFFD;
+constexpr char kEsc = '\x1B';
+constexpr char kShiftOut = '\x0E';
+constexpr char kShiftIn = '\x0F';
+constexpr TCodePageNumber cpIso2022Jp = 50220;
+constexpr TCodePageNumber cpIso2022JpSio = 50222;
+
+struct TJisTables
+{
+    // [row * 94 + cell], both from 0; 0 where the set has no character
+    std::array<char16_t, kCells * kCells> jisX0208{};
+    std::array<char16_t, kCells * kCells> jisX0212{};
+    // UTF-16 unit -> the two JIS X 0208 bytes (first << 8 | second); 0 where there is none
+    std::vector<std::uint16_t> toJisX0208 = std::vector<std::uint16_t>(0x10000);
+};
+
+// The Shift_JIS bytes of JIS X 0208 row and cell (both from 1).
+std::string ShiftJisOf(int row, int cell)
+{
+    const int lead = (row + 1) / 2 + (row <= 62 ? 0x80 : 0xC0);
+    const int trail = row % 2 == 1 ? cell + 0x3F + (cell >= 64 ? 1 : 0) : cell + 0x9E;
+    return {static_cast<char>(lead), static_cast<char>(trail)};
+}
+
+char16_t SingleCharacter(const std::u16string& text)
+{
+    return text.size() == 1 && text[0] != kReplacement ? text[0] : 0;
+}
+
+// The JIS X 0208 characters that the standard's own mapping gives other code points than CP932, so that
+// text in either form (as it comes out of the JIS X 0208 output fix) can be written.
+constexpr std::pair<char16_t, std::uint16_t> kStandardForms[] = {
+    {0x2014, 0x213D}, {0x2016, 0x2142}, {0x203E, 0x2131}, {0x2212, 0x215D},
+    {0x301C, 0x2141}, {0x00A2, 0x2171}, {0x00A3, 0x2172}, {0x00AC, 0x224C},
+};
+
+TJisTables BuildTables()
+{
+    TJisTables tables;
+    for (int row = 1; row <= kCells; ++row) {
+        for (int cell = 1; cell <= kCells; ++cell) {
+            const int index = (row - 1) * kCells + cell - 1;
+            const char16_t character = SingleCharacter(TCodePageConverter::AnsiToUTF16(ShiftJisOf(row, cell), 932));
+            tables.jisX0208[index] = character;
+            // where CP932 holds a character twice (row 2 and row 13, row 2 and row 92) the first is the one
+            // CP932 itself writes
+            if (character != 0 && tables.toJisX0208[character] == 0) {
+                tables.toJisX0208[character] = static_cast<std::uint16_t>((row + 0x20) << 8 | (cell + 0x20));
+            }
+            const std::string euc = {'\x8F', static_cast<char>(row + 0xA0), static_cast<char>(cell + 0xA0)};
+            tables.jisX0212[index] = SingleCharacter(TCodePageConverter::AnsiToUTF16(euc, 20932));
+        }
+    }
+    for (const auto& [character, jis] : kStandardForms) {
+        if (tables.toJisX0208[character] == 0) {
+            tables.toJisX0208[character] = jis;
+        }
+    }
+    return tables;
+}
+
+const TJisTables& Tables()
+{
+    static const TJisTables tables = BuildTables();
+    return tables;
+}
+
+enum class TDecodeMode
+{
+    dmAscii,
+    dmKatakana,
+    dmJisX0208,
+    dmJisX0212
+};
+
+struct TEscape
+{
+    std::string_view sequence;
+    TDecodeMode mode;
+    bool changesMode;
+};
+
+constexpr TEscape kEscapes[] = {
+    {"\x1B(B", TDecodeMode::dmAscii, true},     {"\x1B(J", TDecodeMode::dmAscii, true},
+    {"\x1B(H", TDecodeMode::dmAscii, true},     {"\x1B(I", TDecodeMode::dmKatakana, true},
+    {"\x1B$@", TDecodeMode::dmJisX0208, true},  {"\x1B$B", TDecodeMode::dmJisX0208, true},
+    {"\x1B$(B", TDecodeMode::dmJisX0208, true}, {"\x1B$(O", TDecodeMode::dmJisX0208, true},
+    {"\x1B$(Q", TDecodeMode::dmJisX0208, true}, {"\x1B$(D", TDecodeMode::dmJisX0212, true},
+    {"\x1B&@", TDecodeMode::dmAscii, false},
+};
+
+const TEscape* FindEscape(std::string_view rest)
+{
+    for (const auto& escape : kEscapes) {
+        if (rest.starts_with(escape.sequence)) {
+            return &escape;
+        }
+    }
+    return nullptr;
+}
+
+bool IsGraphic(unsigned char byte)
+{
+    return byte >= 0x21 && byte <= 0x7E;
+}
+
+char16_t HalfWidthKatakana(unsigned char byte)
+{
+    // 0x21..0x5F of JIS X 0201 katakana
+    return byte <= 0x5F ? static_cast<char16_t>(0xFF40 + byte) : kReplacement;
+}
+
+class TEncoder
+{
+public:
+    TEncoder(TCodePageNumber codePage, std::size_t length)
+        : m_codePage(codePage)
+    {
+        m_out.reserve(length * 2 + 8);
+    }
+
+    void Put(std::u16string_view text)
+    {
+        const auto& toJis = Tables().toJisX0208;
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const char16_t c = text[i];
+            if (c < 0x80) {
+                SwitchTo(TEncodeMode::emAscii);
+                m_out += static_cast<char>(c);
+                ++i;
+            } else if (TKanaWidth::IsHalfWidthKatakana(c) && m_codePage != cpIso2022Jp) {
+                SwitchTo(m_codePage == cpIso2022JpSio ? TEncodeMode::emShifted : TEncodeMode::emKatakana);
+                m_out += static_cast<char>(c - 0xFF40);
+                ++i;
+            } else {
+                std::size_t consumed = 1;
+                char16_t character = c;
+                if (TKanaWidth::IsHalfWidthKatakana(c)) {
+                    character = TKanaWidth::FullWidthKatakana(text, i, consumed);
+                } else if (CodePointAt(text, i).second == 2) {
+                    consumed = 2; // no code point beyond the BMP has a JIS X 0208 code
+                    character = 0;
+                }
+                PutJis(character != 0 ? toJis[character] : 0);
+                i += consumed;
+            }
+        }
+        SwitchTo(TEncodeMode::emAscii);
+    }
+
+    std::string Take() { return std::move(m_out); }
+
+private:
+    enum class TEncodeMode
+    {
+        emAscii,
+        emJisX0208,
+        emKatakana,
+        emShifted
+    };
+
+    void PutJis(std::uint16_t jis)
+    {
+        if (jis == 0) {
+            SwitchTo(TEncodeMode::emAscii);
+            m_out += '?';
+            return;
+        }
+        SwitchTo(TEncodeMode::emJisX0208);
+        m_out += static_cast<char>(jis >> 8);
+        m_out += static_cast<char>(jis & 0xFF);
+    }
+
+    void SwitchTo(TEncodeMode mode)
+    {
+        if (mode == m_mode) {
+            return;
+        }
+        if (m_mode == TEncodeMode::emShifted) {
+            m_out += kShiftIn;
+            m_mode = TEncodeMode::emAscii;
+        }
+        switch (mode) {
+        case TEncodeMode::emAscii:
+            if (m_mode != TEncodeMode::emAscii) {
+                m_out += "\x1B(B";
+            }
+            break;
+        case TEncodeMode::emJisX0208:
+            m_out += "\x1B$B";
+            break;
+        case TEncodeMode::emKatakana:
+            m_out += "\x1B(I";
+            break;
+        case TEncodeMode::emShifted:
+            // SO calls the katakana set in over ASCII
+            if (m_mode != TEncodeMode::emAscii) {
+                m_out += "\x1B(B";
+            }
+            m_out += kShiftOut;
+            break;
+        }
+        m_mode = mode;
+    }
+
+    TCodePageNumber m_codePage;
+    TEncodeMode m_mode = TEncodeMode::emAscii;
+    std::string m_out;
+};
+} // namespace
+
+namespace TIso2022JpCodec {
+std::u16string Decode(std::string_view bytes)
+{
+    const TJisTables& tables = Tables();
+    std::u16string out(bytes.size(), u'\0'); // never more characters than bytes
+    std::size_t written = 0;
+    TDecodeMode mode = TDecodeMode::dmAscii;
+    bool shifted = false;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == kEsc) {
+            if (const TEscape* escape = FindEscape(bytes.substr(i)); escape != nullptr) {
+                if (escape->changesMode) {
+                    mode = escape->mode;
+                }
+                i += escape->sequence.size();
+                continue;
+            }
+            out[written++] = byte;
+            ++i;
+        } else if (byte == kShiftOut || byte == kShiftIn) {
+            shifted = byte == kShiftOut;
+            ++i;
+        } else if (byte == '\r' || byte == '\n') {
+            mode = TDecodeMode::dmAscii;
+            shifted = false;
+            out[written++] = byte;
+            ++i;
+        } else if (byte >= 0x80) {
+            out[written++] = byte >= 0xA1 && byte <= 0xDF ? static_cast<char16_t>(0xFF61 + byte - 0xA1) : kReplacement;
+            ++i;
+        } else if (!IsGraphic(byte) || (mode == TDecodeMode::dmAscii && !shifted)) {
+            out[written++] = byte;
+            ++i;
+        } else if (shifted || mode == TDecodeMode::dmKatakana) {
+            out[written++] = HalfWidthKatakana(byte);
+            ++i;
+        } else if (i + 1 < bytes.size() && IsGraphic(static_cast<unsigned char>(bytes[i + 1]))) {
+            const auto& set = mode == TDecodeMode::dmJisX0208 ? tables.jisX0208 : tables.jisX0212;
+            const char16_t character = set[(byte - 0x21) * kCells + static_cast<unsigned char>(bytes[i + 1]) - 0x21];
+            out[written++] = character != 0 ? character : kReplacement;
+            i += 2;
+        } else {
+            // a lead without its second byte; what follows is read on its own
+            out[written++] = kReplacement;
+            ++i;
+        }
+    }
+    out.resize(written);
+    return out;
+}
+
+std::string Encode(std::u16string_view text, TCodePageNumber codePage)
+{
+    TEncoder encoder(codePage, text.size());
+    encoder.Put(text);
+    return encoder.Take();
+}
+} // namespace TIso2022JpCodec

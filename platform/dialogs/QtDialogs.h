@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/dialogs/IDialogs.h"
+
+#include <functional>
+
+// The dialogs of Qt, with Japanese captions and button texts.
+class TQtDialogs : public IDialogs
+{
+public:
+    using THelpHandler = std::function<void(int helpContext)>;
+
+    explicit TQtDialogs(THelpHandler help = {});
+
+    TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                            int helpContext = 0) override;
+    std::optional<QString> OpenFile(QWidget* owner, const TFileDialogOptions& options) override;
+    std::optional<QString> SaveFile(QWidget* owner, const TFileDialogOptions& options) override;
+    std::optional<QString> SelectFolder(QWidget* owner, const QString& title, const QString& initialFolder) override;
+
+    static QString Caption(TMsgDlgType type);
+
+private:
+    THelpHandler m_help;
+};

@@ -1,0 +1,23 @@
+#include "platform/sqlite/SQLiteError.h"
+
+#include "common/Utf.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace TSQLiteError {
+ESQLiteException Make(sqlite3* db, int code, std::u16string_view action)
+{
+    // the connection's message is more precise ("near ...: syntax error"), but only when it speaks of this code
+    const bool connectionKnows = db != nullptr && (sqlite3_extended_errcode(db) & 0xFF) == (code & 0xFF);
+    const char* detail = connectionKnows ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return ESQLiteException(std::u16string(action) + Utf8ToUtf16(detail), code);
+}
+
+void Check(sqlite3* db, int code, std::u16string_view action)
+{
+    if (code != SQLITE_OK)
+        throw Make(db, code, action);
+}
+} // namespace TSQLiteError
