@@ -1,7 +1,7 @@
 #include "app/Tconvertaftertask.h"
 
 #include "common/Exception.h"
-#include "common/FileOperations.h"
+#include "system/FileSystem.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilityText.h"
 #include "mail/MailText.h"
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 bool Exists(const std::u16string& path)
 {
-    return !path.empty() && TFileOperations::Exists(TFileUtils::ToPath(path));
+    return !path.empty() && TFileSystem::Exists(TFileUtils::ToPath(path));
 }
 
 bool IsFolder(const std::u16string& path)

@@ -1,16 +1,13 @@
 #include "common/FileOperations.h"
 
-#include "common/Exception.h"
-#include "common/StagedFile.h"
+#include "system/FileSystem.h"
+#include "system/StagedFile.h"
+#include "system/SystemError.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -23,7 +20,7 @@ int ErrorOf(const std::error_code& ec)
 int CopyFile(const fs::path& from, const fs::path& to, bool replace)
 {
     try {
-        TStagedFile staged(to, false);
+        TStagedFile staged(to);
         staged.CopyFrom(from);
         struct stat st
         {
@@ -32,8 +29,8 @@ int CopyFile(const fs::path& from, const fs::path& to, bool replace)
             staged.SetMode(st.st_mode);
         staged.Commit(replace);
         return 0;
-    } catch (const Exception&) {
-        return EIO;
+    } catch (const ESystemError& e) {
+        return e.Error();
     }
 }
 
@@ -50,7 +47,7 @@ int CopyNewTree(const fs::path& from, const fs::path& to)
         fs::permissions(staged, fs::status(from, ec).permissions(), ec);
     int error = ErrorOf(ec);
     if (error == 0)
-        error = TFileOperations::RenameNoReplace(staged, to);
+        error = TFileSystem::RenameNoReplace(staged, to);
     if (error != 0)
         TFileOperations::RemoveTree(staged);
     return error;
@@ -58,36 +55,12 @@ int CopyNewTree(const fs::path& from, const fs::path& to)
 } // namespace
 
 namespace TFileOperations {
-bool Exists(const fs::path& path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-int RenameNoReplace(const fs::path& from, const fs::path& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // a file system without the flag: a hard link cannot replace, a folder is checked first
-    if (::link(from.c_str(), to.c_str()) == 0)
-        return ::unlink(from.c_str()) == 0 ? 0 : errno;
-    if (errno == EEXIST)
-        return EEXIST;
-    if (Exists(to))
-        return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 int MoveNoReplace(const fs::path& from, const fs::path& to)
 {
-    const int error = RenameNoReplace(from, to);
+    const int error = TFileSystem::RenameNoReplace(from, to);
     if (error != EXDEV)
         return error;
-    if (Exists(to))
+    if (TFileSystem::Exists(to))
         return EEXIST;
     const int copied = CopyEntry(from, to, false);
     if (copied != 0)
@@ -101,7 +74,7 @@ int CopyEntry(const fs::path& from, const fs::path& to, bool replace)
     const fs::file_status status = fs::symlink_status(from, ec);
     if (ec)
         return ErrorOf(ec);
-    const bool targetExists = Exists(to);
+    const bool targetExists = TFileSystem::Exists(to);
     if (targetExists && !replace)
         return EEXIST;
     if (fs::is_symlink(status)) {
@@ -122,45 +95,6 @@ int CopyEntry(const fs::path& from, const fs::path& to, bool replace)
             return error;
     }
     return ErrorOf(ec);
-}
-
-int WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
-
-int ReadAll(int fd, std::string& bytes)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return 0;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-unsigned NewFileMode()
-{
-    // read from the process status, since umask() would change the mask for every thread for a moment
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("Umask:"))
-            return 0666 & ~static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8));
-    return 0644;
 }
 
 int RemoveTree(const fs::path& path)

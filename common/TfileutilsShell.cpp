@@ -7,7 +7,8 @@
 #include "common/TutilityText.h"
 #include "common/TrashBin.h"
 #include "common/Utf.h"
-#include "common/XdgFolders.h"
+#include "system/FileSystem.h"
+#include "system/XdgFolders.h"
 #include "platform/stream/Tfilestream.h"
 
 #include <cerrno>
@@ -48,7 +49,7 @@ template <typename TOperation> bool ForEachExisting(const std::vector<std::u16st
     bool success = true;
     for (const std::u16string& name : fileNames) {
         const fs::path path = WithoutTrailingDelimiter(name);
-        if (name.empty() || !TFileOperations::Exists(path))
+        if (name.empty() || !TFileSystem::Exists(path))
             continue;
         if (operation(path) != 0)
             success = false;

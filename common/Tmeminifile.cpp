@@ -2,16 +2,17 @@
 
 #include "common/AsciiCase.h"
 #include "common/Exception.h"
-#include "common/FileOperations.h"
 #include "common/Utf.h"
 #include "platform/codepage/CodePageConverter.h"
+#include "system/FileDescriptor.h"
+#include "system/FileIo.h"
+#include "system/StagedFile.h"
+#include "system/SystemError.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -70,16 +71,14 @@ std::u16string ReasonText(int error)
 // The whole file, or nothing when there is no such file.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& fileName)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const TFileDescriptor fd = TFileDescriptor::Open(fileName, O_RDONLY);
+    if (!fd.IsOpen()) {
         if (errno == ENOENT)
             return std::nullopt;
         RaiseReadError(fileName, errno);
     }
     std::string bytes;
-    const int error = TFileOperations::ReadAll(fd, bytes);
-    ::close(fd);
-    if (error != 0)
+    if (const int error = TFileIo::ReadAll(fd.Get(), bytes); error != 0)
         RaiseReadError(fileName, error);
     return bytes;
 }
@@ -127,92 +126,16 @@ std::string EncodeFile(std::u16string_view text, TCodePageNumber encoding, const
     return bytes;
 }
 
-// A temporary file beside the target that is removed unless it was renamed over the target.
-class TTemporaryFile
-{
-public:
-    explicit TTemporaryFile(const std::filesystem::path& target)
-    {
-        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-        m_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
-        if (m_fd < 0)
-            RaiseSaveError(target, errno);
-    }
-    ~TTemporaryFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_renamed)
-            ::unlink(m_name.c_str());
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-    // Each step returns 0 or the errno of its failure.
-    int Write(std::string_view bytes) { return TFileOperations::WriteAll(m_fd, bytes); }
-    int SetMode(mode_t mode) { return ::fchmod(m_fd, mode) == 0 ? 0 : errno; }
-    int SyncAndClose()
-    {
-        const int synced = ::fsync(m_fd) == 0 ? 0 : errno;
-        const int closed = ::close(m_fd) == 0 ? 0 : errno;
-        m_fd = -1;
-        return synced != 0 ? synced : closed;
-    }
-    int RenameTo(const std::filesystem::path& target)
-    {
-        if (::rename(m_name.c_str(), target.c_str()) != 0)
-            return errno;
-        m_renamed = true;
-        return 0;
-    }
-
-private:
-    std::string m_name;
-    int m_fd = -1;
-    bool m_renamed = false;
-};
-
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Writes the file whole so that it is either the old file or the new one, never a part of either.
 void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes)
 {
-    std::error_code ignored;
-    // a link stays a link: the file it points to is replaced
-    const std::filesystem::path target = std::filesystem::is_symlink(fileName, ignored)
-        ? std::filesystem::weakly_canonical(fileName, ignored)
-        : fileName;
-    const std::filesystem::path& written = target.empty() ? fileName : target;
-
-    struct stat old;
-    mode_t mode = 0;
-    if (::stat(written.c_str(), &old) == 0) {
-        if (S_ISDIR(old.st_mode))
-            RaiseSaveError(fileName, EISDIR);
-        mode = old.st_mode & 07777;
-    } else {
-        mode = static_cast<mode_t>(TFileOperations::NewFileMode());
+    try {
+        TStagedFile file(fileName);
+        file.Write(bytes);
+        file.Commit();
+    } catch (const ESystemError& e) {
+        RaiseSaveError(fileName, e.Error());
     }
-
-    TTemporaryFile temporary(written);
-    int error = temporary.Write(bytes);
-    if (error == 0)
-        error = temporary.SetMode(mode);
-    if (error == 0)
-        error = temporary.SyncAndClose();
-    if (error == 0)
-        error = temporary.RenameTo(written);
-    if (error != 0)
-        RaiseSaveError(fileName, error);
-    SyncFolder(written.parent_path());
 }
 
 // A decimal number, or a hexadecimal one after "0x" or "$" taken as a 32-bit pattern, with an optional sign.

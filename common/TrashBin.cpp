@@ -1,9 +1,10 @@
 #include "common/TrashBin.h"
 
 #include "common/DateTime.h"
-#include "common/FileOperations.h"
+#include "system/FileIo.h"
+#include "system/FileSystem.h"
 #include "common/Utf.h"
-#include "common/XdgFolders.h"
+#include "system/XdgFolders.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -114,7 +115,7 @@ int ReserveName(const fs::path& trash, const std::string& name, std::string& cho
                 continue;
             return -1;
         }
-        if (!TFileOperations::Exists(trash / "files" / chosen))
+        if (!TFileSystem::Exists(trash / "files" / chosen))
             return fd;
         ::close(fd);
         ::unlink(info.c_str());
@@ -161,11 +162,11 @@ int MoveToTrash(const fs::path& path)
     const fs::path info = trash / "info" / (name + ".trashinfo");
     const std::string text = "[Trash Info]\nPath=" + EscapePath(recorded.string())
         + "\nDeletionDate=" + Utf16ToUtf8(FormatDateTime(u"yyyy-mm-dd\"T\"hh:nn:ss", Now())) + "\n";
-    int error = TFileOperations::WriteAll(fd, text);
+    int error = TFileIo::WriteAll(fd, text);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0)
-        error = TFileOperations::RenameNoReplace(absolute, trash / "files" / name);
+        error = TFileSystem::RenameNoReplace(absolute, trash / "files" / name);
     if (error != 0)
         ::unlink(info.c_str());
     return error;

@@ -4,14 +4,11 @@
 #include "common/TutilityText.h"
 #include "common/Utf.h"
 #include "platform/stream/Tstream.h"
+#include "system/ChildProcess.h"
+#include "system/SystemError.h"
 
 #include <algorithm>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 template <typename Char> using TPieces = std::vector<std::basic_string<Char>>;
@@ -72,14 +69,12 @@ TStringUtility::TFileOpener g_opener;
 
 void SpawnXdgOpen(const std::string& target)
 {
-    std::string program = "xdg-open";
-    std::string argument = target;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return;
-    // the child is reaped aside, so that a slow opener neither blocks the caller nor stays a zombie
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    try {
+        // not waited for: a slow opener must not block the caller
+        TChildProcess::Start({"xdg-open", target});
+    } catch (const ESystemError&) {
+        // the outcome is not looked at
+    }
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilitySystemError.h"
-#include "common/StagedFile.h"
+#include "system/StagedFile.h"
 #include "common/Utf.h"
 
 #include <cerrno>
@@ -38,15 +38,9 @@ std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext)
 
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view sourceFileName, std::u16string_view destFileName)
 {
-    try {
-        TStagedFile copy(TFileUtils::ToPath(destFileName), true);
-        copy.CopyFrom(TFileUtils::ToPath(sourceFileName));
-        copy.Commit(true);
-    } catch (const EInOutError&) {
-        throw;
-    } catch (const Exception& e) {
-        throw EInOutError(e.Message());
-    }
+    TStagedFile copy(TFileUtils::ToPath(destFileName), TStagedFile::TStagedMode::smPrivate);
+    copy.CopyFrom(TFileUtils::ToPath(sourceFileName));
+    copy.Commit();
     return std::make_shared<TTempFile>(std::u16string(destFileName));
 }
 } // namespace TUtility

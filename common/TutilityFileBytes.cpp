@@ -1,27 +1,27 @@
 #include "common/TutilityFileBytes.h"
 
 #include "common/Exception.h"
-#include "common/FileOperations.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilityConversion.h"
 #include "common/TutilitySystemError.h"
-#include "common/StagedFile.h"
+#include "system/FileDescriptor.h"
+#include "system/FileIo.h"
+#include "system/StagedFile.h"
+#include "system/SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 namespace TUtility {
 std::string LoadFromFile(std::u16string_view fileName)
 {
     const std::filesystem::path path = TFileUtils::ToPath(fileName);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFOpenError(TStagedFile::OpenErrorText(path, errno));
+    const TFileDescriptor fd = TFileDescriptor::Open(path, O_RDONLY);
+    if (!fd.IsOpen())
+        throw EFOpenError(u"ファイル \"" + PathText(path) + u"\" を開けません。" + SystemErrorText(errno));
     std::string bytes;
-    const int error = TFileOperations::ReadAll(fd, bytes);
-    ::close(fd);
-    if (error != 0)
+    if (const int error = TFileIo::ReadAll(fd.Get(), bytes); error != 0)
         throw EReadError(GetErrorMessage(static_cast<std::uint32_t>(error)));
     return bytes;
 }
@@ -33,9 +33,18 @@ std::u16string LoadFromFile(std::u16string_view fileName, TCodePageNumber codePa
 
 void SaveToFile(std::u16string_view fileName, std::string_view bytes)
 {
-    TStagedFile file(TFileUtils::ToPath(fileName), false);
-    file.Write(bytes);
-    file.Commit(true);
+    std::optional<TStagedFile> file;
+    try {
+        file.emplace(TFileUtils::ToPath(fileName));
+    } catch (const ESystemError& e) {
+        throw EFOpenError(e.Message());
+    }
+    try {
+        file->Write(bytes);
+        file->Commit();
+    } catch (const ESystemError& e) {
+        throw EWriteError(e.Message());
+    }
 }
 
 void SaveToFile(std::u16string_view fileName, std::u16string_view text, TCodePageNumber codePage)

@@ -26,9 +26,9 @@ struct TWalkStep
     // May move index on to the last line it consumed.
     using TAction = std::function<TStepResult(const TLines& lines, std::size_t& index)>;
 
-    TWalkStep(std::u16string_view heading, TAction action)
-        : heading(heading)
-        , action(std::move(action))
+    TWalkStep(std::u16string_view stepHeading, TAction stepAction)
+        : heading(stepHeading)
+        , action(std::move(stepAction))
     {
     }
 

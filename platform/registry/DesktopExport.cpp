@@ -4,13 +4,8 @@
 #include "platform/registry/DesktopIcon.h"
 #include "platform/registry/RegistryClasses.h"
 #include "platform/registry/WholeFile.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "system/ChildProcess.h"
+#include "system/SystemError.h"
 
 namespace {
 std::string LowerAscii(std::u16string_view text)
@@ -116,20 +111,13 @@ void RunTool(const char* tool, const std::filesystem::path& folder)
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         return;
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return;
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string argument0 = tool;
-    std::string argument1 = folder.string();
-    char* argv[] = {argument0.data(), argument1.data(), nullptr};
-    pid_t pid = 0;
-    const int started = posix_spawnp(&pid, tool, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0)
-        return;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    try {
+        TProcessOptions options;
+        options.discardOutput = true;
+        TChildProcess::Start({tool, folder.native()}, options).Wait();
+    } catch (const ESystemError&) {
+        // not installed, or not to be started
+    }
 }
 
 void RefreshDatabases(const std::filesystem::path& dataFolder)

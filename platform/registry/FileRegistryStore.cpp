@@ -4,21 +4,7 @@
 #include "platform/registry/DesktopExport.h"
 #include "platform/registry/RegistryClasses.h"
 #include "platform/registry/WholeFile.h"
-
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
-
-namespace {
-std::filesystem::path HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0')
-        return home;
-    const passwd* user = ::getpwuid(::getuid());
-    return user != nullptr && user->pw_dir != nullptr ? std::filesystem::path(user->pw_dir) : std::filesystem::path();
-}
-} // namespace
+#include "system/XdgFolders.h"
 
 TFileRegistryStore::TFileRegistryStore(TFolders folders)
     : m_folders(std::move(folders))
@@ -28,12 +14,7 @@ TFileRegistryStore::TFileRegistryStore(TFolders folders)
 TFileRegistryStore::TFolders TFileRegistryStore::DefaultFolders()
 {
     TFolders folders;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    // a relative value is not valid and is passed over
-    if (dataHome != nullptr && std::filesystem::path(dataHome).is_absolute())
-        folders.currentUser = dataHome;
-    else
-        folders.currentUser = HomeFolder() / ".local" / "share";
+    folders.currentUser = TXdgFolders::DataHome();
     folders.allUsers = "/usr/local/share";
     return folders;
 }

@@ -1,87 +1,37 @@
 #include "platform/registry/WholeFile.h"
 
-#include "common/Utf.h"
 #include "platform/registry/ERegistryException.h"
+#include "system/FileDescriptor.h"
+#include "system/FileIo.h"
+#include "system/FileSystem.h"
+#include "system/StagedFile.h"
+#include "system/SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-std::u16string Name(const std::filesystem::path& file)
+// the registry's message, the file and the system's reason, one to a line
+[[noreturn]] void Raise(std::u16string_view message, const std::filesystem::path& file, int error)
 {
-    return Utf8ToUtf16(file.string());
-}
-
-[[noreturn]] void ThrowWrite(const std::filesystem::path& file)
-{
-    throw ERegistryException(u"ファイルに書き込めませんでした。\n" + Name(file));
-}
-
-class TFd
-{
-public:
-    explicit TFd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~TFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const noexcept { return m_fd; }
-    // closes now, reporting the result
-    bool Close() noexcept
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    throw ERegistryException(std::u16string(message) + u"\n" + PathText(file) + u"\n" + SystemErrorText(error));
 }
 } // namespace
 
 namespace TWholeFile {
 std::optional<std::string> Read(const std::filesystem::path& file)
 {
-    TFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
+    const TFileDescriptor fd = TFileDescriptor::Open(file, O_RDONLY);
+    if (!fd.IsOpen()) {
         if (errno == ENOENT)
             return std::nullopt;
-        throw ERegistryException(u"ファイルを読み込めませんでした。\n" + Name(file));
+        Raise(u"ファイルを読み込めませんでした。", file, errno);
     }
     std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw ERegistryException(u"ファイルを読み込めませんでした。\n" + Name(file));
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (const int error = TFileIo::ReadAll(fd.Get(), bytes); error != 0)
+        Raise(u"ファイルを読み込めませんでした。", file, error);
+    return bytes;
 }
 
 void Write(const std::filesystem::path& file, const std::string& bytes)
@@ -89,15 +39,16 @@ void Write(const std::filesystem::path& file, const std::string& bytes)
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error)
-        ThrowWrite(file);
-    std::string temp = file.string() + ".XXXXXX";
-    TFd fd(::mkstemp(temp.data()));
-    if (fd.Get() < 0)
-        ThrowWrite(file);
-    const bool written = ::fchmod(fd.Get(), 0644) == 0 && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-    if (!fd.Close() || !written || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        ThrowWrite(file);
+        Raise(u"ファイルに書き込めませんでした。", file, error.value());
+    try {
+        TStagedFile staged(file);
+        // the desktop reads these files for every user
+        if (!TFileSystem::Exists(staged.Target()))
+            staged.SetMode(0644);
+        staged.Write(bytes);
+        staged.Commit();
+    } catch (const ESystemError& e) {
+        Raise(u"ファイルに書き込めませんでした。", file, e.Error());
     }
 }
 
@@ -107,6 +58,6 @@ bool Remove(const std::filesystem::path& file)
         return true;
     if (errno == ENOENT)
         return false;
-    throw ERegistryException(u"ファイルを削除できませんでした。\n" + Name(file));
+    Raise(u"ファイルを削除できませんでした。", file, errno);
 }
 } // namespace TWholeFile

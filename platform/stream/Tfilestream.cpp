@@ -1,7 +1,8 @@
 #include "platform/stream/Tfilestream.h"
 
 #include "common/Exception.h"
-#include "common/Utf.h"
+#include "system/FileIo.h"
+#include "system/SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -30,57 +31,36 @@ int OpenFlags(TFileMode mode)
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode)
     : m_path(path)
 {
-    m_fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
+    m_fd = TFileDescriptor::Open(path, OpenFlags(mode), 0644);
+    int error = errno;
     struct stat info
     {
     };
-    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || S_ISDIR(info.st_mode))) {
+    if (m_fd.IsOpen() && (::fstat(m_fd.Get(), &info) != 0 || S_ISDIR(info.st_mode))) {
         // a folder opens for reading on Linux, but is no file to read
-        ::close(m_fd);
-        m_fd = -1;
+        error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        m_fd.Close();
     }
-    if (m_fd < 0) {
-        const std::u16string name = Utf8ToUtf16(path.string());
+    if (!m_fd.IsOpen()) {
+        const std::u16string name = PathText(path);
         if (mode == TFileMode::fmCreate || mode == TFileMode::fmCreateNew)
-            throw EFOpenError(u"ファイル " + name + u" を作成できません");
-        throw EFOpenError(u"ファイル " + name + u" を開けません");
+            throw EFOpenError(u"ファイル " + name + u" を作成できません。" + SystemErrorText(error));
+        throw EFOpenError(u"ファイル " + name + u" を開けません。" + SystemErrorText(error));
     }
-}
-
-TFileStream::~TFileStream()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count)
 {
-    std::size_t done = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::read(m_fd, out + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const TFileIo::TResult result = TFileIo::ReadFully(m_fd.Get(), buffer, count);
+    m_lastError = result.error;
+    return result.done;
 }
 
 std::size_t TFileStream::Write(const void* buffer, std::size_t count)
 {
-    std::size_t done = 0;
-    const auto* in = static_cast<const char*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::write(m_fd, in + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    const TFileIo::TResult result = TFileIo::WriteFully(m_fd.Get(), buffer, count);
+    m_lastError = result.error;
+    return result.done;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
@@ -90,8 +70,8 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin)
         whence = SEEK_CUR;
     else if (origin == TSeekOrigin::soEnd)
         whence = SEEK_END;
-    const off_t result = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+    const off_t result = ::lseek(m_fd.Get(), static_cast<off_t>(offset), whence);
     if (result < 0)
-        throw EStreamError(u"ストリームのシークエラー");
+        throw EStreamError(u"ストリームのシークエラー。" + SystemErrorText(errno));
     return static_cast<std::int64_t>(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/stream/Tstream.h"
+#include "system/FileDescriptor.h"
 
 #include <filesystem>
 
@@ -13,12 +14,12 @@ enum class TFileMode
     fmOpenReadWrite
 };
 
-// A stream on a file; the constructor opens or raises EFOpenError (EFCreateError's place for fmCreate).
+// A stream on a file; the constructor opens or raises EFOpenError (EFCreateError's place for fmCreate),
+// with the system's reason. A failed read or write keeps the system's error for the stream's message.
 class TFileStream : public TStream
 {
 public:
     TFileStream(const std::filesystem::path& path, TFileMode mode);
-    ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;
 
@@ -27,8 +28,10 @@ public:
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
 
     const std::filesystem::path& FileName() const noexcept { return m_path; }
+    int LastError() const noexcept override { return m_lastError; }
 
 private:
     std::filesystem::path m_path;
-    int m_fd = -1;
+    TFileDescriptor m_fd;
+    int m_lastError = 0;
 };

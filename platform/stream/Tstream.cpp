@@ -1,9 +1,17 @@
 #include "platform/stream/Tstream.h"
 
 #include "common/Exception.h"
+#include "system/SystemError.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace {
+std::u16string WithReason(std::u16string_view message, int error)
+{
+    return error == 0 ? std::u16string(message) : std::u16string(message) + u"。" + SystemErrorText(error);
+}
+} // namespace
 
 std::int64_t TStream::GetSize()
 {
@@ -26,13 +34,13 @@ void TStream::SetPosition(std::int64_t position)
 void TStream::ReadBuffer(void* buffer, std::size_t count)
 {
     if (count != 0 && Read(buffer, count) != count)
-        throw EReadError(u"ストリームの読み込みエラー");
+        throw EReadError(WithReason(u"ストリームの読み込みエラー", LastError()));
 }
 
 void TStream::WriteBuffer(const void* buffer, std::size_t count)
 {
     if (count != 0 && Write(buffer, count) != count)
-        throw EWriteError(u"ストリームの書き込みエラー");
+        throw EWriteError(WithReason(u"ストリームの書き込みエラー", LastError()));
 }
 
 std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)

@@ -11,7 +11,8 @@ enum class TSeekOrigin
 };
 
 // A sequence of bytes with a position, read and written in blocks. Short reads are normal for
-// Read; ReadBuffer raises EReadError when the stream delivers fewer bytes than asked for.
+// Read; ReadBuffer raises EReadError when the stream delivers fewer bytes than asked for, WriteBuffer
+// EWriteError when it takes fewer; both messages end with the system's reason when the stream has one.
 class TStream
 {
 public:
@@ -21,6 +22,8 @@ public:
     virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
     virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
     virtual std::int64_t GetSize();
+    // The system's error number of the last failed Read or Write; 0 when the stream keeps none.
+    virtual int LastError() const noexcept { return 0; }
 
     std::int64_t GetPosition();
     void SetPosition(std::int64_t position);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <unistd.h>
 
@@ -57,4 +58,22 @@ TEST(FileStream, CreatesReadsBackAndRefusesMissingFilesAndFolders)
     std::filesystem::remove(path);
     EXPECT_THROW(TFileStream(path, TFileMode::fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream(std::filesystem::temp_directory_path(), TFileMode::fmOpenRead), EFOpenError);
+}
+
+TEST(FileStream, ErrorsCarryTheSystemsReason)
+{
+    TFileStream full("/dev/full", TFileMode::fmOpenWrite);
+    try {
+        full.WriteBuffer("x", 1);
+        FAIL() << "no exception";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), u"ストリームの書き込みエラー。No space left on device");
+    }
+    EXPECT_EQ(full.LastError(), ENOSPC);
+    try {
+        TFileStream missing("/no/such/file", TFileMode::fmOpenRead);
+        FAIL() << "no exception";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), u"ファイル /no/such/file を開けません。No such file or directory");
+    }
 }

@@ -1,4 +1,4 @@
-#include "common/XdgFolders.h"
+#include "system/XdgFolders.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,0 +1,128 @@
+#include "system/StagedFile.h"
+
+#include "system/FileIo.h"
+#include "system/FileSystem.h"
+#include "system/SystemError.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// the mode open() gives a new file; read from the process status, since umask() would change the mask
+// for every thread for a moment
+mode_t NewFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Umask:"))
+            return 0666 & ~static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 0644;
+}
+
+// ".<name>.XXXXXX" beside the target, the name cut so that the whole stays a legal file name
+std::string StagedPattern(const std::filesystem::path& target)
+{
+    constexpr std::size_t kDecoration = 8;
+    std::string name = target.filename().native();
+    if (name.size() > NAME_MAX - kDecoration)
+        name.resize(NAME_MAX - kDecoration);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    return (folder / ("." + name + ".XXXXXX")).native();
+}
+} // namespace
+
+TStagedFile::TStagedFile(std::filesystem::path target, TStagedMode mode)
+    : m_target(TFileSystem::FollowLinks(std::move(target)))
+{
+    const auto raise = [this](int error) {
+        throw ESystemError(u"ファイル \"" + PathText(m_target) + u"\" を作成できません。", error);
+    };
+    mode_t bits = mode == TStagedMode::smPrivate ? 0600 : NewFileMode();
+    struct stat old
+    {
+    };
+    if (::stat(m_target.c_str(), &old) == 0) {
+        if (S_ISDIR(old.st_mode))
+            raise(EISDIR);
+        if (mode == TStagedMode::smKeep && S_ISREG(old.st_mode))
+            bits = old.st_mode & 07777;
+    }
+    std::string pattern = StagedPattern(m_target);
+    m_fd = TFileDescriptor(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!m_fd.IsOpen())
+        raise(errno);
+    m_staged = pattern;
+    if (::fchmod(m_fd.Get(), bits) != 0) {
+        const int error = errno;
+        m_fd.Close();
+        ::unlink(m_staged.c_str());
+        raise(error);
+    }
+}
+
+TStagedFile::~TStagedFile()
+{
+    m_fd.Close();
+    if (!m_committed && !m_staged.empty())
+        ::unlink(m_staged.c_str());
+}
+
+void TStagedFile::RaiseWriteError(int error) const
+{
+    throw ESystemError(u"ファイル \"" + PathText(m_target) + u"\" に書き込めません。", error);
+}
+
+void TStagedFile::Write(std::string_view bytes)
+{
+    if (!m_fd.IsOpen())
+        RaiseWriteError(EBADF);
+    if (const int error = TFileIo::WriteAll(m_fd.Get(), bytes); error != 0)
+        RaiseWriteError(error);
+}
+
+void TStagedFile::CopyFrom(const std::filesystem::path& source)
+{
+    const TFileDescriptor in = TFileDescriptor::Open(source, O_RDONLY);
+    if (!in.IsOpen())
+        throw ESystemError(u"ファイル \"" + PathText(source) + u"\" を開けません。", errno);
+    char buffer[64 * 1024];
+    for (;;) {
+        const TFileIo::TResult read = TFileIo::ReadFully(in.Get(), buffer, sizeof buffer);
+        if (read.error != 0)
+            throw ESystemError(u"ファイル \"" + PathText(source) + u"\" を読み込めません。", read.error);
+        Write(std::string_view(buffer, read.done));
+        if (read.done < sizeof buffer)
+            return;
+    }
+}
+
+void TStagedFile::SetMode(unsigned mode)
+{
+    if (!m_fd.IsOpen() || ::fchmod(m_fd.Get(), static_cast<mode_t>(mode & 07777)) != 0)
+        RaiseWriteError(m_fd.IsOpen() ? errno : EBADF);
+}
+
+void TStagedFile::Commit(bool replace)
+{
+    if (!m_fd.IsOpen())
+        RaiseWriteError(EBADF);
+    // EINVAL: a file system that has nothing to flush
+    if (::fsync(m_fd.Get()) != 0 && errno != EINVAL)
+        RaiseWriteError(errno);
+    if (const int error = m_fd.Close(); error != 0)
+        RaiseWriteError(error);
+    const int renamed = replace ? (::rename(m_staged.c_str(), m_target.c_str()) == 0 ? 0 : errno)
+                                : TFileSystem::RenameNoReplace(m_staged, m_target);
+    if (renamed != 0)
+        RaiseWriteError(renamed);
+    m_committed = true;
+    if (const int error = TFileSystem::SyncFolder(m_target.parent_path()); error != 0)
+        RaiseWriteError(error);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "system/FileDescriptor.h"
+
+#include <filesystem>
+#include <string_view>
+
+// The one safe way to write a whole file: the bytes go into a new file beside the target, which takes the
+// target's place by a rename only when it is complete and on disk. Until Commit has renamed it the target
+// is untouched; an object destroyed before (a failure, an exception) removes its staged file, so nothing
+// stray is left behind.
+//
+//     TStagedFile file(target);      // ESystemError when the file cannot be made
+//     file.Write(bytes);             // ESystemError, e.g. "No space left on device"
+//     file.Commit();                 // flush, rename, flush the folder
+//
+// A symbolic link at the target stays a link: the file it names is written, also when it does not exist
+// yet. The staged file gets the permission bits of the file it replaces, 0666 less the umask for a new
+// one, or 0600 when private.
+class TStagedFile
+{
+public:
+    enum class TStagedMode
+    {
+        smKeep,
+        smPrivate
+    };
+
+    // Raises ESystemError "ファイル "<target>" を作成できません。<reason>".
+    explicit TStagedFile(std::filesystem::path target, TStagedMode mode = TStagedMode::smKeep);
+    ~TStagedFile();
+    TStagedFile(const TStagedFile&) = delete;
+    TStagedFile& operator=(const TStagedFile&) = delete;
+
+    // The file that Commit replaces: the target with its links followed.
+    const std::filesystem::path& Target() const noexcept { return m_target; }
+
+    // Each raises ESystemError "ファイル "<target>" に書き込めません。<reason>".
+    void Write(std::string_view bytes);
+    // Appends the whole of a file.
+    void CopyFrom(const std::filesystem::path& source);
+    void SetMode(unsigned mode);
+    // Flushes the file, renames it over the target and flushes the folder. Without replace an existing
+    // target stays and the error is EEXIST. Raises ESystemError; a failure before the rename leaves the
+    // target as it was. A failure to flush the folder is raised too, although the new file is then in
+    // place, because it might not survive a crash.
+    void Commit(bool replace = true);
+
+private:
+    [[noreturn]] void RaiseWriteError(int error) const;
+
+    std::filesystem::path m_target;
+    std::filesystem::path m_staged;
+    TFileDescriptor m_fd;
+    bool m_committed = false;
+};

@@ -1,0 +1,162 @@
+#include "system/StagedFile.h"
+
+#include "system/SystemError.h"
+#include "support/FullFileSystem.h"
+#include "support/TestTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+unsigned ModeOf(const fs::path& path)
+{
+    struct stat st
+    {
+    };
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::size_t EntriesIn(const fs::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+void Save(const fs::path& target, const std::string& bytes)
+{
+    TStagedFile file(target);
+    file.Write(bytes);
+    file.Commit();
+}
+
+class StagedFile : public ::testing::Test
+{
+protected:
+    TTestTempFolder m_folder;
+};
+
+TEST_F(StagedFile, ReplacesTheTargetOnlyOnCommit)
+{
+    const fs::path target = m_folder / "a.txt";
+    WriteFile(target, "old");
+    {
+        TStagedFile file(target);
+        file.Write("new");
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_EQ(EntriesIn(m_folder.Path()), 2u);
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
+    Save(target, "new");
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
+}
+
+TEST_F(StagedFile, KeepsTheModeOfTheFileItReplaces)
+{
+    const fs::path target = m_folder / "kept";
+    WriteFile(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Save(target, "new");
+    EXPECT_EQ(ModeOf(target), 0640u);
+
+    const mode_t old = ::umask(027);
+    Save(m_folder / "new", "x");
+    ::umask(old);
+    EXPECT_EQ(ModeOf(m_folder / "new"), 0640u);
+
+    TStagedFile secret(m_folder / "secret", TStagedFile::TStagedMode::smPrivate);
+    secret.Commit();
+    EXPECT_EQ(ModeOf(m_folder / "secret"), 0600u);
+}
+
+TEST_F(StagedFile, ALinkStaysALinkAlsoWhenItDangles)
+{
+    WriteFile(m_folder / "real", "old");
+    fs::create_symlink("real", m_folder / "link");
+    fs::create_symlink("link", m_folder / "link2");
+    Save(m_folder / "link2", "new");
+    EXPECT_TRUE(fs::is_symlink(m_folder / "link2"));
+    EXPECT_EQ(ReadFile(m_folder / "real"), "new");
+
+    fs::create_symlink("missing", m_folder / "dangling");
+    Save(m_folder / "dangling", "made");
+    EXPECT_TRUE(fs::is_symlink(m_folder / "dangling"));
+    EXPECT_EQ(ReadFile(m_folder / "missing"), "made");
+}
+
+TEST_F(StagedFile, LongestLegalNameCanBeSaved)
+{
+    const fs::path target = m_folder / std::string(255, 'n');
+    Save(target, "x");
+    EXPECT_EQ(ReadFile(target), "x");
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
+}
+
+TEST_F(StagedFile, WithoutReplaceAnExistingTargetStays)
+{
+    const fs::path target = m_folder / "a";
+    WriteFile(target, "old");
+    TStagedFile file(target);
+    file.Write("new");
+    try {
+        file.Commit(false);
+        FAIL() << "no exception";
+    } catch (const ESystemError& e) {
+        EXPECT_EQ(e.Error(), EEXIST);
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+}
+
+TEST_F(StagedFile, FolderOrMissingFolderCannotBeATarget)
+{
+    fs::create_directory(m_folder / "folder");
+    try {
+        TStagedFile file(m_folder / "folder");
+        FAIL() << "no exception";
+    } catch (const ESystemError& e) {
+        EXPECT_EQ(e.Error(), EISDIR);
+        EXPECT_EQ(e.Message(), u"ファイル \"" + PathText(m_folder / "folder") + u"\" を作成できません。" + e.Reason());
+    }
+    EXPECT_THROW(TStagedFile(m_folder / "missing" / "a"), ESystemError);
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
+}
+
+TEST(StagedFileOnAFullDisk, ReportsTheSystemsReasonAndKeepsTheOldFile)
+{
+    TFullFileSystem disk;
+    const fs::path target = disk.Folder() / "orders.csv";
+    const std::string old(3000, 'o');
+    WriteFile(target, old);
+    disk.Fill();
+    try {
+        Save(target, std::string(200000, 'n'));
+        FAIL() << "no exception";
+    } catch (const ESystemError& e) {
+        EXPECT_EQ(e.Error(), disk.ExpectedError());
+        EXPECT_EQ(e.Message(),
+                  u"ファイル \"" + PathText(target) + u"\" に書き込めません。" + SystemErrorText(e.Error()));
+        if (disk.IsSmallFileSystem()) {
+            EXPECT_NE(e.Message().find(u"No space left on device"), std::u16string::npos);
+        }
+    }
+    EXPECT_EQ(ReadFile(target), old);
+    EXPECT_EQ(EntriesIn(disk.Folder()), 1u);
+}
+} // namespace
