@@ -4,6 +4,7 @@
 #include "common/TmailutilsHeaders.h"
 #include "common/TutilityText.h"
 #include "common/Ttempfile.h"
+#include "mail/MailHeaders.h"
 #include "mail/Tmail.h"
 #include "order/Tordertype.h"
 #include "order/Ttirovacancelparser.h"
@@ -15,17 +16,6 @@
 #include <utility>
 
 namespace {
-// the subject prefixes, in the order in which they are tried
-const std::u16string kOrderSubject(TOrderTypeUtils::SUBJECT_TIROVA);
-const std::u16string kMobileSubject(TOrderTypeUtils::SUBJECT_TIROVA_MOBILE);
-const std::u16string kCancelSubject(TOrderTypeUtils::SUBJECT_TIROVA_CANCEL);
-
-std::vector<std::u16string> HeaderValues(const THeaderMap& headers, const std::u16string& name)
-{
-    const auto found = headers.find(name);
-    return found == headers.end() ? std::vector<std::u16string>() : found->second;
-}
-
 // A mail of a known subject that yields no record is named in the run log, so that the shop can look
 // at it, instead of being passed over as if it were no order mail.
 [[noreturn]] void RaiseNoRecord(std::u16string_view kind, const TBasicMail& mail, const std::u16string& subject)
@@ -112,19 +102,20 @@ void TCSVConverter::ConvertNext()
         return;
 
     const std::u16string subject = JoinStrings(HeaderValues(headers, u"SUBJECT:"), u"");
-    const bool isOrder = subject.starts_with(kOrderSubject);
-    const bool isMobile = subject.starts_with(kMobileSubject);
-    const bool isCancel = subject.starts_with(kCancelSubject);
-    if (isOrder) {
+    switch (TOrderTypeUtils::GetOrderType(subject)) {
+    case TOrderType::mtTirova:
         if (!ConvertOrder(*mail))
             RaiseNoRecord(u"注文確認メール", *mail, subject);
-    } else if (isMobile) {
+        break;
+    case TOrderType::mtTirovaMobile:
         if (!ConvertMobileOrder(*mail))
             RaiseNoRecord(u"携帯注文メール", *mail, subject);
-    } else if (isCancel) {
+        break;
+    case TOrderType::mtTirovaCancel:
         if (!ConvertCancel(*mail))
             RaiseNoRecord(u"キャンセルメール", *mail, subject);
-    } else {
+        break;
+    default:
         return;
     }
     if (std::u16string path = mail->GetFileName(); !path.empty())

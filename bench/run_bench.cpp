@@ -5,10 +5,10 @@
 // the smallest run (in CPU time, which other work on the machine disturbs less than the wall clock), the
 // memory in use after each run and the peak of the process.
 // Run a Release build: run_bench [N ...] (default 1000 5000 20000 50000).
+#include "app/ConvertAllMails.h"
 #include "app/Tcsvconverter.h"
 
 #include "app/Tloadmailcondition.h"
-#include "common/Exception.h"
 #include "common/TutilityFileBytes.h"
 #include "common/TfileutilsShell.h"
 #include "sources/Temlparser.h"
@@ -138,13 +138,7 @@ TResult Run(const fs::path& mails, const fs::path& out)
                               {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
                                OrderItem::TTirovaOrderItem::ddtNote});
     converter.Start();
-    for (; !converter.IsEof(); converter.Next()) {
-        try {
-            converter.ConvertNext();
-        } catch (const Exception&) {
-            ++result.failed;
-        }
-    }
+    result.failed = static_cast<int>(ConvertAllMails(converter).size());
     converter.Finish();
     const auto csvStart = TClock::now();
     converter.SaveOrderCsv(TFileUtils::FromPath(out / "order.csv"), 0, true);

@@ -7,7 +7,7 @@
 #include "common/Utf.h"
 #include "sources/Temlparser.h"
 #include "support/XdgTestFolders.h"
-#include "tests/app/ConvertAllMails.h"
+#include "app/ConvertAllMails.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "common/TfileutilsShell.h"
 #include "common/Utf.h"
 #include "support/XdgTestFolders.h"
-#include "tests/app/ConvertAllMails.h"
+#include "app/ConvertAllMails.h"
 #include "tests/app/FakeMailSource.h"
 
 #include <gtest/gtest.h>
