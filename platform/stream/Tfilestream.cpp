@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,15 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode)
             throw EFOpenError(u"ファイル " + name + u" を作成できません。" + SystemErrorText(error));
         throw EFOpenError(u"ファイル " + name + u" を開けません。" + SystemErrorText(error));
     }
+}
+
+bool TFileStream::TryLockExclusive()
+{
+    int result = 0;
+    do
+        result = ::flock(m_fd.Get(), LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count)

@@ -29,6 +29,9 @@ public:
 
     const std::filesystem::path& FileName() const noexcept { return m_path; }
     int LastError() const noexcept override { return m_lastError; }
+    // Keeps every other program that locks the file out of it until the stream is closed; false when
+    // one holds it already. Programs that do not lock are not kept out.
+    bool TryLockExclusive();
 
 private:
     std::filesystem::path m_path;
