@@ -5,15 +5,19 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Utf.h"
+#include "sources/Tdbxparser.h"
 #include "sources/Temlparser.h"
+#include "support/DbxWriter.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +63,13 @@ protected:
 
     std::unique_ptr<TCSVConverter> MakeConverter(std::unique_ptr<IConvertAfterTask> afterTask = nullptr)
     {
-        auto converter = std::make_unique<TCSVConverter>(std::make_unique<TEMLParser>(Text(m_mails)), u"");
+        return MakeConverter(std::make_unique<TEMLParser>(Text(m_mails)), std::move(afterTask));
+    }
+
+    std::unique_ptr<TCSVConverter> MakeConverter(std::unique_ptr<TBasicMailParser> source,
+                                                 std::unique_ptr<IConvertAfterTask> afterTask)
+    {
+        auto converter = std::make_unique<TCSVConverter>(std::move(source), u"");
         TLoadMailCondition condition
             = TLoadMailCondition::Period(EncodeDateTime(2024, 1, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59));
         condition.SetIsCheckDate(true);
@@ -84,6 +94,26 @@ protected:
         converter.SaveItemCsv(Text(m_out / "item.csv"), 65001, true);
         converter.SaveCancelCsv(Text(m_out / "cancel.csv"), 65001, true);
         m_afterTaskResult = converter.ExecuteAfterTask();
+    }
+
+    // The mails of the folder, in the order it lists them, as the messages of one DBX file with CR LF
+    // line breaks, a tree deeper than one level and texts over several blocks.
+    fs::path WriteDbx() const
+    {
+        TEMLParser folder(Text(m_mails));
+        TDbxWriter writer;
+        std::vector<std::uint32_t> records;
+        for (int i = 0; i < folder.GetCount(); ++i) {
+            const std::vector<std::string> lines = folder.GetMail(i);
+            std::string text = lines.front();
+            for (std::size_t line = 1; line < lines.size(); ++line)
+                text += "\r\n" + lines[line];
+            records.push_back(writer.AddMessage(text, std::nullopt, std::nullopt, 256));
+        }
+        writer.Finish(records, 3);
+        const fs::path dbx = m_folders.Work() / "Inbox.dbx";
+        TXdgTestFolders::Write(dbx, writer.Bytes());
+        return dbx;
     }
 
     std::vector<std::u16string> ConvertedPaths() const
@@ -129,6 +159,28 @@ TEST_F(ConversionRun, WritesTheThreeCsvFilesByteForByte)
     EXPECT_EQ(m_log[1], u"Tirovaキャンセルメールの解析に失敗しました。");
     EXPECT_EQ(m_afterTaskResult, u"");
     EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails)) << "no end-of-run handling: every mail stays";
+}
+
+TEST_F(ConversionRun, DbxFileOfTheSameMailsWritesTheSameCsvFiles)
+{
+    const fs::path dbx = WriteDbx();
+    const std::string stored = TXdgTestFolders::Read(dbx);
+    auto converter
+        = MakeConverter(std::make_unique<TDBXParser>(Text(dbx)), std::make_unique<TConvertAfterTask>(attDelete, u""));
+    EXPECT_EQ(converter->GetCount(), 13);
+    Run(*converter);
+
+    for (const char* name : {"order.csv", "item.csv", "cancel.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TXdgTestFolders::Read(m_out / name), TXdgTestFolders::Read(kExpected / name));
+    }
+    EXPECT_EQ(m_log,
+              (std::vector<std::u16string>{u"注文確認メールの内容を読み取れなかったため、変換しませんでした。 件名: "
+                                           u"【Tirova市場】注文内容ご確認（自動配信メール）",
+                                           u"Tirovaキャンセルメールの解析に失敗しました。"}));
+    EXPECT_TRUE(converter->GetConvertedFiles().empty());
+    EXPECT_EQ(m_afterTaskResult, u"");
+    EXPECT_EQ(TXdgTestFolders::Read(dbx), stored) << "the end-of-run handling leaves the DBX file alone";
 }
 
 TEST_F(ConversionRun, MoveToFolderTakesOnlyTheConvertedMails)
