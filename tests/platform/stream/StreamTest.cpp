@@ -77,3 +77,21 @@ TEST(FileStream, ErrorsCarryTheSystemsReason)
         EXPECT_EQ(e.Message(), u"ファイル /no/such/file を開けません。No such file or directory");
     }
 }
+
+TEST(FileStream, ExclusiveLockKeepsOtherLockersOutUntilItsStreamCloses)
+{
+    const auto path = TempPath("tovren-lock");
+    TFileStream(path, TFileMode::fmCreate).WriteBuffer("x", 1);
+    {
+        TFileStream first(path, TFileMode::fmOpenRead);
+        ASSERT_TRUE(first.TryLockExclusive());
+        TFileStream second(path, TFileMode::fmOpenRead);
+        EXPECT_FALSE(second.TryLockExclusive());
+        char byte = 0;
+        second.ReadBuffer(&byte, 1);
+        EXPECT_EQ(byte, 'x') << "a stream that does not lock still reads";
+    }
+    TFileStream again(path, TFileMode::fmOpenRead);
+    EXPECT_TRUE(again.TryLockExclusive());
+    std::filesystem::remove(path);
+}
