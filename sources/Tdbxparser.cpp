@@ -12,6 +12,8 @@
 #include "sources/Dbxmessageinfo.h"
 #include "sources/Dbxtree.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
