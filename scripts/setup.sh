@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
+    build-essential g++ clang libclang-rt-14-dev clang-format cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libpcre2-dev libboost-dev libssl-dev libarchive-dev libicu-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

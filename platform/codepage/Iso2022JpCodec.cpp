@@ -137,7 +137,11 @@ public:
         std::size_t i = 0;
         while (i < text.size()) {
             const char16_t c = text[i];
-            if (c < 0x80) {
+            if (c == 0x1B || c == kShiftOut || c == kShiftIn) {
+                // written as they are they would switch the reader's character set
+                PutJis(0);
+                ++i;
+            } else if (c < 0x80) {
                 SwitchTo(TEncodeMode::emAscii);
                 m_out += static_cast<char>(c);
                 ++i;

@@ -15,7 +15,8 @@
 // 0xA1-0xDF are half-width katakana. A pair that names no character, a two-byte lead cut off by the end and
 // other eight-bit bytes give U+FFFD; an escape sequence it does not know stays in the text.
 //
-// Encoding writes ASCII, ESC $ B for JIS X 0208 and "?" for anything else, and returns to ASCII at the end.
+// Encoding writes ASCII, ESC $ B for JIS X 0208 and "?" for anything else (ESC, SO and SI included, which
+// would switch the reader), and returns to ASCII at the end.
 // Half-width katakana: 50220 writes the full-width form (a following sound mark joined to its kana), 50221
 // writes them under ESC ( I, 50222 between SO and SI.
 namespace TIso2022JpCodec {

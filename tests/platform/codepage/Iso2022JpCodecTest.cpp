@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -99,6 +101,8 @@ const TEncodeCase kEncodings[] = {
     {"not_in_jis", 50220, u"a가\U00020B9F\xD800", "a???"},
     {"question_mark_leaves_kanji_mode", 50220, u"表가表", "\x1B$BI=\x1B(B?\x1B$BI=\x1B(B"},
     {"user_defined_area", 50220, u"\uE000", "?"},
+    {"escape_in_the_text_switches_nothing", 50220, u"\x1B$B", "?$B"},
+    {"shift_bytes_in_the_text_switch_nothing", 50222, u"\x0E\uFF71\x0F", "?\x0E\x31\x0F?"},
 };
 } // namespace
 
@@ -124,6 +128,19 @@ TEST_F(TIso2022JpCodecTest, EncodesAsEachCodePageDoes)
     for (const auto& c : kEncodings) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TIso2022JpCodec::Encode(c.text, c.codePage), c.bytes);
+    }
+}
+
+// found by the fuzzer: an unknown escape stays in the decoded text, and written out raw it became a switch
+TEST_F(TIso2022JpCodecTest, UnknownEscapeEncodesToBytesThatReadTheSame)
+{
+    std::ifstream file(TOVREN_FIXTURES "/codepage/iso2022jp-unknown-escape.bin", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_FALSE(bytes.empty());
+    for (const TCodePageNumber codePage : {50220, 50221, 50222}) {
+        SCOPED_TRACE(codePage);
+        const std::string encoded = TIso2022JpCodec::Encode(TIso2022JpCodec::Decode(bytes), codePage);
+        EXPECT_EQ(TIso2022JpCodec::Encode(TIso2022JpCodec::Decode(encoded), codePage), encoded);
     }
 }
 

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The layer check over small planted trees: each case is one file with one include, and whether the check
+# must refuse it.
+set -uo pipefail
+check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
+
+cases="
+refuse mail/Planted.h                app/Tcsvconverter.h
+refuse order/Planted.cpp             orderdb/Tcsv.h
+refuse system/Planted.cpp            common/TutilityText.h
+refuse platform/stream/Planted.cpp   common/Tcodepage.h
+refuse common/Utf.h                  system/FileIo.h
+refuse fileverb/Planted.cpp          app/Tcsvconverter.h
+refuse common/Planted.cpp            mail/Tmail.h
+accept platform/stream/Planted.cpp   common/Exception.h
+accept platform/archive/Planted.cpp  platform/codepage/CodePageConverter.h
+accept system/Planted.cpp            common/Utf.h
+accept common/gui/Planted.cpp        platform/dialogs/IDialogs.h
+accept app/Planted.cpp               receive/Tfilterruleitem.h
+accept fileverb/Planted.cpp          platform/registry/IRegistryStore.h
+accept tests/app/Planted.cpp         app/Tcsvconverter.h
+accept bench/Planted.cpp             app/Tcsvconverter.h
+"
+
+failed=0
+while read -r expect file include; do
+    [ -n "$expect" ] || continue
+    tree=$(mktemp -d)
+    mkdir -p "$tree/$(dirname "$file")"
+    printf '#pragma once\n\n#include "%s"\n#include <vector>\n' "$include" >"$tree/$file"
+    output=$(bash "$check" "$tree" 2>&1)
+    result=$?
+    rm -rf "$tree"
+    if { [ "$expect" = refuse ] && [ $result -eq 0 ]; } || { [ "$expect" = accept ] && [ $result -ne 0 ]; }; then
+        echo "FAILED: $file including $include should be $expect""ed; the check said: $output"
+        failed=1
+    elif [ "$expect" = refuse ] && [[ "$output" != *"$file:3:"* ]]; then
+        echo "FAILED: the refusal does not name $file:3: $output"
+        failed=1
+    fi
+done <<<"$cases"
+exit $failed
