@@ -3,6 +3,7 @@
 #include "common/AsciiCase.h"
 #include "platform/stream/Tstream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -138,33 +139,49 @@ std::string Decode(std::u16string_view text)
 } // namespace TBase64
 
 namespace TQuotedPrintable {
+namespace {
+// After an "=": where the text goes on when only blanks or tabs stand between it and the end of its line
+// (a soft line break, RFC 2045 6.7); npos when other text follows.
+std::size_t SoftLineBreakEnd(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    if (at == text.size())
+        return at;
+    if (text[at] == '\n')
+        return at + 1;
+    if (text[at] == '\r' && (at + 1 == text.size() || text[at + 1] == '\n'))
+        return std::min(at + 2, text.size());
+    return std::string_view::npos;
+}
+} // namespace
+
 std::string Decode(std::string_view text)
 {
     std::string result;
     result.reserve(text.size());
-    int state = 0; // 0 plain text, 1 after "=", 2 after "=" and one more character
-    char first = 0;
-    for (const char c : text) {
-        if (state == 0) {
-            if (c == '=')
-                state = 1;
-            else
-                result += c;
-        } else if (c == '\n') {
-            state = 0;
-        } else if (state == 1) {
-            first = c;
-            state = 2;
-        } else {
-            const int high = TAsciiCase::HexDigitValue(static_cast<unsigned char>(first));
-            const int low = TAsciiCase::HexDigitValue(static_cast<unsigned char>(c));
-            if (high >= 0 && low >= 0) {
-                const auto byte = static_cast<char>(high * 16 + low);
-                if (byte != '\r')
-                    result += byte;
-            }
-            state = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at++];
+        if (c != '=') {
+            result += c;
+            continue;
         }
+        if (const std::size_t next = SoftLineBreakEnd(text, at); next != std::string_view::npos) {
+            at = next;
+            continue;
+        }
+        const int high = at + 1 < text.size() ? TAsciiCase::HexDigitValue(static_cast<unsigned char>(text[at])) : -1;
+        const int low = high >= 0 ? TAsciiCase::HexDigitValue(static_cast<unsigned char>(text[at + 1])) : -1;
+        if (low < 0) {
+            // no escape: the "=" stands as written
+            result += '=';
+            continue;
+        }
+        const auto byte = static_cast<char>(high * 16 + low);
+        if (byte != '\r')
+            result += byte;
+        at += 2;
     }
     return result;
 }

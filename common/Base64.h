@@ -25,8 +25,8 @@ std::string Decode(std::u16string_view text);
 } // namespace TBase64
 
 namespace TQuotedPrintable {
-// "=" and two hex digits give one byte (but for a CR, which is dropped); "=" before LF, or CR LF, is a soft
-// line break; an escape that is not two hex digits is dropped.
+// "=" and two hex digits give one byte (but for a CR, which is dropped); "=" before the end of its line,
+// blanks and tabs between them allowed, is a soft line break; any other "=" stands for itself.
 std::string Decode(std::string_view text);
 } // namespace TQuotedPrintable
 

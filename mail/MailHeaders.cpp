@@ -13,6 +13,12 @@
 
 namespace {
 constexpr TCodePageNumber kHeaderNameCodePage = 932;
+constexpr TCodePageNumber kUtf16Le = 1200;
+constexpr TCodePageNumber kUtf16Be = 1201;
+constexpr TCodePageNumber kUtf32Le = 12000;
+constexpr TCodePageNumber kUtf32Be = 12001;
+constexpr TCodePageNumber kUtf7 = 65000;
+constexpr TCodePageNumber kUsAscii = 20127;
 
 using TRawHeaders = std::map<std::u16string, std::vector<std::string>>;
 
@@ -46,7 +52,38 @@ TCodePageNumber BlockCodePage(const TRawHeaders& raw)
     std::vector<std::u16string> values;
     for (const std::string& value : contentType->second)
         values.push_back(TCharNkfConv::ToUnicode(value));
-    return GetContentTypeCodePage(values);
+    return GetHeaderCodePage(GetContentTypeCodePage(values));
+}
+
+bool IsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+std::size_t SkipBlanks(std::u16string_view text, std::size_t at)
+{
+    while (at < text.size() && IsBlank(text[at]))
+        ++at;
+    return at;
+}
+
+// A parameter value from its first character: a quoted one up to its closing quote, a plain one up to the
+// next semicolon without the blanks before it; a semicolon ends either.
+std::u16string ParameterValue(std::u16string_view text, std::size_t start)
+{
+    const bool quoted = start < text.size() && text[start] == u'"';
+    std::u16string value;
+    for (std::size_t i = quoted ? start + 1 : start; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'"' || c == u';')
+            break;
+        value += c;
+    }
+    if (!quoted) {
+        while (!value.empty() && IsBlank(value.back()))
+            value.pop_back();
+    }
+    return value;
 }
 
 // A folded or repeated subject is one value: the later pieces lose the byte that folded them.
@@ -109,21 +146,44 @@ TCodePageNumber GetCodePageOfContentType(std::u16string_view contentType)
 
 std::u16string ExtractBoundary(std::u16string_view contentType)
 {
-    static constexpr std::u16string_view kParameter = u"boundary=";
-    const std::size_t at = TMailText::AnsiLowerCase(contentType).find(kParameter);
-    if (at == std::u16string::npos)
-        return {};
-    std::u16string boundary;
-    const std::size_t start = at + kParameter.size();
-    for (std::size_t i = start; i < contentType.size(); ++i) {
-        const char16_t c = contentType[i];
-        if (c == u'"' && i == start)
-            continue;
-        if (c == u'"' || c == u';')
-            break;
-        boundary += c;
+    static constexpr std::u16string_view kParameter = u"boundary";
+    const std::u16string lower = TMailText::AnsiLowerCase(contentType);
+    for (std::size_t at = lower.find(kParameter); at != lower.npos; at = lower.find(kParameter, at + 1)) {
+        const std::size_t equals = SkipBlanks(lower, at + kParameter.size());
+        if (equals < lower.size() && lower[equals] == u'=')
+            return ParameterValue(contentType, SkipBlanks(contentType, equals + 1));
     }
-    return boundary;
+    return {};
+}
+
+std::u16string GetMediaType(std::u16string_view contentType)
+{
+    std::u16string type = TMailText::Trim(contentType.substr(0, contentType.find(u';')));
+    const auto end = std::ranges::find_if(type, [](char16_t c) { return c <= 0x20 || c == u'('; });
+    type.erase(end, type.end());
+    return TMailText::AnsiLowerCase(type);
+}
+
+TCodePageNumber GetHeaderCodePage(TCodePageNumber contentTypeCodePage)
+{
+    switch (contentTypeCodePage) {
+    case kUtf16Le:
+    case kUtf16Be:
+    case kUtf32Le:
+    case kUtf32Be:
+    case kUtf7:
+    case kUsAscii:
+        return cpUndetermined;
+    default:
+        return contentTypeCodePage;
+    }
+}
+
+std::vector<std::string> RawHeaderValues(std::span<const std::string> lines, const std::u16string& key)
+{
+    TRawHeaders raw = GroupHeaderLines(lines);
+    const auto found = raw.find(key);
+    return found == raw.end() ? std::vector<std::string>() : std::move(found->second);
 }
 
 int GetTransferEncoding(const std::vector<std::u16string>& values)

@@ -26,6 +26,18 @@ std::u16string MapUnits(std::u16string_view text, UChar32 (*map)(UChar32))
     }
     return result;
 }
+
+// Blanks and tabs after a delimiter are transport padding (RFC 2046 5.1.1).
+bool IsPadding(std::string_view rest)
+{
+    return rest.find_first_not_of(" \t") == rest.npos;
+}
+
+bool StartsWithDelimiter(std::string_view line, std::u16string_view boundary)
+{
+    return line.size() >= boundary.size() + 2 && line.starts_with("--")
+        && WidenedEquals(line.substr(2, boundary.size()), boundary);
+}
 } // namespace
 
 std::u16string AnsiUpperCase(std::u16string_view text)
@@ -66,12 +78,14 @@ bool WidenedEquals(std::string_view bytes, std::u16string_view text)
 
 bool IsOpenDelimiter(std::string_view line, std::u16string_view boundary)
 {
-    return line.size() == boundary.size() + 2 && line.starts_with("--") && WidenedEquals(line.substr(2), boundary);
+    return StartsWithDelimiter(line, boundary) && IsPadding(line.substr(boundary.size() + 2));
 }
 
 bool IsCloseDelimiter(std::string_view line, std::u16string_view boundary)
 {
-    return line.size() == boundary.size() + 4 && line.starts_with("--") && line.ends_with("--")
-        && WidenedEquals(line.substr(2, boundary.size()), boundary);
+    if (!StartsWithDelimiter(line, boundary))
+        return false;
+    const std::string_view rest = line.substr(boundary.size() + 2);
+    return rest.starts_with("--") && IsPadding(rest.substr(2));
 }
 } // namespace TMailText

@@ -17,7 +17,8 @@ std::u16string Trim(std::u16string_view text);
 std::vector<std::u16string> SplitListText(std::u16string_view text);
 // True when the byte string, each byte widened to one UTF-16 unit, equals the text.
 bool WidenedEquals(std::string_view bytes, std::u16string_view text);
-// MIME delimiter lines: "--" + boundary and "--" + boundary + "--", compared byte for byte widened.
+// MIME delimiter lines: "--" + boundary and "--" + boundary + "--", compared byte for byte widened, blanks
+// and tabs after them allowed.
 bool IsOpenDelimiter(std::string_view line, std::u16string_view boundary);
 bool IsCloseDelimiter(std::string_view line, std::u16string_view boundary);
 } // namespace TMailText

@@ -1,6 +1,7 @@
 #include "mail/Tcharnkfconv.h"
 
 #include "common/Base64.h"
+#include "common/EncodeDetect.h"
 #include "common/TutilityConversion.h"
 #include "common/Tcodepage.h"
 #include "common/TutilityText.h"
@@ -11,10 +12,38 @@
 namespace {
 constexpr std::int32_t kDetectBytes = 102400;
 
+constexpr TCodePageNumber kUtf8 = 65001;
+
 // Plain header text beside encoded words is read in the ANSI code page, whatever the header's charset.
 std::u16string FromAnsi(std::string_view bytes)
 {
     return TUtility::ToUnicode(bytes, cpAnsi);
+}
+
+// The text from a "=?" up to the "=" after its third "?", each unit narrowed to a byte; empty when a unit
+// on the way is no byte, so that ExtractEncodedWord finds no word in it.
+std::string NarrowedWordCandidate(std::u16string_view text)
+{
+    std::string bytes;
+    int marks = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] > 0xFF)
+            return {};
+        bytes += static_cast<char>(text[i]);
+        if (i >= 2 && text[i] == u'?' && ++marks == 3) {
+            if (i + 1 < text.size() && text[i + 1] == u'=')
+                bytes += '=';
+            break;
+        }
+    }
+    return bytes;
+}
+
+bool OnlyUnderscoresBlanked(std::u16string_view withUnderscores, std::u16string_view withBlanks)
+{
+    return withUnderscores.size() == withBlanks.size()
+        && std::ranges::equal(withUnderscores, withBlanks,
+                              [](char16_t a, char16_t b) { return a == b || (a == u'_' && b == u' '); });
 }
 } // namespace
 
@@ -56,7 +85,16 @@ std::u16string TCharNkfConv::DecodeHeader(std::string_view text, int codePage)
         if (!decoded.empty())
             return decoded;
     }
+    return ConvertHeader(text, codePage, true);
+}
 
+std::u16string TCharNkfConv::ToUnicodeKeepingEncodedWords(std::string_view text, int codePage)
+{
+    return ConvertHeader(text, codePage, false);
+}
+
+std::u16string TCharNkfConv::ConvertHeader(std::string_view text, int codePage, bool decodeWords)
+{
     std::u16string output;
     std::size_t position = 0;
     for (std::size_t at = text.find("=?", position); at != text.npos; at = text.find("=?", position)) {
@@ -68,8 +106,12 @@ std::u16string TCharNkfConv::DecodeHeader(std::string_view text, int codePage)
             position = at + 2;
             continue;
         }
-        output += DecodeEncodedWord(ParseEncodedWord(word));
         position = at + word.size();
+        if (!decodeWords) {
+            output += FromAnsi(word);
+            continue;
+        }
+        output += DecodeEncodedWord(ParseEncodedWord(word));
         // one blank between two encoded words is no part of the text
         const std::string_view rest = text.substr(position);
         if (rest.starts_with(" =?") && !ExtractEncodedWord(rest.substr(1)).empty())
@@ -82,10 +124,43 @@ std::u16string TCharNkfConv::DecodeHeader(std::string_view text, int codePage)
     return output;
 }
 
+std::u16string TCharNkfConv::DecodeEncodedWords(std::u16string_view text)
+{
+    std::u16string output;
+    std::size_t position = 0;
+    for (std::size_t at = text.find(u"=?", position); at != text.npos; at = text.find(u"=?", position)) {
+        output += text.substr(position, at - position);
+        const std::string word = ExtractEncodedWord(NarrowedWordCandidate(text.substr(at)));
+        if (word.empty()) {
+            output += u"=?";
+            position = at + 2;
+            continue;
+        }
+        output += DecodeEncodedWord(ParseEncodedWord(word));
+        position = at + word.size();
+        const std::u16string_view rest = text.substr(position);
+        if (rest.starts_with(u" =?") && !ExtractEncodedWord(NarrowedWordCandidate(rest.substr(1))).empty())
+            ++position;
+    }
+    output += text.substr(position);
+    return output;
+}
+
+TCodePageNumber TCharNkfConv::CheckCharset(std::string_view bytes)
+{
+    const TCodePageNumber detected = TUtility::CheckCharset(bytes, kDetectBytes);
+    if (detected != cpUndetermined)
+        return detected;
+    // valid UTF-8 that the scores leave open (such as Latin text) is read as UTF-8, not byte by byte
+    std::int32_t score = 0;
+    const std::string_view head = bytes.substr(0, kDetectBytes);
+    return IsUTF8(head, score) && score > 0 ? kUtf8 : cpUndetermined;
+}
+
 std::u16string TCharNkfConv::ToUnicode(std::string_view bytes, TCodePageNumber codePage)
 {
     if (codePage == cpUndetermined)
-        codePage = TUtility::CheckCharset(bytes, kDetectBytes);
+        codePage = CheckCharset(bytes);
     TCharNkfConv& self = GetInstance();
     if (self.m_nkf && self.m_nkf->IsSupportedCodePage(codePage))
         return self.m_nkf->ToUnicode(bytes, codePage);
@@ -146,15 +221,26 @@ std::u16string TCharNkfConv::DecodeEncodedWord(const TEncodedWord& word)
         = TCodePage::GetInstance().GetCodePage(TUtility::ToUnicode(word.Charset, cpUndetermined));
     if (codePage == cpUndetermined)
         return FromAnsi(word.Word);
-    std::string bytes;
     if (word.Encoding == "Q")
-        bytes = DecodeQuotedPrintable(word.EncodedText);
-    else if (word.Encoding == "B")
-        bytes = DecodeBase64(word.EncodedText);
-    else
-        return FromAnsi(word.EncodedText);
-    std::u16string decoded = ToUnicode(bytes, codePage);
-    if (word.Encoding == "Q")
-        std::replace(decoded.begin(), decoded.end(), u'_', u' ');
+        return DecodeQText(word.EncodedText, codePage);
+    if (word.Encoding == "B")
+        return ToUnicode(DecodeBase64(word.EncodedText), codePage);
+    return FromAnsi(word.EncodedText);
+}
+
+std::u16string TCharNkfConv::DecodeQText(std::string_view text, TCodePageNumber codePage)
+{
+    // "_" stands for a blank, "=5F" for an underscore
+    std::u16string decoded = ToUnicode(DecodeQuotedPrintable(text), codePage);
+    if (text.find('_') == text.npos)
+        return decoded;
+    std::string blanked(text);
+    std::ranges::replace(blanked, '_', ' ');
+    std::u16string withBlanks = ToUnicode(DecodeQuotedPrintable(blanked), codePage);
+    if (OnlyUnderscoresBlanked(decoded, withBlanks))
+        return withBlanks;
+    // an unescaped "_" that is the trail byte of a double-byte character: the underscores that are left
+    // after the conversion become blanks
+    std::ranges::replace(decoded, u'_', u' ');
     return decoded;
 }

@@ -39,9 +39,17 @@ public:
 
     // Header text with encoded words; code page -1 stands for 0xFFFF (detect).
     static std::u16string DecodeHeader(std::string_view text, int codePage);
-    // Code page 0xFFFF detects the code page from the first 102,400 bytes.
+    // Header text converted as DecodeHeader converts it, its encoded words left as they stand, so that
+    // its structure (an address list) can be read before DecodeEncodedWords decodes its parts.
+    static std::u16string ToUnicodeKeepingEncodedWords(std::string_view text, int codePage);
+    // The encoded words of a text that is UTF-16 already; the text around them stays.
+    static std::u16string DecodeEncodedWords(std::u16string_view text);
+    // Code page 0xFFFF detects the code page from the first 102,400 bytes (CheckCharset).
     static std::u16string ToUnicode(std::string_view bytes, TCodePageNumber codePage);
     static std::u16string ToUnicode(std::string_view bytes);
+    // The code page of the first 102,400 bytes, 0xFFFF when it cannot be told. Where the scores of the
+    // Japanese encodings leave it open, valid UTF-8 holding a multi-byte sequence is UTF-8.
+    static TCodePageNumber CheckCharset(std::string_view bytes);
     static std::string DecodeBase64(std::string_view text);
     static std::string DecodeQuotedPrintable(std::string_view text);
     // The lines joined with LF, then decoded.
@@ -57,6 +65,9 @@ public:
 
 private:
     TCharNkfConv() = default;
+
+    static std::u16string ConvertHeader(std::string_view text, int codePage, bool decodeWords);
+    static std::u16string DecodeQText(std::string_view text, TCodePageNumber codePage);
 
     // loaded exactly while the switch is on
     std::unique_ptr<INkfBinding> m_nkf;

@@ -3,6 +3,7 @@
 #include "common/TutilityConversion.h"
 #include "common/TutilityText.h"
 #include "common/Tstringutility.h"
+#include "mail/MailAddressSyntax.h"
 #include "mail/MailHeaders.h"
 #include "mail/MailText.h"
 #include "mail/Tattachedfileparser.h"
@@ -35,25 +36,32 @@ std::string Concatenate(std::span<const std::string> lines, std::string_view sep
 
 TCodePageNumber DetectedUnlessKnown(TCodePageNumber codePage, std::string_view encoded)
 {
-    return codePage == cpUndetermined ? TUtility::CheckCharset(encoded, kDetectBytes) : codePage;
+    return codePage == cpUndetermined ? TCharNkfConv::CheckCharset(encoded) : codePage;
 }
 
-// Depth first in mail order: the first text/plain part that has no disposition; failing that at a level,
-// its first text/html part.
+bool IsAttachment(const TMailMultipart& part)
+{
+    const auto disposition = part.GetHeaders().find(kDisposition);
+    return disposition != part.GetHeaders().end() && IsAttachmentDisposition(disposition->second);
+}
+
+// Depth first in mail order: the first plain text part (one without Content-Type is plain text) that is
+// no attachment; failing that at a level, its first text/html part.
 bool ChooseBody(const std::vector<TMailMultipart>& parts, std::vector<std::u16string>& body)
 {
     std::optional<std::size_t> html;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const TMailMultipart& part = parts[i];
-        if (part.GetHeaders().contains(kDisposition))
+        if (IsAttachment(part))
             continue;
-        const std::u16string type = TMailText::AnsiLowerCase(part.GetContentType());
-        if (type.find(u"text/plain") != type.npos) {
-            body = part.GetBody();
-            return true;
+        if (part.IsText()) {
+            if (GetMediaType(part.GetContentType()) != u"text/html") {
+                body = part.GetBody();
+                return true;
+            }
+            if (!html)
+                html = i;
         }
-        if (!html && type.find(u"text/html") != type.npos)
-            html = i;
         if (!part.GetParts().empty() && ChooseBody(part.GetParts(), body))
             return true;
     }
@@ -94,21 +102,23 @@ void TMail::Parse(std::span<const std::string> lines)
     const std::span<const std::string> headerBlock = lines.first(headerCount);
 
     m_headers = ParseHeaders(headerBlock);
+    m_rawHeaderLines.assign(headerBlock.begin(), headerBlock.end());
     const std::vector<std::u16string>& contentTypes = m_headers[kContentType];
     const std::u16string contentType = TMailText::AnsiLowerCase(TUtility::Join(contentTypes, u" "));
     m_codePage = GetCodePageOfContentType(contentType);
 
     m_boundary = ExtractBoundary(TUtility::Join(contentTypes, u""));
+    const std::u16string mediaType = GetMediaType(contentType);
     if (!m_boundary.empty())
-        ParseMultipartBody(lines, bodyStart, contentType);
-    else if (contentType.empty() || contentType.find(u"text/") != contentType.npos)
+        ParseMultipartBody(lines, bodyStart, mediaType);
+    else if (mediaType.empty() || mediaType.starts_with(u"text/"))
         ParseTextBody(lines.subspan(bodyStart));
     else
         ParseNonTextBody(lines.subspan(bodyStart));
 
     m_headerLines.reserve(headerBlock.size());
     for (const std::string& line : headerBlock)
-        m_headerLines.push_back(TCharNkfConv::DecodeHeader(line, m_codePage));
+        m_headerLines.push_back(TCharNkfConv::DecodeHeader(line, GetHeaderCodePage(m_codePage)));
 }
 
 void TMail::ParseTextBody(std::span<const std::string> body)
@@ -134,8 +144,7 @@ void TMail::ParseTextBody(std::span<const std::string> body)
     }
 }
 
-void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart,
-                               std::u16string_view contentType)
+void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart, std::u16string_view mediaType)
 {
     std::vector<std::string_view> preamble;
     std::size_t index = bodyStart;
@@ -152,9 +161,6 @@ void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t b
         ++index;
     }
 
-    const std::size_t semicolon = contentType.find(u';');
-    const std::u16string_view mediaType
-        = semicolon == contentType.npos ? std::u16string_view() : contentType.substr(0, semicolon);
     bool chosen = false;
     if (mediaType == u"multipart/report") {
         if (!m_parts.empty()) {
@@ -251,7 +257,22 @@ std::u16string TMail::GetHeaderText() const
 
 std::unique_ptr<TMailAddressList> TMail::GetAddressList(std::u16string_view headerName) const
 {
-    return std::make_unique<TMailAddressList>(GetHeaderValue(headerName));
+    const std::vector<std::string> values = RawHeaderValues(m_rawHeaderLines, TMailText::AnsiUpperCase(headerName));
+    // a header that a derived mail added has no raw lines: its decoded value is all there is
+    if (values.empty())
+        return std::make_unique<TMailAddressList>(GetHeaderValue(headerName));
+    // the list is read before its encoded words are decoded, so that a comma or a quote in a decoded
+    // name stays in that name
+    const TCodePageNumber codePage = GetHeaderCodePage(m_codePage);
+    std::u16string text;
+    for (const std::string& value : values)
+        text += TMailText::Trim(TCharNkfConv::ToUnicodeKeepingEncodedWords(value, codePage));
+    auto list = std::make_unique<TMailAddressList>();
+    for (TMailAddressItem item : MailAddressSyntax::ParseAddressList(text)) {
+        item.SetName(TCharNkfConv::DecodeEncodedWords(item.GetName()));
+        list->Add(std::move(item));
+    }
+    return list;
 }
 
 std::u16string TMail::GetHeaderValue(std::u16string_view headerName) const

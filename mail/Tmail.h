@@ -52,13 +52,14 @@ protected:
 private:
     void Parse(std::span<const std::string> lines);
     void ParseTextBody(std::span<const std::string> body);
-    void ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart, std::u16string_view contentType);
+    void ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart, std::u16string_view mediaType);
     void ParseNonTextBody(std::span<const std::string> body);
 
     std::vector<std::u16string> m_body;
     std::u16string m_boundary;
     TCodePageNumber m_codePage;
     std::vector<std::u16string> m_headerLines;
+    std::vector<std::string> m_rawHeaderLines;
     std::vector<std::u16string> m_attachedFileNames;
     std::vector<TMailMultipart> m_parts;
     std::u16string m_attachmentFolder;

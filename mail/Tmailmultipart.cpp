@@ -49,21 +49,31 @@ bool TMailMultipart::IsDelimiterLine(std::span<const std::string> lines, std::u1
     return TMailText::IsOpenDelimiter(lines[index], boundary) || TMailText::IsCloseDelimiter(lines[index], boundary);
 }
 
-TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const std::u16string& boundary,
-                                     std::size_t& index, const std::u16string& folder)
+bool TMailMultipart::IsDelimiterLine(std::span<const std::string> lines, const TBoundaries& boundaries,
+                                     std::size_t index)
 {
-    return Parse(lines, boundary, index, folder, 0);
+    for (const TBoundaries* level = &boundaries; level; level = level->Outer) {
+        if (IsDelimiterLine(lines, level->Boundary, index))
+            return true;
+    }
+    return false;
 }
 
 TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const std::u16string& boundary,
+                                     std::size_t& index, const std::u16string& folder)
+{
+    return Parse(lines, TBoundaries{boundary, nullptr}, index, folder, 0);
+}
+
+TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const TBoundaries& boundaries,
                                      std::size_t& index, const std::u16string& folder, int depth)
 {
-    TMailMultipart part(index, boundary);
+    TMailMultipart part(index, boundaries.Boundary);
     ++index;
     const std::size_t headerStart = index;
-    while (!IsDelimiterLine(lines, boundary, index) && !lines[index].empty())
+    while (!IsDelimiterLine(lines, boundaries, index) && !lines[index].empty())
         ++index;
-    if (IsDelimiterLine(lines, boundary, index)) {
+    if (IsDelimiterLine(lines, boundaries, index)) {
         // a header block that runs into the next delimiter: a part without anything
         return part;
     }
@@ -72,26 +82,24 @@ TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const s
 
     const auto disposition = part.m_headers.find(kDisposition);
     if (disposition != part.m_headers.end() && IsAttachmentDisposition(disposition->second)) {
-        part.ParseAttachment(lines, index, folder);
+        part.ParseAttachment(lines, boundaries, index, folder);
         return part;
     }
-    const std::u16string type = TMailText::AnsiLowerCase(part.m_contentType);
-    if (type.empty() || type.find(u"text/plain") != type.npos || type.find(u"text/html") != type.npos) {
+    const std::u16string type = GetMediaType(part.m_contentType);
+    if (type.empty() || type == u"text/plain" || type == u"text/html") {
         ++index;
-        part.DecodeBody(lines, index);
-    } else if (depth < kMaxNestingDepth
-               && (type.find(u"multipart/alternative") != type.npos || type.find(u"multipart/related") != type.npos
-                   || type.find(u"multipart/report") != type.npos)) {
-        part.ParseNested(lines, index, depth);
+        part.DecodeBody(lines, boundaries, index);
+    } else if (depth < kMaxNestingDepth && type.starts_with(u"multipart/")) {
+        part.ParseNested(lines, boundaries, index, depth);
     } else {
-        while (!IsDelimiterLine(lines, boundary, index))
+        while (!IsDelimiterLine(lines, boundaries, index))
             ++index;
     }
     return part;
 }
 
-void TMailMultipart::ParseAttachment(std::span<const std::string> lines, std::size_t& index,
-                                     const std::u16string& folder)
+void TMailMultipart::ParseAttachment(std::span<const std::string> lines, const TBoundaries& boundaries,
+                                     std::size_t& index, const std::u16string& folder)
 {
     m_attachedFileName = GetDispositionFileName(m_headers.at(kDisposition));
     std::unique_ptr<TSaveAttachedFile> writer;
@@ -100,7 +108,7 @@ void TMailMultipart::ParseAttachment(std::span<const std::string> lines, std::si
             = MakeWriter(GetTransferEncoding(HeaderValues(m_headers, kTransferEncoding)), m_attachedFileName, folder);
         m_attachedFileName = FileNamePart(writer->GetFileName());
     }
-    for (; !IsDelimiterLine(lines, m_boundary, index); ++index) {
+    for (; !IsDelimiterLine(lines, boundaries, index); ++index) {
         if (writer)
             writer->WriteRawLine(lines[index]);
     }
@@ -108,23 +116,33 @@ void TMailMultipart::ParseAttachment(std::span<const std::string> lines, std::si
         writer->Finish();
 }
 
-void TMailMultipart::ParseNested(std::span<const std::string> lines, std::size_t& index, int depth)
+void TMailMultipart::ParseNested(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index,
+                                 int depth)
 {
     m_ownBoundary = ExtractBoundary(m_contentType);
-    for (;;) {
-        while (!IsDelimiterLine(lines, m_ownBoundary, index))
+    if (m_ownBoundary.empty()) {
+        // without a boundary of its own the part has no children
+        while (!IsDelimiterLine(lines, boundaries, index))
             ++index;
-        if (index >= lines.size() || TMailText::IsCloseDelimiter(lines[index], m_ownBoundary))
+        return;
+    }
+    const TBoundaries inner{m_ownBoundary, &boundaries};
+    for (;;) {
+        while (!IsDelimiterLine(lines, inner, index))
+            ++index;
+        // its own closing line ends the part, and so does a delimiter of a multipart around it
+        if (index >= lines.size() || !TMailText::IsOpenDelimiter(lines[index], m_ownBoundary))
             return;
         // children are only named, never written, whatever folder the mail was given
-        m_parts.push_back(Parse(lines, m_ownBoundary, index, std::u16string(), depth + 1));
+        m_parts.push_back(Parse(lines, inner, index, std::u16string(), depth + 1));
     }
 }
 
-void TMailMultipart::DecodeBody(std::span<const std::string> lines, std::size_t& index)
+void TMailMultipart::DecodeBody(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index)
 {
+    m_text = true;
     const std::size_t start = index;
-    while (!IsDelimiterLine(lines, m_boundary, index))
+    while (!IsDelimiterLine(lines, boundaries, index))
         ++index;
     if (index == start)
         return;
@@ -156,8 +174,9 @@ void TMailMultipart::SetContentType(const std::vector<std::u16string>& values)
 bool TMailMultipart::IsInlineTextPlain() const
 {
     const auto disposition = m_headers.find(kDisposition);
-    return TMailText::AnsiLowerCase(m_contentType).find(u"text/plain") != std::u16string::npos
-        && disposition != m_headers.end() && IsInlineDisposition(disposition->second);
+    const std::u16string type = GetMediaType(m_contentType);
+    return m_text && (type.empty() || type == u"text/plain") && disposition != m_headers.end()
+        && IsInlineDisposition(disposition->second);
 }
 
 std::vector<std::u16string> TMailMultipart::GetAllTextLines() const

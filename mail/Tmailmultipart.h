@@ -9,8 +9,8 @@
 #include <vector>
 
 // One body part of a multipart mail: its headers, its decoded lines when it is a text part, the file
-// name when it is an attachment, and the child parts of a nested multipart/alternative, related or
-// report part. A value built by Parse and not changed afterwards.
+// name when it is an attachment, and the child parts of a nested multipart part. A value built by Parse
+// and not changed afterwards.
 class TMailMultipart
 {
 public:
@@ -21,11 +21,12 @@ public:
 
     // The part whose delimiter line ("--" + boundary) is at index, in the raw lines of the whole mail.
     // Leaves index on the next delimiter line of that boundary, in either form, or at the end of the
-    // lines. An empty folder names attachments without writing them.
+    // lines; a nested part also ends at a delimiter line of a multipart around it, or leaves index on
+    // its own closing line. An empty folder names attachments without writing them.
     static TMailMultipart Parse(std::span<const std::string> lines, const std::u16string& boundary, std::size_t& index,
                                 const std::u16string& folder);
     // True at the end of the lines, or when the line, each byte widened, is "--" + boundary or
-    // "--" + boundary + "--".
+    // "--" + boundary + "--", blanks and tabs after it allowed.
     static bool IsDelimiterLine(std::span<const std::string> lines, std::u16string_view boundary, std::size_t index);
 
     const THeaderMap& GetHeaders() const { return m_headers; }
@@ -37,16 +38,27 @@ public:
     const std::u16string& GetBoundary() const { return m_boundary; }
     std::size_t GetFirstLine() const { return m_firstLine; }
 
+    // True when the part was read as text: its lines decoded into the body.
+    bool IsText() const { return m_text; }
     // The lines of every inline text/plain part here and below, parent before children.
     std::vector<std::u16string> GetAllTextLines() const;
     bool IsInlineTextPlain() const;
 
 private:
-    static TMailMultipart Parse(std::span<const std::string> lines, const std::u16string& boundary, std::size_t& index,
+    // The boundary whose delimiter opened a part, and those of the multiparts around it.
+    struct TBoundaries
+    {
+        const std::u16string& Boundary;
+        const TBoundaries* Outer;
+    };
+
+    static bool IsDelimiterLine(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t index);
+    static TMailMultipart Parse(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index,
                                 const std::u16string& folder, int depth);
-    void ParseAttachment(std::span<const std::string> lines, std::size_t& index, const std::u16string& folder);
-    void ParseNested(std::span<const std::string> lines, std::size_t& index, int depth);
-    void DecodeBody(std::span<const std::string> lines, std::size_t& index);
+    void ParseAttachment(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index,
+                         const std::u16string& folder);
+    void ParseNested(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index, int depth);
+    void DecodeBody(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index);
     void SetContentType(const std::vector<std::u16string>& values);
     void AppendTextLines(std::vector<std::u16string>& lines) const;
 
@@ -58,6 +70,7 @@ private:
     std::size_t m_firstLine = 0;
     std::vector<TMailMultipart> m_parts;
     std::u16string m_contentType;
+    bool m_text = false;
 };
 
 // Whether some value, lower-cased, contains the word anywhere (parameters included).

@@ -184,12 +184,14 @@ TEST(QuotedPrintable, DecodesTable)
         {"literal_crlf_stays", "a\r\nb", "a\r\nb"},
         {"soft_break_lf", "ab", "a=\nb"},
         {"soft_break_crlf", "ab", "a=\r\nb"},
-        {"not_hex", "ab", "a=G1b"},
-        {"not_hex_second", "ab", "a=4Gb"},
-        {"hex_then_lf", "ab", "a=4\nb"},
+        {"soft_break_after_blanks", "ab", "a= \t\r\nb"},
+        {"not_hex_stays", "a=G1b", "a=G1b"},
+        {"not_hex_second_stays", "a=4Gb", "a=4Gb"},
+        {"attribute_quote_stays", "http-equiv=\"content\"", "http-equiv=\"content\""},
+        {"hex_then_lf_stays", "a=4\nb", "a=4\nb"},
         {"equals_last", "a", "a="},
-        {"equals_and_one_char_last", "a", "a=4"},
-        {"blank_after_equals", "ab", "a= 4b"},
+        {"equals_and_one_char_last_stays", "a=4", "a=4"},
+        {"blank_after_equals_stays", "a= 4b", "a= 4b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

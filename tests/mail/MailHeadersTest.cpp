@@ -116,7 +116,10 @@ TEST(ContentTypeBoundary, TakesTheParameterInItsOwnCase)
         std::u16string expected;
     } cases[] = {
         {"quoted_then_parameter", u"multipart/mixed; boundary=\"b1\"; x=y", u"b1"},
-        {"unquoted_keeps_blank", u"multipart/mixed; Boundary=abc ;x", u"abc "},
+        {"unquoted_ends_before_blanks", u"multipart/mixed; Boundary=abc ;x", u"abc"},
+        {"blanks_around_equals", u"multipart/mixed; boundary = \"x y\"", u"x y"},
+        {"tab_before_equals_unquoted", u"multipart/mixed; boundary\t=x", u"x"},
+        {"other_parameter_named_like_it", u"multipart/mixed; boundary-id=1; boundary=b", u"b"},
         {"case_kept", u"multipart/alternative; BOUNDARY=AbC", u"AbC"},
         {"none", u"text/plain", u""},
         {"empty_quoted", u"multipart/mixed; boundary=\"\"", u""},
@@ -124,6 +127,28 @@ TEST(ContentTypeBoundary, TakesTheParameterInItsOwnCase)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ExtractBoundary(c.contentType), c.expected);
+    }
+}
+
+TEST(ContentTypeMediaType, IsTheTokenBeforeTheParameters)
+{
+    const struct
+    {
+        const char* name;
+        std::u16string contentType;
+        std::u16string expected;
+    } cases[] = {
+        {"parameters_apart", u"multipart/related; type=\"text/html\"", u"multipart/related"},
+        {"case_ignored", u" Text/PLAIN ;charset=utf-8", u"text/plain"},
+        {"no_parameters", u"text/html", u"text/html"},
+        {"blank_instead_of_semicolon", u"text/plain charset=utf-8", u"text/plain"},
+        {"comment", u"text/plain(note)", u"text/plain"},
+        {"empty", u"", u""},
+        {"parameters_only", u"; charset=utf-8", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetMediaType(c.contentType), c.expected);
     }
 }
 

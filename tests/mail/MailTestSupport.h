@@ -5,6 +5,7 @@
 #include "common/Utf.h"
 #include "mail/INkfBinding.h"
 #include "mail/MailWarning.h"
+#include "mail/Tbasicmail.h"
 #include "mail/Tcharnkfconv.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,14 @@ inline std::vector<std::string> FixtureLines(const std::string& name)
     EXPECT_TRUE(file.is_open()) << name;
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return TStringUtility::Split(bytes, "\r\n", false);
+}
+
+// The one "SUBJECT:" value of a mail; empty when it has none.
+inline std::u16string Subject(const TBasicMail& mail)
+{
+    const THeaderMap headers = mail.GetHeaders();
+    const auto subject = headers.find(u"SUBJECT:");
+    return subject == headers.end() || subject->second.empty() ? std::u16string() : subject->second.front();
 }
 
 // Records the warnings that mails show while it lives.

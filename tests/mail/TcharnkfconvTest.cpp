@@ -24,7 +24,7 @@ const THeaderCase kHeaderCases[] = {
     {"tab_stays", "=?UTF-8?B?5pel?=\t=?UTF-8?B?5pys?=", -1, u"日\t本"},
     {"adjacent_words", "=?UTF-8?B?5pel?==?UTF-8?B?5pys?=", -1, u"日本"},
     {"lower_case_charset_and_q", "=?utf-8?q?a_b=E6=97=A5?=", -1, u"a b日"},
-    {"q_escape_of_underscore_is_a_blank", "=?UTF-8?Q?a=5Fb?=", -1, u"a b"},
+    {"q_escape_of_underscore_is_an_underscore", "=?UTF-8?Q?a=5Fb_c?=", -1, u"a_b c"},
     {"unknown_charset_keeps_word", "=?x-no-such?B?YWJj?=", -1, u"=?x-no-such?B?YWJj?="},
     {"unknown_encoding_gives_text", "=?UTF-8?X?abc?=", -1, u"abc"},
     {"incomplete_word_is_text", "a =? b", -1, u"a =? b"},
@@ -33,6 +33,7 @@ const THeaderCase kHeaderCases[] = {
     {"text_around_word", "Re: =?UTF-8?B?5pel?= end", -1, u"Re: 日 end"},
     {"iso2022jp_word", "=?ISO-2022-JP?B?GyRCOzNFRBsoQg==?=", -1, u"山田"},
     {"shift_jis_trail_byte_5f_is_no_blank", "=?Shift_JIS?Q?=81_?=", -1, u"＼"},
+    {"shift_jis_trail_byte_beside_blanks", "=?Shift_JIS?Q?=81_x_y?=", -1, u"＼x y"},
     {"raw_jis_detected", "\x1b$B;3ED\x1b(B", -1, u"山田"},
     {"raw_utf8_with_code_page", "\xe6\x97\xa5", 65001, u"日"},
     {"code_page_ffff_same_as_minus_one", "\x1b$B;3ED\x1b(B", 0xFFFF, u"山田"},
@@ -98,6 +99,49 @@ TEST(EncodedWord, LongRunsOfMarkersStayLinear)
     for (int i = 0; i < 200000; ++i)
         text += "=?a";
     EXPECT_EQ(TCharNkfConv::DecodeHeader(text, -1).size(), text.size());
+}
+
+TEST(EncodedWord, DecodedInTextThatIsUtf16Already)
+{
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+        std::u16string expected;
+    } cases[] = {
+        {"word_between_text", u"山 =?UTF-8?B?5pel?= 本", u"山 日 本"},
+        {"one_blank_between_words_dropped", u"=?UTF-8?B?5pel?= =?UTF-8?Q?a_b?=", u"日a b"},
+        {"character_beyond_a_byte_ends_the_word", u"=?UTF-8?Q?a日?=", u"=?UTF-8?Q?a日?="},
+        {"incomplete_word_is_text", u"a =?b", u"a =?b"},
+        {"no_word", u"plain", u"plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TCharNkfConv::DecodeEncodedWords(c.text), c.expected);
+    }
+    EXPECT_EQ(TCharNkfConv::ToUnicodeKeepingEncodedWords("=?UTF-8?B?5pel?= \xe6\x97\xa5", 65001),
+              u"=?UTF-8?B?5pel?= 日");
+}
+
+TEST(CodePageDetection, UndecidedValidUtf8IsUtf8)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        TCodePageNumber expected;
+    } cases[] = {
+        {"latin_text_in_utf8", "Caf\xc3\xa9 cr\xc3\xa8me", 65001},
+        {"plain_ascii_stays_undetermined", "plain", 0xFFFF},
+        {"invalid_utf8_stays_undetermined", "caf\xe9", 0xFFFF},
+        {"shift_jis_is_shift_jis", "\x93\xfa\x96\x7b\x8c\xea", 932},
+        {"jis_is_jis", "\x1b$B;3ED\x1b(B", 50220},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TCharNkfConv::CheckCharset(c.bytes), c.expected);
+    }
+    EXPECT_EQ(TCharNkfConv::ToUnicode("Caf\xc3\xa9"), u"Café");
 }
 
 TEST(QuotedPrintableLines, JoiningLineFeedIsPartOfTheSoftBreak)

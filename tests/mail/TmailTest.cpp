@@ -14,13 +14,6 @@
 namespace {
 using TLines = std::vector<std::u16string>;
 
-std::u16string Subject(const TBasicMail& mail)
-{
-    const THeaderMap headers = mail.GetHeaders();
-    const auto subject = headers.find(u"SUBJECT:");
-    return subject == headers.end() || subject->second.empty() ? std::u16string() : subject->second.front();
-}
-
 struct TFixtureCase
 {
     const char* name;
@@ -59,10 +52,10 @@ const TFixtureCase kFixtureCases[] = {
      {u"テキスト本文", u"二行目"},
      {},
      0xFFFF},
-    {"nested_alternative_falls_back_to_html",
+    {"nested_alternative_takes_its_inline_plain",
      "mixed_nested_alternative.eml",
      u"mixed",
-     {u"<p>入れ子</p>"},
+     {u"入れ子の本文"},
      {u"report.pdf"},
      0xFFFF},
     {"report_takes_first_part",
@@ -93,7 +86,7 @@ TEST_P(MailFixture, DecodesSubjectBodyAndAttachments)
 {
     const TFixtureCase& c = GetParam();
     const TEMLMail mail(MailTest::FixtureLines(c.file), u"");
-    EXPECT_EQ(Subject(mail), c.subject);
+    EXPECT_EQ(MailTest::Subject(mail), c.subject);
     EXPECT_EQ(mail.GetBody(), c.body);
     EXPECT_EQ(mail.GetAttachedFileNames(), c.attachments);
     EXPECT_EQ(mail.GetCodePage(), c.codePage);
@@ -109,7 +102,7 @@ TEST(MailHeaders, FoldedAddressesAndEncodedNames)
     const THeaderMap headers = mail.GetHeaders();
     EXPECT_EQ(headers.at(u"TO:"), (TLines{u"a@example.jp,", u"b@example.jp"}));
     EXPECT_EQ(headers.at(u"FROM:"), TLines{u"ショップ <shop@example.jp>"});
-    EXPECT_EQ(headers.at(u"X-NOTE:"), TLines{u"a b c日本"});
+    EXPECT_EQ(headers.at(u"X-NOTE:"), TLines{u"a b_c日本"});
     EXPECT_EQ(mail.GetHeaderValue(u"to:"), u"a@example.jp,b@example.jp");
     const auto addresses = mail.GetAddressList(u"To:");
     ASSERT_EQ(addresses->GetCount(), 2);
@@ -187,7 +180,7 @@ TEST(MailStructure, AttachmentNamesJoinThePseudoHeader)
 TEST(MailStructure, AllTextLinesAddInlinePlainParts)
 {
     const TEMLMail mail(MailTest::FixtureLines("mixed_nested_alternative.eml"), u"");
-    EXPECT_EQ(mail.GetAllTextLines(), (TLines{u"<p>入れ子</p>", u"入れ子の本文"}));
+    EXPECT_EQ(mail.GetAllTextLines(), (TLines{u"入れ子の本文", u"入れ子の本文"}));
 }
 
 TEST(MultipartBody, ChoosesTheBody)
@@ -207,23 +200,34 @@ TEST(MultipartBody, ChoosesTheBody)
           "--i", "Content-Type: text/html", "", "html child", "--i--", "--o", "Content-Type: text/plain", "",
           "later plain", "--o--"},
          {u"html child"}},
-        {"disposition_makes_preamble_the_body",
+        {"attachment_is_never_the_body",
          {"Content-Type: multipart/mixed; boundary=b", "", "pre 1", "pre 2", "--b", "Content-Type: text/plain",
-          "Content-Disposition: inline", "", "text", "--b--"},
+          "Content-Disposition: attachment", "", "text", "--b--"},
          {u"pre 1", u"pre 2"}},
+        {"inline_plain_is_the_body",
+         {"Content-Type: multipart/mixed; boundary=b", "", "pre", "--b", "Content-Type: text/plain",
+          "Content-Disposition: inline", "", "text", "--b--"},
+         {u"text"}},
         {"report_without_parts_is_preamble",
          {"Content-Type: multipart/report; boundary=b", "", "only preamble"},
          {u"only preamble"}},
-        {"trailing_blank_is_no_delimiter",
-         {"Content-Type: multipart/mixed; boundary=b", "", "--b ", "Content-Type: text/plain", "", "x"},
-         {u"--b ", u"Content-Type: text/plain", u"", u"x"}},
+        {"trailing_blanks_are_padding",
+         {"Content-Type: multipart/mixed; boundary=b", "", "--b \t", "Content-Type: text/plain", "", "x", "--b-- "},
+         {u"x"}},
+        {"other_text_after_the_boundary_is_no_delimiter",
+         {"Content-Type: multipart/mixed; boundary=b", "", "--b x", "Content-Type: text/plain", "", "x"},
+         {u"--b x", u"Content-Type: text/plain", u"", u"x"}},
         {"lines_after_close_delimiter_are_not_read",
          {"Content-Type: multipart/mixed; boundary=b", "", "--b", "Content-Type: text/plain", "", "first", "--b--",
           "--b", "Content-Type: text/plain", "", "second"},
          {u"first"}},
-        {"part_without_content_type_is_not_chosen",
+        {"part_without_content_type_is_plain_text",
          {"Content-Type: multipart/mixed; boundary=b", "", "preamble", "--b", "X-Part: 1", "", "text", "--b--"},
-         {u"preamble"}},
+         {u"text"}},
+        {"part_without_header_block_is_not_chosen",
+         {"Content-Type: multipart/mixed; boundary=b", "", "preamble", "--b", "--b", "Content-Type: text/plain", "",
+          "second", "--b--"},
+         {u"second"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

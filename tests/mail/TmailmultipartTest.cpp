@@ -15,15 +15,15 @@ TMailMultipart ParseAt(const TRaw& lines, std::size_t& index, const std::u16stri
     return TMailMultipart::Parse(lines, u"b", index, folder);
 }
 
-TEST(MailMultipart, DelimiterTestIsExact)
+TEST(MailMultipart, DelimiterTestAllowsOnlyPadding)
 {
-    const TRaw lines = {"--b", "--b--", "--b ", "--B", "-b"};
-    EXPECT_TRUE(TMailMultipart::IsDelimiterLine(lines, u"b", 0));
-    EXPECT_TRUE(TMailMultipart::IsDelimiterLine(lines, u"b", 1));
-    EXPECT_FALSE(TMailMultipart::IsDelimiterLine(lines, u"b", 2));
-    EXPECT_FALSE(TMailMultipart::IsDelimiterLine(lines, u"b", 3));
-    EXPECT_FALSE(TMailMultipart::IsDelimiterLine(lines, u"b", 4));
-    EXPECT_TRUE(TMailMultipart::IsDelimiterLine(lines, u"b", 5));
+    const TRaw lines = {"--b", "--b--", "--b \t", "--b--\t", "--B", "-b", "--bb", "--b x", "--b--x", "--b-"};
+    const bool expected[] = {true, true, true, true, false, false, false, false, false, false};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_EQ(TMailMultipart::IsDelimiterLine(lines, u"b", i), expected[i]);
+    }
+    EXPECT_TRUE(TMailMultipart::IsDelimiterLine(lines, u"b", lines.size()));
 }
 
 TEST(MailMultipart, TextPartsDecode)
@@ -122,7 +122,7 @@ TEST(MailMultipart, EmptyFolderNamesWithoutWriting)
     EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
 }
 
-TEST(MailMultipart, OtherMultipartTypesArePassedOver)
+TEST(MailMultipart, EveryMultipartTypeIsNested)
 {
     const TRaw lines = {"--b",
                         "Content-Type: multipart/mixed; boundary=m",
@@ -138,9 +138,35 @@ TEST(MailMultipart, OtherMultipartTypesArePassedOver)
                         "--b--"};
     std::size_t index = 0;
     const TMailMultipart part = ParseAt(lines, index);
-    EXPECT_TRUE(part.GetParts().empty());
+    ASSERT_EQ(part.GetParts().size(), 2u);
+    EXPECT_EQ(part.GetParts()[0].GetBody(), TLines{u"hidden"});
+    EXPECT_EQ(part.GetParts()[1].GetAttachedFileName(), u"x");
     EXPECT_TRUE(part.GetBody().empty());
-    EXPECT_EQ(index, lines.size() - 1);
+    EXPECT_EQ(index, lines.size() - 2);
+}
+
+TEST(MailMultipart, MediaTypeIsNoSubstring)
+{
+    const TRaw lines = {"--b",
+                        "Content-Type: multipart/related; type=\"text/html\"; boundary=r",
+                        "",
+                        "--r",
+                        "Content-Type: text/html",
+                        "",
+                        "<p>x</p>",
+                        "--r",
+                        "Content-Type: image/png; name=\"text/plain.png\"",
+                        "",
+                        "png",
+                        "--r--",
+                        "--b--"};
+    std::size_t index = 0;
+    const TMailMultipart part = ParseAt(lines, index);
+    EXPECT_FALSE(part.IsText());
+    ASSERT_EQ(part.GetParts().size(), 2u);
+    EXPECT_EQ(part.GetParts()[0].GetBody(), TLines{u"<p>x</p>"});
+    EXPECT_FALSE(part.GetParts()[1].IsText());
+    EXPECT_TRUE(part.GetParts()[1].GetBody().empty());
 }
 
 TEST(MailMultipart, NestedAlternativesKeepTheirChildren)
@@ -178,15 +204,24 @@ TEST(MailMultipart, NestedAlternativesKeepTheirChildren)
     EXPECT_EQ(index, lines.size() - 2);
 }
 
-TEST(MailMultipart, NestedPartWithoutCloseRunsToTheEnd)
+TEST(MailMultipart, NestedPartWithoutCloseEndsAtTheEnclosingDelimiter)
 {
-    const TRaw lines
-        = {"--b", "Content-Type: multipart/related; boundary=r", "", "--r", "", "one", "--b", "", "not a part of b"};
+    const TRaw lines = {"--b", "Content-Type: multipart/related; boundary=r", "", "--r", "", "one", "--b", "", "two"};
     std::size_t index = 0;
     const TMailMultipart part = ParseAt(lines, index);
     ASSERT_EQ(part.GetParts().size(), 1u);
-    EXPECT_EQ(part.GetParts()[0].GetBody(), (TLines{u"one", u"--b", u"", u"not a part of b"}));
-    EXPECT_EQ(index, lines.size());
+    EXPECT_EQ(part.GetParts()[0].GetBody(), TLines{u"one"});
+    EXPECT_EQ(index, 6u);
+    EXPECT_EQ(ParseAt(lines, index).GetBody(), TLines{u"two"});
+}
+
+TEST(MailMultipart, NestedPartWithoutBoundaryHasNoChildren)
+{
+    const TRaw lines = {"--b", "Content-Type: multipart/mixed", "", "--", "", "x", "--b", "", "next"};
+    std::size_t index = 0;
+    const TMailMultipart part = ParseAt(lines, index);
+    EXPECT_TRUE(part.GetParts().empty());
+    EXPECT_EQ(index, 6u);
 }
 
 TEST(MailMultipart, NestingDeeperThanTheBoundIsPassedOver)
