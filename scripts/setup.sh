@@ -10,6 +10,7 @@ packages=(
     libc6 locales ca-certificates
     fonts-noto-cjk shared-mime-info desktop-file-utils xvfb xauth
     pkexec
+    openssl dovecot-pop3d
 )
 
 missing=()

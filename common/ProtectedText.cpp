@@ -1,0 +1,29 @@
+#include "common/ProtectedText.h"
+
+#include "common/Base64.h"
+#include "common/Utf.h"
+#include "common/XdgFolders.h"
+#include "platform/protect/DataProtection.h"
+
+#include <optional>
+
+std::filesystem::path TProtectedText::KeyFile()
+{
+    return TXdgFolders::ConfigHome() / "Brenlow" / "TovrenR" / "protect.key";
+}
+
+std::u16string TProtectedText::Protect(std::u16string_view password)
+{
+    if (password.empty())
+        return {};
+    const std::string sealed = TDataProtection(KeyFile()).Protect(Utf16ToUtf8(password));
+    return Latin1ToUtf16(TBase64::Encode(sealed, false));
+}
+
+std::u16string TProtectedText::Unprotect(std::u16string_view text)
+{
+    if (text.empty())
+        return {};
+    const std::optional<std::string> plain = TDataProtection(KeyFile()).Unprotect(TBase64::Decode(text));
+    return plain ? Utf8ToUtf16(*plain) : std::u16string();
+}

@@ -1,0 +1,274 @@
+#include "platform/pop3/Pop3Client.h"
+
+#include "common/Utf.h"
+#include "platform/pop3/Pop3Error.h"
+#include "support/DovecotServer.h"
+#include "support/FakePop3Server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using TAction = TFakePop3Server::TAction;
+
+const std::string kMail
+    = "Subject: one\r\nFrom: a@example.jp\r\n\r\nfirst line\r\n.hidden dot\r\n..two dots\r\n.\r\nend\r\n";
+
+// a client of the fake server's account, with a short read time-out
+std::unique_ptr<TPop3Client> FakeClient(const TFakePop3Server& server, int readTimeoutMs = 2000)
+{
+    TPop3Login login{"127.0.0.1", server.Port(), false, std::string(TFakePop3Server::kUser),
+                     std::string(TFakePop3Server::kPassword)};
+    TPop3ClientOptions options;
+    options.ReadTimeoutMs = readTimeoutMs;
+    return std::make_unique<TPop3Client>(login, options);
+}
+
+// Every test of the real server needs it: it fails, never skips, when dovecot cannot start.
+class DovecotClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        try {
+            m_server = std::make_unique<TDovecotServer>();
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+    }
+
+    TPop3Login Login(bool tls, const std::string& host = "localhost") const
+    {
+        return {host, tls ? m_server->Pop3sPort() : m_server->Pop3Port(), tls, std::string(TDovecotServer::kUser),
+                std::string(TDovecotServer::kPassword)};
+    }
+    TPop3ClientOptions Trusting() const
+    {
+        TPop3ClientOptions options;
+        options.ExtraCaFile = m_server->CaFile();
+        return options;
+    }
+
+    std::unique_ptr<TDovecotServer> m_server;
+};
+
+TEST_F(DovecotClient, ReceivesAndDeletesOverPlainPop3)
+{
+    m_server->AddMail(kMail);
+    m_server->AddMail("Subject: two\r\n\r\nsecond\r\n");
+    TPop3Client client(Login(false));
+    std::vector<std::u16string> sent;
+    client.SetLogHandler([&](TPop3LogKind kind, const std::u16string& text) {
+        if (kind == TPop3LogKind::Sent)
+            sent.push_back(text);
+    });
+    client.Connect();
+    EXPECT_EQ(client.Stat(), 2);
+    std::vector<std::string> uidls;
+    ASSERT_TRUE(client.Uidl(uidls));
+    ASSERT_EQ(uidls.size(), 2u);
+    EXPECT_EQ(uidls[0].substr(0, 2), "1 ");
+    std::string mail;
+    ASSERT_TRUE(client.Retrieve(1, mail));
+    EXPECT_EQ(mail, kMail) << "dot-stuffing undone exactly";
+    EXPECT_EQ(client.Top(2, 0), "Subject: two\r\n\r\n");
+    EXPECT_TRUE(client.Delete(1));
+    EXPECT_FALSE(client.Retrieve(1, mail)) << "a deleted mail is refused";
+    client.Disconnect();
+    EXPECT_EQ(m_server->MailCount(), 1u);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), u"PASS ********"), sent.end());
+    for (const std::u16string& line : sent)
+        EXPECT_EQ(line.find(Utf8ToUtf16(TDovecotServer::kPassword)), std::u16string::npos) << Utf16ToUtf8(line);
+}
+
+TEST_F(DovecotClient, WrongPasswordRaisesTheServersText)
+{
+    TPop3Login login = Login(false);
+    login.Password = "wrong";
+    TPop3Client client(login);
+    try {
+        client.Connect();
+        FAIL() << "logged in with a wrong password";
+    } catch (const EPop3ReplyError& e) {
+        EXPECT_EQ(e.Message(), u"[AUTH] Authentication failed.");
+    }
+}
+
+TEST_F(DovecotClient, TlsWithTheTestCaTrusted)
+{
+    m_server->AddMail(kMail);
+    TPop3Client client(Login(true), Trusting());
+    std::vector<std::u16string> status;
+    client.SetLogHandler([&](TPop3LogKind kind, const std::u16string& text) {
+        if (kind == TPop3LogKind::Status)
+            status.push_back(text);
+    });
+    client.Connect();
+    std::string mail;
+    ASSERT_TRUE(client.Retrieve(1, mail));
+    EXPECT_EQ(mail, kMail);
+    client.Disconnect();
+    ASSERT_GE(status.size(), 2u);
+    EXPECT_TRUE(status[1].starts_with(u"TLSで接続しました。(TLSv1.")) << Utf16ToUtf8(status[1]);
+}
+
+TEST_F(DovecotClient, TlsIsRefusedWithoutTheTestCa)
+{
+    TPop3Client client(Login(true));
+    try {
+        client.Connect();
+        FAIL() << "a certificate of an unknown CA was taken";
+    } catch (const EPop3Error& e) {
+        EXPECT_TRUE(e.Message().starts_with(u"サーバー証明書を検証できません。")) << e.what();
+    }
+}
+
+TEST_F(DovecotClient, TlsIsRefusedForAnotherHostName)
+{
+    TPop3Client client(Login(true, "127.0.0.1"), Trusting());
+    try {
+        client.Connect();
+        FAIL() << "a certificate for localhost was taken for 127.0.0.1";
+    } catch (const EPop3Error& e) {
+        EXPECT_TRUE(e.Message().starts_with(u"サーバー証明書を検証できません。")) << e.what();
+    }
+}
+
+TEST(Pop3ClientSettings, BadLoginIsRefusedBeforeConnecting)
+{
+    TFakePop3Server server({});
+    struct TCase
+    {
+        const char* name;
+        TPop3Login login;
+        std::u16string message;
+    };
+    const int port = server.Port();
+    const TCase cases[] = {
+        {"no_host", {"", port, false, "shop", "pw"}, u"メールサーバーが設定されていません。"},
+        {"port_0", {"127.0.0.1", 0, false, "shop", "pw"}, u"ポート番号 0 は使えません。"},
+        {"port_65536", {"127.0.0.1", 65536, false, "shop", "pw"}, u"ポート番号 65536 は使えません。"},
+        {"user_with_line_break", {"127.0.0.1", port, false, "shop\r\nDELE 1", "pw"}, u"ユーザー名に改行は使えません。"},
+        {"password_with_line_break",
+         {"127.0.0.1", port, false, "shop", "pw\nDELE 1"},
+         u"パスワードに改行は使えません。"},
+        {"host_with_blank",
+         {"mail example", port, false, "shop", "pw"},
+         u"メールサーバーの名前 \"mail example\" が正しくありません。"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPop3Client client(c.login);
+        try {
+            client.Connect();
+            ADD_FAILURE() << "connected";
+        } catch (const EPop3Error& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+    EXPECT_EQ(server.Connections(), 0) << "nothing was sent";
+}
+
+TEST(Pop3ClientFaults, BoundedRepliesAndBrokenConnections)
+{
+    struct TCase
+    {
+        const char* name;
+        std::string command; // the command the fault answers
+        TAction action;
+        std::u16string message;
+    };
+    const std::string tenMegabytes = "+OK " + std::string(10 * 1024 * 1024, 'x') + "\r\n";
+    const TCase cases[] = {
+        {"ten_megabyte_reply_line", "STAT", {TAction::akRaw, tenMegabytes}, u"メールサーバーの応答が長すぎます。"},
+        {"endless_listing", "UIDL", {TAction::akRaw, "+OK\r\n" + std::string(1024, 'y')}, u""},
+        {"silent_server", "RETR 1", {TAction::akSilent, ""}, u"メールサーバーからの応答がタイムアウトしました。"},
+        {"dropped_inside_retr", "RETR 1", {TAction::akPartial, "", 30}, u"メールサーバーとの接続が切断されました。"},
+        {"dropped_before_reply", "RETR 1", {TAction::akDrop, ""}, u"メールサーバーとの接続が切断されました。"},
+        {"mail_far_over_its_size",
+         "RETR 1",
+         {TAction::akRaw, "+OK\r\n" + std::string(300 * 1024, 'z') + "\r\n.\r\n"},
+         u"メールがサーバーの示したサイズを大きく超えています。"},
+        {"garbage_reply", "STAT", {TAction::akRaw, "HELLO\r\n"}, u"メールサーバーの応答を読み取れません。"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFakePop3Server server({{"u1", kMail}}, [&](const std::string& command, int) {
+            return command == c.command ? c.action : TAction{};
+        });
+        auto client = FakeClient(server, 500);
+        client->Connect();
+        try {
+            client->Stat();
+            std::vector<std::string> uidls;
+            client->Uidl(uidls);
+            std::string mail;
+            client->Retrieve(1, mail);
+            if (!c.message.empty())
+                ADD_FAILURE() << "no failure";
+        } catch (const EPop3ReplyError& e) {
+            ADD_FAILURE() << "a refusal: " << e.what();
+        } catch (const EPop3Error& e) {
+            if (!c.message.empty())
+                EXPECT_EQ(e.Message(), c.message);
+            else
+                EXPECT_FALSE(e.Message().empty());
+        }
+        EXPECT_FALSE(client->IsConnected());
+        EXPECT_NO_THROW(client->Disconnect());
+        EXPECT_EQ(server.Count("QUIT"), 0) << "nothing more is said on a broken conversation";
+    }
+}
+
+TEST(Pop3ClientFaults, RefusalsKeepTheConversation)
+{
+    TFakePop3Server server({{"u1", kMail}}, [](const std::string& command, int) {
+        return command.starts_with("TOP") || command == "RETR 1" ? TAction{TAction::akRefuse, "not today"} : TAction{};
+    });
+    auto client = FakeClient(server);
+    client->Connect();
+    try {
+        client->Top(1, 0);
+        ADD_FAILURE() << "TOP was not refused";
+    } catch (const EPop3ReplyError& e) {
+        EXPECT_EQ(e.Message(), u"not today");
+    }
+    std::string mail;
+    EXPECT_FALSE(client->Retrieve(1, mail));
+    EXPECT_EQ(client->Stat(), 1);
+    client->Disconnect();
+    EXPECT_EQ(server.Count("QUIT"), 1);
+}
+
+TEST(Pop3ClientFaults, ConnectionRefusedNamesTheServer)
+{
+    int port;
+    {
+        TFakePop3Server closed({});
+        port = closed.Port();
+    }
+    TPop3Client client({"127.0.0.1", port, false, "shop", "pw"});
+    try {
+        client.Connect();
+        FAIL() << "connected to a closed port";
+    } catch (const EPop3Error& e) {
+        EXPECT_TRUE(e.Message().starts_with(u"メールサーバー \"127.0.0.1\" (ポート " + Utf8ToUtf16(std::to_string(port))
+                                            + u") に接続できません。"))
+            << e.what();
+    }
+}
+
+TEST(Pop3Log, OnlyPassIsMasked)
+{
+    EXPECT_EQ(MaskPop3SentText(u"PASS secret"), u"PASS ********");
+    EXPECT_EQ(MaskPop3SentText(u"pass a-much-longer-secret"), u"PASS ********");
+    EXPECT_EQ(MaskPop3SentText(u"PASS "), u"PASS ********");
+    EXPECT_EQ(MaskPop3SentText(u"USER shop"), u"USER shop");
+    EXPECT_EQ(MaskPop3SentText(u"PASSWORD x"), u"PASSWORD x");
+}
+} // namespace

@@ -1,0 +1,131 @@
+#include "receive/ReceiveRun.h"
+
+#include "receive/Tconditionmallmail.h"
+#include "support/DovecotServer.h"
+#include "support/Ttesttempfolder.h"
+#include "tests/receive/ReceiveTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+// Every test needs the real server: it fails, never skips, when dovecot cannot start.
+class ReceiveRunOnDovecot : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        try {
+            m_server = std::make_unique<TDovecotServer>();
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        m_server->AddMail(FixtureMail("a01-order.eml"));
+        m_server->AddMail("Subject: newsletter\r\n\r\nnot an order\r\n");
+        m_server->AddMail(FixtureMail("a03-mobile.eml"));
+    }
+
+    TMailReveiveConfig Settings(bool deleteMail = false, bool tls = false) const
+    {
+        TMailReveiveConfig settings
+            = ReceiveSettings(tls ? m_server->Pop3sPort() : m_server->Pop3Port(), TDovecotServer::kUser,
+                              TDovecotServer::kPassword, m_folder / "in", deleteMail);
+        if (tls) {
+            settings.GetPop3Config().SetHost(u"localhost");
+            settings.GetPop3Config().SetPOP3S(true);
+        }
+        return settings;
+    }
+
+    TReceiveRun::TResult Run(TMailReveiveConfig& settings, TRecordingEvents& events, bool trustTestCa = false)
+    {
+        TReceiveRun::TOptions options;
+        options.Silent = true;
+        if (trustTestCa)
+            options.Client.ExtraCaFile = m_server->CaFile();
+        TReceiveRun run(settings, events, options);
+        run.SetReceiveCondition(CreateConditionMallMail());
+        run.Execute();
+        for (const auto& line : events.Lines)
+            EXPECT_EQ(line.Text.find(Utf8ToUtf16(TDovecotServer::kPassword)), std::u16string::npos)
+                << Utf16ToUtf8(line.Text);
+        return run.GetReceiveResult();
+    }
+
+    std::set<std::string> Received() const
+    {
+        std::set<std::string> mails;
+        for (const auto& [name, bytes] : FolderFiles(m_folder / "in"))
+            mails.insert(bytes);
+        return mails;
+    }
+    const std::set<std::string> kOrders{FixtureMail("a01-order.eml"), FixtureMail("a03-mobile.eml")};
+
+    std::unique_ptr<TDovecotServer> m_server;
+    TTestTempFolder m_folder;
+};
+
+TEST_F(ReceiveRunOnDovecot, ReceivesTheOrderMailsOnce)
+{
+    TMailReveiveConfig settings = Settings();
+    TRecordingEvents first;
+    EXPECT_EQ(Run(settings, first), TReceiveRun::rrFinished);
+    EXPECT_EQ(Received(), kOrders);
+    EXPECT_EQ(first.Saved.size(), 2u);
+    EXPECT_EQ(settings.GetUidl().GetUidl(u"shop@127.0.0.1")->size(), 3u);
+    EXPECT_EQ(m_server->MailCount(), 3u) << "an account that keeps its mails";
+
+    TRecordingEvents again;
+    EXPECT_EQ(Run(settings, again), TReceiveRun::rrFinished);
+    const auto status = again.Status();
+    EXPECT_NE(std::find(status.begin(), status.end(), u"0通の新着メールがあります。"), status.end());
+    EXPECT_TRUE(again.Saved.empty());
+    EXPECT_EQ(FolderFiles(m_folder / "in").size(), 2u);
+}
+
+TEST_F(ReceiveRunOnDovecot, DeletesWhatItSaved)
+{
+    TMailReveiveConfig settings = Settings(true);
+    TRecordingEvents events;
+    EXPECT_EQ(Run(settings, events), TReceiveRun::rrFinished);
+    EXPECT_EQ(Received(), kOrders);
+    EXPECT_EQ(m_server->MailCount(), 1u) << "the newsletter was not saved and stays";
+
+    TRecordingEvents again;
+    EXPECT_EQ(Run(settings, again), TReceiveRun::rrFinished);
+    EXPECT_TRUE(again.Saved.empty());
+    EXPECT_EQ(m_server->MailCount(), 1u);
+}
+
+TEST_F(ReceiveRunOnDovecot, WrongPasswordIsReportedThreeTimes)
+{
+    TMailReveiveConfig settings = Settings();
+    settings.GetPop3Config().SetPassword(u"not-the-password");
+    TRecordingEvents events;
+    EXPECT_EQ(Run(settings, events), TReceiveRun::rrRunning);
+    EXPECT_EQ(events.Warnings, (std::vector<std::u16string>(3, u"[AUTH] Authentication failed.")));
+    const auto status = events.Status();
+    EXPECT_EQ(std::count(status.begin(), status.end(), u"ERROR:[AUTH] Authentication failed."), 3);
+    EXPECT_TRUE(FolderFiles(m_folder / "in").empty());
+}
+
+TEST_F(ReceiveRunOnDovecot, TlsWithTheTestCaTrusted)
+{
+    TMailReveiveConfig settings = Settings(false, true);
+    TRecordingEvents events;
+    EXPECT_EQ(Run(settings, events, true), TReceiveRun::rrFinished);
+    EXPECT_EQ(Received(), kOrders);
+}
+
+TEST_F(ReceiveRunOnDovecot, TlsIsRefusedWithoutTheTestCa)
+{
+    TMailReveiveConfig settings = Settings(false, true);
+    TRecordingEvents events;
+    EXPECT_EQ(Run(settings, events, false), TReceiveRun::rrRunning);
+    ASSERT_EQ(events.Warnings.size(), 3u);
+    EXPECT_TRUE(events.Warnings[0].starts_with(u"サーバー証明書を検証できません。")) << Utf16ToUtf8(events.Warnings[0]);
+    EXPECT_TRUE(FolderFiles(m_folder / "in").empty());
+}
+} // namespace
