@@ -2,7 +2,7 @@
 
 #include "common/Base64.h"
 #include "common/Utf.h"
-#include "common/XdgFolders.h"
+#include "system/XdgFolders.h"
 #include "platform/protect/DataProtection.h"
 
 #include <optional>

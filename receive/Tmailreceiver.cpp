@@ -3,8 +3,8 @@
 #include "common/Exception.h"
 #include "common/Utf.h"
 #include "mail/Tmail.h"
-#include "platform/pop3/Pop3Error.h"
-#include "platform/stream/Tmemorystream.h"
+#include "platform/pop3/EPop3Error.h"
+#include "platform/stream/MemoryStream.h"
 #include "receive/Iconditiontoreceiveemaillist.h"
 
 #include <charconv>

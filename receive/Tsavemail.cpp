@@ -1,11 +1,14 @@
 #include "receive/Tsavemail.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "common/SystemError.h"
-#include "platform/stream/Tmemorystream.h"
-#include "receive/DurableFile.h"
+#include "common/TfileutilsShell.h"
+#include "common/TutilitySystemError.h"
+#include "platform/stream/MemoryStream.h"
+#include "system/FileSystem.h"
+#include "system/StagedFile.h"
+#include "system/SystemError.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +32,24 @@ fs::path MakeFolder(std::u16string_view dir)
     return folder;
 }
 
+// The bytes as a new file through the staged save, which has them on the disk before the name appears;
+// false when the name is taken. Nothing is ever replaced.
+bool WriteNewFile(const fs::path& path, std::string_view bytes)
+{
+    if (TFileSystem::Exists(path))
+        return false;
+    TStagedFile file(path);
+    file.Write(bytes);
+    try {
+        file.Commit(false);
+    } catch (const ESystemError& e) {
+        if (e.Error() == EEXIST)
+            return false;
+        throw;
+    }
+    return true;
+}
+
 std::string Number(int n, int digits)
 {
     char text[16];
@@ -43,7 +64,7 @@ std::u16string TSaveMail::Save(std::u16string_view dir, TDateTime time, const TM
     const std::u16string stamp = FormatDateTime(u"yyyymmddhhnnss", time);
     for (int n = 1; n <= kNamesPerSecond; ++n) {
         const fs::path path = folder / TFileUtils::ToPath(stamp + TFileUtils::FromPath(Number(n, 4)) + u".eml");
-        if (WriteNewFileDurably(path, stream.Memory()))
+        if (WriteNewFile(path, stream.Memory()))
             return TFileUtils::FromPath(path);
     }
     return {};
@@ -63,7 +84,7 @@ void TSaveMail::Backup(std::u16string_view dir, const TMemoryStream& msg)
                                   + u"\" にバックアップを作成できません。");
             const fs::path backup = n == 0 ? fs::path(stem.string() + ".EML")
                                            : fs::path(stem.string() + "-" + std::to_string(n) + ".EML");
-            written = WriteNewFileDurably(backup, msg.Memory());
+            written = WriteNewFile(backup, msg.Memory());
         }
     } catch (...) {
         std::error_code ignored;

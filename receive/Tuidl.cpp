@@ -1,7 +1,7 @@
 #include "receive/Tuidl.h"
 
 #include "common/AsciiCase.h"
-#include "common/Tcommatext.h"
+#include "common/CommaText.h"
 #include "common/Tmeminifile.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "platform/pop3/NetworkChannel.h"
 
 #include "common/Utf.h"
-#include "platform/pop3/Pop3Error.h"
+#include "platform/pop3/EPop3Error.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>

@@ -1,16 +1,16 @@
 #include "app/Tcsvconverter.h"
 
 #include "app/Tloadmailcondition.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Utf.h"
 #include "receive/ReceiveRun.h"
-#include "receive/ReceiveRunEvents.h"
+#include "receive/IReceiveRunEvents.h"
 #include "receive/Tconditionmallmail.h"
 #include "receive/Tmailreveiveconfig.h"
 #include "sources/Temlparser.h"
 #include "support/DovecotServer.h"
-#include "support/Txdgtestfolders.h"
-#include "tests/app/Tconverterrun.h"
+#include "support/XdgTestFolders.h"
+#include "app/ConvertAllMails.h"
 
 #include <gtest/gtest.h>
 

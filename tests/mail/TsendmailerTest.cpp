@@ -1,7 +1,7 @@
 #include "mail/Tsendmailer.h"
 
 #include "common/Utf.h"
-#include "platform/pop3/Pop3Error.h"
+#include "platform/pop3/EPop3Error.h"
 #include "support/DovecotServer.h"
 #include "support/FakePop3Server.h"
 

@@ -2,7 +2,7 @@
 
 #include "receive/Tconditionmallmail.h"
 #include "support/DovecotServer.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 #include "tests/receive/ReceiveTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "receive/Tconditionmallmail.h"
 #include "support/FakePop3Server.h"
-#include "support/Ttesttempfolder.h"
-#include "support/Txdgtestfolders.h"
+#include "support/TestTempFolder.h"
+#include "support/XdgTestFolders.h"
 #include "tests/receive/ReceiveTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Utf.h"
-#include "receive/ReceiveRunEvents.h"
+#include "receive/IReceiveRunEvents.h"
 #include "receive/Tmailreveiveconfig.h"
 
 #include <deque>

@@ -1,7 +1,7 @@
 #include "receive/Tmailreceiver.h"
 
 #include "common/Exception.h"
-#include "platform/stream/Tmemorystream.h"
+#include "platform/stream/MemoryStream.h"
 #include "receive/Tconditionmallmail.h"
 #include "support/FakePop3Server.h"
 #include "tests/receive/ReceiveTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "common/Tmeminifile.h"
 #include "mail/Tmail.h"
-#include "support/Txdgtestfolders.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "receive/Tsavemail.h"
 
 #include "common/DateTime.h"
-#include "common/FileUtils.h"
-#include "platform/stream/Tmemorystream.h"
-#include "support/Ttesttempfolder.h"
+#include "common/TfileutilsShell.h"
+#include "platform/stream/MemoryStream.h"
+#include "support/TestTempFolder.h"
 #include "tests/receive/ReceiveTestSupport.h"
 
 #include <gtest/gtest.h>

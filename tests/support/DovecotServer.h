@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/protect/DataProtection.h"
 
 #include "common/Exception.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 
