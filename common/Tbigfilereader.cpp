@@ -20,7 +20,7 @@ TBigFileReader::TBigFileReader(const std::filesystem::path& fileName, int kiloby
 {
 }
 
-TBigFileReader::TBigFileReader(std::unique_ptr<TFileStream> stream, int kilobytes)
+TBigFileReader::TBigFileReader(std::unique_ptr<TStream> stream, int kilobytes)
     : m_stream(std::move(stream))
     , m_buffer(BufferSize(kilobytes))
 {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-class TFileStream;
+class TStream;
 
 namespace TFileUtility {
 // Reads a file byte by byte through a buffer of a chosen number of kilobytes, so that scanning a large
@@ -18,7 +18,7 @@ public:
     // raises EFOpenError when the file cannot be opened for reading
     TBigFileReader(const std::filesystem::path& fileName, int kilobytes);
     // takes the stream over
-    TBigFileReader(std::unique_ptr<TFileStream> stream, int kilobytes);
+    TBigFileReader(std::unique_ptr<TStream> stream, int kilobytes);
     ~TBigFileReader();
     TBigFileReader(const TBigFileReader&) = delete;
     TBigFileReader& operator=(const TBigFileReader&) = delete;
@@ -34,7 +34,7 @@ public:
     std::string Read(std::int64_t offset, int count);
 
 private:
-    std::unique_ptr<TFileStream> m_stream;
+    std::unique_ptr<TStream> m_stream;
     std::vector<char> m_buffer;
     std::size_t m_filled = 0;
     std::size_t m_next = 0;

@@ -1,0 +1,331 @@
+#include "platform/archive/ArchiveExtraction.h"
+
+#include "common/Utf.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TReadCloser
+{
+    void operator()(archive* reader) const noexcept { archive_read_free(reader); }
+};
+using TReader = std::unique_ptr<archive, TReadCloser>;
+
+// a descriptor closed on every path
+class TOutputFile
+{
+public:
+    explicit TOutputFile(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~TOutputFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
+
+    int Fd() const noexcept { return m_fd; }
+    // 0 or the errno of the close
+    int Close() noexcept
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+std::u16string SystemText(int error)
+{
+    return Utf8ToUtf16(std::strerror(error));
+}
+
+std::u16string Decimal(std::uint64_t value)
+{
+    return Utf8ToUtf16(std::to_string(value));
+}
+
+TReader NewReader(TArchiveFamily family)
+{
+    TReader reader(archive_read_new());
+    if (!reader)
+        throw std::bad_alloc();
+    archive* a = reader.get();
+    switch (family) {
+    case TArchiveFamily::afLha:
+        archive_read_support_format_lha(a);
+        break;
+    case TArchiveFamily::afZip:
+        archive_read_support_format_zip(a);
+        break;
+    case TArchiveFamily::afCab:
+        archive_read_support_format_cab(a);
+        break;
+    case TArchiveFamily::afTar:
+        // only filters built into the library: none of them starts an outside program
+        archive_read_support_format_tar(a);
+        archive_read_support_format_raw(a);
+        archive_read_support_filter_gzip(a);
+        archive_read_support_filter_bzip2(a);
+        archive_read_support_filter_compress(a);
+        archive_read_support_filter_xz(a);
+        break;
+    }
+    return reader;
+}
+
+// The raw format takes any input; it stands for a lone compressed file only when a filter was found.
+bool IsUncompressedRaw(archive* a)
+{
+    return archive_format(a) == ARCHIVE_FORMAT_RAW && archive_filter_count(a) <= 1;
+}
+
+class TExtraction
+{
+public:
+    TExtraction(archive* reader, std::u16string archiveName, std::string rawMemberName, const fs::path& folder,
+                const TArchiveLimits& limits)
+        : m_reader(reader)
+        , m_archiveName(std::move(archiveName))
+        , m_rawMemberName(std::move(rawMemberName))
+        , m_folder(folder)
+        , m_limits(limits)
+    {
+    }
+
+    std::uint64_t Run()
+    {
+        std::uint64_t files = 0;
+        for (std::uint64_t entries = 0;; ++entries) {
+            archive_entry* entry = nullptr;
+            const int result = archive_read_next_header(m_reader, &entry);
+            if (result == ARCHIVE_EOF)
+                break;
+            if (result < ARCHIVE_WARN)
+                Fail(u"書庫ファイル「" + m_archiveName + u"」を読めません。壊れているか、対応していない形式です。"
+                     + LibraryText());
+            if (entries == 0 && IsUncompressedRaw(m_reader))
+                Fail(u"書庫ファイル「" + m_archiveName + u"」は対応している形式の書庫ではありません。");
+            if (entries >= m_limits.MaxEntries)
+                Fail(u"書庫ファイル「" + m_archiveName + u"」はファイルの数が上限(" + Decimal(m_limits.MaxEntries)
+                     + u"個)を超えるため、展開を中止しました。");
+            if (Extract(entry))
+                ++files;
+        }
+        return files;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::u16string& message) const { throw EArchiveError(message); }
+
+    std::u16string LibraryText() const
+    {
+        const char* text = archive_error_string(m_reader);
+        return text == nullptr || *text == '\0' ? std::u16string() : u"(" + Utf8ToUtf16(text) + u")";
+    }
+
+    std::u16string MemberText(const std::string& name) const
+    {
+        return u"書庫ファイル「" + m_archiveName + u"」の「" + Utf8ToUtf16(name) + u"」";
+    }
+
+    std::string MemberName(archive_entry* entry) const
+    {
+        if (archive_format(m_reader) == ARCHIVE_FORMAT_RAW)
+            return m_rawMemberName;
+        if (const char* name = archive_entry_pathname(entry))
+            return name;
+        if (const char* name = archive_entry_pathname_utf8(entry))
+            return name;
+        return {};
+    }
+
+    // The steps of the member's path below the folder; none for the folder itself.
+    std::vector<std::string> Steps(const std::string& name) const
+    {
+        if (name.empty() || name.front() == '/')
+            Fail(MemberText(name) + u"は展開先のフォルダの外を指しているため、展開しません。");
+        std::vector<std::string> steps;
+        for (std::size_t start = 0; start <= name.size();) {
+            const std::size_t end = std::min(name.find('/', start), name.size());
+            const std::string step = name.substr(start, end - start);
+            if (step == "..")
+                Fail(MemberText(name) + u"は展開先のフォルダの外を指しているため、展開しません。");
+            if (!step.empty() && step != ".")
+                steps.push_back(step);
+            start = end + 1;
+        }
+        return steps;
+    }
+
+    // Creates each missing folder of the steps; what stands there already must be a folder.
+    fs::path MakeFolders(const std::string& name, const std::vector<std::string>& steps, std::size_t count) const
+    {
+        fs::path path = m_folder;
+        for (std::size_t i = 0; i < count; ++i) {
+            path /= steps[i];
+            if (::mkdir(path.c_str(), 0700) == 0)
+                continue;
+            const int error = errno;
+            struct stat info
+            {
+            };
+            if (error != EEXIST || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+                Fail(MemberText(name) + u"を書き込めません。(" + SystemText(error == EEXIST ? ENOTDIR : error) + u")");
+        }
+        return path;
+    }
+
+    // true for a file written, false for a folder
+    bool Extract(archive_entry* entry)
+    {
+        const std::string name = MemberName(entry);
+        const std::vector<std::string> steps = Steps(name);
+        const mode_t type = archive_entry_filetype(entry);
+        if (archive_entry_hardlink(entry) != nullptr || (type != AE_IFREG && type != AE_IFDIR))
+            Fail(MemberText(name) + u"はリンクまたは特殊なファイルのため、展開しません。");
+        if (type == AE_IFDIR) {
+            MakeFolders(name, steps, steps.size());
+            return false;
+        }
+        if (steps.empty())
+            Fail(MemberText(name) + u"はリンクまたは特殊なファイルのため、展開しません。");
+        const fs::path path = MakeFolders(name, steps, steps.size() - 1) / steps.back();
+        WriteFile(name, path, entry);
+        return true;
+    }
+
+    void WriteFile(const std::string& name, const fs::path& path, archive_entry* entry)
+    {
+        TOutputFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.Fd() < 0)
+            Fail(MemberText(name) + u"を書き込めません。(" + SystemText(errno) + u")");
+        std::int64_t end = 0;
+        for (;;) {
+            const void* data = nullptr;
+            std::size_t size = 0;
+            la_int64_t offset = 0;
+            const int result = archive_read_data_block(m_reader, &data, &size, &offset);
+            if (result == ARCHIVE_EOF)
+                break;
+            // a warning here means data left out (a method it cannot read) or damaged
+            if (result != ARCHIVE_OK)
+                Fail(MemberText(name) + u"を展開できません。壊れているか、対応していない圧縮方式です。"
+                     + LibraryText());
+            Grow(end, offset + static_cast<std::int64_t>(size));
+            WriteAt(name, file.Fd(), static_cast<const char*>(data), size, offset);
+        }
+        // a sparse file may end in a hole
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
+            Grow(end, archive_entry_size(entry));
+            if (::ftruncate(file.Fd(), end) != 0)
+                Fail(MemberText(name) + u"を書き込めません。(" + SystemText(errno) + u")");
+        }
+        if (const int error = file.Close(); error != 0)
+            Fail(MemberText(name) + u"を書き込めません。(" + SystemText(error) + u")");
+    }
+
+    // Counts the bytes by which a file grows, holes included, against the limit.
+    void Grow(std::int64_t& end, std::int64_t newEnd)
+    {
+        if (newEnd <= end)
+            return;
+        m_totalBytes += static_cast<std::uint64_t>(newEnd - end);
+        end = newEnd;
+        if (m_totalBytes > m_limits.MaxTotalBytes)
+            Fail(u"書庫ファイル「" + m_archiveName + u"」は展開後の大きさが上限(" + Decimal(m_limits.MaxTotalBytes)
+                 + u"バイト)を超えるため、展開を中止しました。");
+    }
+
+    void WriteAt(const std::string& name, int fd, const char* data, std::size_t size, std::int64_t offset) const
+    {
+        while (size > 0) {
+            const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                Fail(MemberText(name) + u"を書き込めません。(" + SystemText(written < 0 ? errno : ENOSPC) + u")");
+            data += written;
+            size -= static_cast<std::size_t>(written);
+            offset += written;
+        }
+    }
+
+    archive* m_reader;
+    std::u16string m_archiveName;
+    std::string m_rawMemberName;
+    fs::path m_folder;
+    TArchiveLimits m_limits;
+    std::uint64_t m_totalBytes = 0;
+};
+
+// A lone compressed file unpacks under the archive's name without its last extension ("mails.mbox.gz").
+std::string RawMemberName(const std::string& archiveFileName)
+{
+    const std::string stem = fs::path(archiveFileName).stem().string();
+    return stem.empty() || stem == "." || stem == ".." ? "data" : stem;
+}
+
+std::uint64_t Run(TReader reader, int openResult, std::u16string name, const std::string& fileName,
+                  const fs::path& folder, const TArchiveLimits& limits)
+{
+    if (openResult != ARCHIVE_OK) {
+        const char* text = archive_error_string(reader.get());
+        throw EArchiveError(u"書庫ファイル「" + name + u"」を開けません。"
+                            + (text == nullptr ? std::u16string() : u"(" + Utf8ToUtf16(text) + u")"));
+    }
+    return TExtraction(reader.get(), std::move(name), RawMemberName(fileName), folder, limits).Run();
+}
+} // namespace
+
+std::uint64_t ExtractArchive(const fs::path& archive, TArchiveFamily family, const fs::path& folder,
+                             const TArchiveLimits& limits)
+{
+    TReader reader = NewReader(family);
+    const int opened = archive_read_open_filename(reader.get(), archive.c_str(), 64 * 1024);
+    return Run(std::move(reader), opened, Utf8ToUtf16(archive.string()), archive.filename().string(), folder, limits);
+}
+
+std::uint64_t ExtractArchive(std::string_view bytes, std::u16string_view name, TArchiveFamily family,
+                             const fs::path& folder, const TArchiveLimits& limits)
+{
+    TReader reader = NewReader(family);
+    const int opened = archive_read_open_memory(reader.get(), bytes.data(), bytes.size());
+    const std::string fileName = Utf16ToUtf8(name);
+    return Run(std::move(reader), opened, std::u16string(name), fs::path(fileName).filename().string(), folder, limits);
+}
+
+bool IsReadableArchive(const fs::path& archive, TArchiveFamily family)
+{
+    TReader reader = NewReader(family);
+    if (archive_read_open_filename(reader.get(), archive.c_str(), 64 * 1024) != ARCHIVE_OK)
+        return false;
+    archive_entry* entry = nullptr;
+    const int result = archive_read_next_header(reader.get(), &entry);
+    return result >= ARCHIVE_WARN && !IsUncompressedRaw(reader.get());
+}
+
+int ArchiveLibraryVersion()
+{
+    const int number = archive_version_number();
+    return number / 1000000 * 100 + number / 1000 % 1000;
+}

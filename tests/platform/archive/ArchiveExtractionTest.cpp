@@ -1,0 +1,160 @@
+#include "platform/archive/ArchiveExtraction.h"
+
+#include "platform/archive/ArchiverCommandLine.h"
+#include "platform/archive/ArchiverLibraries.h"
+#include "support/Ttesttempfolder.h"
+#include "support/Ttesttool.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ArchiveExtraction : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_content / "dir");
+        std::ofstream(m_content / "a.txt") << "alpha";
+        std::ofstream(m_content / "dir" / "b.txt") << "beta";
+        fs::create_directory(m_out);
+    }
+
+    fs::path Tar(const std::string& name, const std::string& script)
+    {
+        EXPECT_EQ(RunTestTool(m_content, {"sh", "-c", script, (m_root / name).string()}), 0) << name;
+        return m_root / name;
+    }
+
+    std::u16string Error(const fs::path& archive, TArchiveFamily family, const TArchiveLimits& limits = {})
+    {
+        try {
+            ExtractArchive(archive, family, m_out, limits);
+        } catch (const EArchiveError& e) {
+            return e.Message();
+        }
+        return u"no error";
+    }
+
+    TTestTempFolder m_root;
+    fs::path m_content = m_root / "content";
+    fs::path m_out = m_root / "out";
+};
+
+TEST_F(ArchiveExtraction, WritesFoldersAndFilesBelowTheTarget)
+{
+    const fs::path archive = Tar("a.tgz", "tar -czf \"$0\" a.txt dir");
+    EXPECT_EQ(ExtractArchive(archive, TArchiveFamily::afTar, m_out), 2u);
+    EXPECT_EQ(Read(m_out / "a.txt"), "alpha");
+    EXPECT_EQ(Read(m_out / "dir" / "b.txt"), "beta");
+    EXPECT_EQ(fs::status(m_out / "a.txt").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(IsReadableArchive(archive, TArchiveFamily::afTar));
+    EXPECT_FALSE(IsReadableArchive(archive, TArchiveFamily::afZip));
+}
+
+TEST_F(ArchiveExtraction, LimitsStopAnArchiveBomb)
+{
+    const fs::path archive = Tar("bomb.tgz", "head -c 300000 /dev/zero > zeros; tar -czf \"$0\" zeros a.txt dir");
+    EXPECT_NE(Error(archive, TArchiveFamily::afTar, {100, 200000}).find(u"展開後の大きさが上限(200000バイト)を超える"),
+              std::u16string::npos);
+    EXPECT_NE(Error(archive, TArchiveFamily::afTar, {2, 1000000}).find(u"ファイルの数が上限(2個)を超える"),
+              std::u16string::npos);
+    EXPECT_EQ(Error(archive, TArchiveFamily::afTar, {4, 300009}), u"no error");
+}
+
+TEST_F(ArchiveExtraction, SparseHolesCountAgainstTheLimit)
+{
+    const fs::path archive = Tar("sparse.tar", "truncate -s 50M hole; tar -cSf \"$0\" hole");
+    EXPECT_NE(Error(archive, TArchiveFamily::afTar, {100, 1000000}).find(u"上限"), std::u16string::npos);
+}
+
+TEST_F(ArchiveExtraction, NothingIsWrittenThroughWhatStandsInTheTarget)
+{
+    const fs::path archive = Tar("a.tar", "tar -cf \"$0\" a.txt dir");
+    fs::create_symlink(m_root / "elsewhere", m_out / "dir");
+    fs::create_directory(m_root / "elsewhere");
+    EXPECT_NE(Error(archive, TArchiveFamily::afTar).find(u"「dir/"), std::u16string::npos);
+    EXPECT_TRUE(fs::is_empty(m_root / "elsewhere"));
+    fs::remove(m_out / "dir");
+    fs::remove(m_out / "a.txt");
+    fs::create_symlink(m_root / "target.txt", m_out / "a.txt");
+    EXPECT_NE(Error(archive, TArchiveFamily::afTar).find(u"「a.txt」を書き込めません"), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(m_root / "target.txt"));
+}
+
+TEST_F(ArchiveExtraction, RepeatedMemberKeepsItsLastContent)
+{
+    const fs::path archive = Tar("twice.tar", "tar -cf \"$0\" a.txt; echo omega > a.txt; tar -rf \"$0\" a.txt");
+    ExtractArchive(archive, TArchiveFamily::afTar, m_out);
+    EXPECT_EQ(Read(m_out / "a.txt"), "omega\n");
+}
+
+TEST_F(ArchiveExtraction, FromMemoryAsFromAFile)
+{
+    const fs::path archive = Tar("a.gz", "gzip -c a.txt > \"$0\"");
+    EXPECT_EQ(ExtractArchive(Read(archive), u"mails.gz", TArchiveFamily::afTar, m_out), 1u);
+    EXPECT_EQ(Read(m_out / "mails"), "alpha") << "a lone compressed file is named after the archive";
+    EXPECT_NE(Error(m_content / "a.txt", TArchiveFamily::afTar).find(u"対応している形式の書庫ではありません"),
+              std::u16string::npos)
+        << "an uncompressed file is no archive";
+}
+
+TEST(ArchiverCommandLine, SplitsWordsAndQuotes)
+{
+    const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+        {"x a.lzh /tmp/out/ *", {"x", "a.lzh", "/tmp/out/", "*"}},
+        {"-x  \"my mails.zip\" \"/tmp/o d/\"", {"-x", "my mails.zip", "/tmp/o d/"}},
+        {"\"say \"\"hi\"\".zip\" a\"b", {"say \"hi\".zip", "a\"b"}},
+        {"\"\" \"open", {"", "open"}},
+        {"tab\tinside", {"tab\tinside"}},
+        {"", {}},
+    };
+    for (const auto& [line, words] : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(SplitArchiverCommandLine(line), words);
+    }
+}
+
+TEST(ArchiverLibraries, EntryPointsByName)
+{
+    const auto zip = InstalledArchiverLibraries().Load(u"unzip32.dll");
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(zip->Name(), u"UNZIP32.DLL");
+    EXPECT_NE(zip->FindCommand("UnZip"), nullptr);
+    EXPECT_NE(zip->FindCheckArchive("UnZipCheckArchive"), nullptr);
+    EXPECT_NE(zip->FindGetVersion("UnZipGetVersion"), nullptr);
+    EXPECT_EQ(zip->FindCommand("Unlha"), nullptr);
+    EXPECT_EQ(zip->FindGetVersion("UnZipVersion"), nullptr);
+    EXPECT_EQ(InstalledArchiverLibraries().Load(u"UNRAR32.DLL"), nullptr);
+}
+
+TEST(ArchiverLibraries, CommandResultAndOutput)
+{
+    TTestTempFolder folder;
+    const auto tar = InstalledArchiverLibraries().Load(u"TAR32.DLL");
+    const TArchiverCommand command = tar->FindCommand("Tar");
+    std::array<char, 1024> output{};
+    EXPECT_NE(command(0, "-t a.tar", output.data(), output.size()), 0);
+    EXPECT_STREQ(output.data(), "コマンドが正しくありません。");
+    EXPECT_NE(command(0, "-x a.tar out/ *.txt", output.data(), output.size()), 0);
+    EXPECT_STREQ(output.data(), "対応していないファイルの指定です: *.txt");
+    const std::string missing = "-x " + (folder / "missing.tar").string() + " " + folder.Path().string() + "/";
+    EXPECT_NE(command(0, missing.c_str(), output.data(), 8), 0);
+    EXPECT_STREQ(output.data(), "書庫") << "cut to the buffer, never inside a character";
+}
+
+} // namespace
