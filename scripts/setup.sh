@@ -11,6 +11,7 @@ packages=(
     fonts-noto-cjk shared-mime-info desktop-file-utils xvfb xauth
     pkexec
     openssl dovecot-pop3d
+    zip gzip tar gcab jlha-utils  # the archivers that write the test archives (jlha-utils: LZH, in Java)
 )
 
 missing=()

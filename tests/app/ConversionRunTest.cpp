@@ -4,14 +4,21 @@
 #include "app/Tloadmailcondition.h"
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
+#include "common/Tstringutility.h"
 #include "common/Utf.h"
+#include "mail/Temlmail.h"
+#include "sources/FolderFiles.h"
 #include "sources/Tdbxparser.h"
 #include "sources/Temlparser.h"
+#include "sources/Ttextfileparser.h"
+#include "sources/Tthunderbirdparser.h"
 #include "support/DbxWriter.h"
+#include "support/TestTool.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
 
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -67,7 +74,7 @@ protected:
     }
 
     std::unique_ptr<TCSVConverter> MakeConverter(std::unique_ptr<TBasicMailParser> source,
-                                                 std::unique_ptr<IConvertAfterTask> afterTask)
+                                                 std::unique_ptr<IConvertAfterTask> afterTask = nullptr)
     {
         auto converter = std::make_unique<TCSVConverter>(std::move(source), u"");
         TLoadMailCondition condition
@@ -131,6 +138,14 @@ protected:
         for (const std::string& name : kConverted)
             left.erase(name);
         return left;
+    }
+
+    void ExpectTheCsvFilesOfTheEmlRun() const
+    {
+        for (const char* name : {"order.csv", "item.csv", "cancel.csv"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(TXdgTestFolders::Read(m_out / name), TXdgTestFolders::Read(kExpected / name));
+        }
     }
 
     TXdgTestFolders m_folders;
@@ -259,6 +274,95 @@ TEST_F(ConversionRun, FailedCsvFileKeepsEveryMail)
         << "the other files are still written";
     EXPECT_NE(converter->ExecuteAfterTask(), u"");
     EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails));
+}
+
+// The fixture mails in the order of the EML folder, each after an envelope line; with a status header
+// for Thunderbird.
+std::string MboxOf(const std::vector<std::u16string>& files, const std::string& status = "")
+{
+    std::string mbox;
+    for (const std::u16string& file : files) {
+        std::string mail = TXdgTestFolders::Read(TFileUtils::ToPath(file));
+        if (!mail.empty() && mail.back() != '\n')
+            mail += '\n';
+        mbox += "From order@tirova.example Mon Jan 15 10:00:00 2024\n" + status + mail;
+    }
+    return mbox;
+}
+
+std::vector<std::u16string> FixtureMails()
+{
+    return ListFolderFiles(Text(kFixtureMails), false,
+                           [](std::u16string_view name) { return name.ends_with(u".eml"); });
+}
+
+TEST_F(ConversionRun, MboxFileGivesTheCsvFilesOfTheEmlRun)
+{
+    TXdgTestFolders::Write(m_folders.Work() / "inbox.mbox", MboxOf(FixtureMails()));
+    auto converter = MakeConverter(std::make_unique<TThunderbirdParser>(Text(m_folders.Work() / "inbox.mbox")));
+    EXPECT_EQ(converter->GetCount(), 13);
+    Run(*converter);
+    ExpectTheCsvFilesOfTheEmlRun();
+    EXPECT_EQ(m_log.size(), 2u);
+    EXPECT_TRUE(converter->GetConvertedFiles().empty()) << "an mbox file is never moved";
+}
+
+TEST_F(ConversionRun, ZipOfMboxFilesGivesTheCsvFilesOfTheEmlRun)
+{
+    const std::vector<std::u16string> mails = FixtureMails();
+    const fs::path packed = m_folders.Home() / "packed";
+    fs::create_directories(packed / "older");
+    // the first file without its final line end, the last one in a sub-folder
+    std::string first = MboxOf({mails.begin(), mails.begin() + 5});
+    first.pop_back();
+    TXdgTestFolders::Write(packed / "1-inbox", first);
+    TXdgTestFolders::Write(packed / "2-inbox", MboxOf({mails.begin() + 5, mails.begin() + 9}));
+    TXdgTestFolders::Write(packed / "older" / "3-inbox", MboxOf({mails.begin() + 9, mails.end()}));
+    const fs::path zip = m_folders.Work() / "mails.zip";
+    if (RunTestTool(packed, {"zip", "-qr", zip.string(), "older", "2-inbox", "1-inbox"}) != 0)
+        GTEST_SKIP() << "zip is not installed";
+
+    auto converter = MakeConverter(std::make_unique<TThunderbirdParser>(Text(zip)));
+    EXPECT_EQ(converter->GetCount(), 13);
+    Run(*converter);
+    ExpectTheCsvFilesOfTheEmlRun();
+    converter.reset();
+    EXPECT_TRUE(fs::is_empty(m_folders.Temp())) << "the unpacked files go with the run";
+}
+
+TEST_F(ConversionRun, ThunderbirdFolderPassesOverDeletedMails)
+{
+    // a deleted copy of an order with a number of its own would add a row
+    std::string deleted = TXdgTestFolders::Read(kFixtureMails / "a01-order.eml");
+    deleted.replace(deleted.find("0000100001"), 10, "0000199999");
+    const std::string mbox = MboxOf(FixtureMails(), "X-Mozilla-Status: 0001\n")
+        + "From - Mon Jan 15 10:00:00 2024\nX-Mozilla-Status: 0009\n" + deleted;
+    const fs::path inbox = m_folders.Home() / ".thunderbird" / "p.default" / "Mail" / "Local Folders" / "Inbox";
+    fs::create_directories(inbox.parent_path());
+    TXdgTestFolders::Write(inbox, mbox);
+
+    auto converter = MakeConverter(std::make_unique<TThunderbirdParser>(Text(inbox)));
+    EXPECT_EQ(converter->GetCount(), 13);
+    Run(*converter);
+    ExpectTheCsvFilesOfTheEmlRun();
+}
+
+TEST_F(ConversionRun, TextFileFolderConvertsItsOrder)
+{
+    // the decoded text of an order mail, saved under its subject
+    const TEMLMail order(TStringUtility::SplitLines(TXdgTestFolders::Read(kFixtureMails / "a01-order.eml")), u"");
+    const fs::path texts = m_folders.Work() / "texts";
+    fs::create_directory(texts);
+    const fs::path file = texts / "【Tirova市場】注文内容ご確認（自動配信メール）a01.txt";
+    TXdgTestFolders::Write(file, Utf16ToUtf8(order.GetBodyText()));
+    const timeval january[2] = {{1705280400, 0}, {1705280400, 0}};
+    ASSERT_EQ(::utimes(file.c_str(), january), 0);
+
+    auto converter = MakeConverter(std::make_unique<TTextFileParser>(Text(texts)));
+    Run(*converter);
+    EXPECT_TRUE(m_log.empty()) << (m_log.empty() ? "" : Utf16ToUtf8(m_log.front()));
+    EXPECT_NE(TXdgTestFolders::Read(m_out / "order.csv").find("123456-20240115-0000100001"), std::string::npos);
+    EXPECT_EQ(converter->GetConvertedFiles(), std::vector<std::u16string>{Text(file)});
 }
 
 } // namespace
