@@ -4,6 +4,7 @@
 #include "sources/Tbasicmailparser.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ private:
     std::u16string m_sourcePath;
     const IArchiverLibraries& m_libraries;
     bool m_parsed = false;
-    std::vector<TEntry> m_index;
+    std::deque<TEntry> m_index; // grows without copying what it holds
     std::vector<std::u16string> m_failures;
     std::unique_ptr<TFileUtility::TBigFileReader> m_reader;
     std::shared_ptr<ITempDirectory> m_unpacked;
