@@ -5,8 +5,8 @@
 // Run a Release build: mbox_bench [MB ...]
 #include "sources/Tthunderbirdparser.h"
 
-#include "common/FileBytes.h"
-#include "common/FileUtils.h"
+#include "common/TutilityFileBytes.h"
+#include "common/TfileutilsShell.h"
 
 #include <fcntl.h>
 #include <spawn.h>

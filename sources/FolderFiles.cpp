@@ -1,6 +1,6 @@
 #include "sources/FolderFiles.h"
 
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "mail/MailText.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "sources/Tarchivefile.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Utf.h"
-#include "platform/archive/ArchiverLibraries.h"
+#include "platform/archive/IArchiverLibraries.h"
 
 #include <array>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/archive/ArchiverLibraries.h"
+#include "platform/archive/InstalledArchivers.h"
 #include "sources/Iarchivefile.h"
 
 #include <cstdint>

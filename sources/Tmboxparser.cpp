@@ -1,7 +1,7 @@
 #include "sources/Tmboxparser.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Tbigfilereader.h"
 #include "common/Tstringutility.h"
 #include "common/Ttempdirectory.h"

@@ -2,7 +2,7 @@
 
 #include "common/DateTime.h"
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Tfileutility.h"
 #include "common/Tmailutility.h"
 #include "common/Tstringutility.h"

@@ -2,9 +2,9 @@
 
 #include "common/AsciiCase.h"
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Tmeminifile.h"
-#include "common/XdgFolders.h"
+#include "system/XdgFolders.h"
 
 #include <array>
 #include <cstdint>

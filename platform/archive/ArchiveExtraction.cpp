@@ -1,11 +1,13 @@
 #include "platform/archive/ArchiveExtraction.h"
 
 #include "common/Utf.h"
+#include "system/FileDescriptor.h"
+#include "system/FileIo.h"
+#include "system/SystemError.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,40 +26,6 @@ struct TReadCloser
     void operator()(archive* reader) const noexcept { archive_read_free(reader); }
 };
 using TReader = std::unique_ptr<archive, TReadCloser>;
-
-// a descriptor closed on every path
-class TOutputFile
-{
-public:
-    explicit TOutputFile(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~TOutputFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TOutputFile(const TOutputFile&) = delete;
-    TOutputFile& operator=(const TOutputFile&) = delete;
-
-    int Fd() const noexcept { return m_fd; }
-    // 0 or the errno of the close
-    int Close() noexcept
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
-std::u16string SystemText(int error)
-{
-    return Utf8ToUtf16(std::strerror(error));
-}
 
 std::u16string Decimal(std::uint64_t value)
 {
@@ -190,7 +158,8 @@ private:
             {
             };
             if (error != EEXIST || ::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-                Fail(MemberText(name) + u"を書き込めません。(" + SystemText(error == EEXIST ? ENOTDIR : error) + u")");
+                Fail(MemberText(name) + u"を書き込めません。(" + SystemErrorText(error == EEXIST ? ENOTDIR : error)
+                     + u")");
         }
         return path;
     }
@@ -216,9 +185,9 @@ private:
 
     void WriteFile(const std::string& name, const fs::path& path, archive_entry* entry)
     {
-        TOutputFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (file.Fd() < 0)
-            Fail(MemberText(name) + u"を書き込めません。(" + SystemText(errno) + u")");
+        TFileDescriptor file = TFileDescriptor::Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+        if (!file.IsOpen())
+            Fail(MemberText(name) + u"を書き込めません。(" + SystemErrorText(errno) + u")");
         std::int64_t end = 0;
         for (;;) {
             const void* data = nullptr;
@@ -232,16 +201,16 @@ private:
                 Fail(MemberText(name) + u"を展開できません。壊れているか、対応していない圧縮方式です。"
                      + LibraryText());
             Grow(end, offset + static_cast<std::int64_t>(size));
-            WriteAt(name, file.Fd(), static_cast<const char*>(data), size, offset);
+            WriteAt(name, file.Get(), static_cast<const char*>(data), size, offset);
         }
         // a sparse file may end in a hole
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
             Grow(end, archive_entry_size(entry));
-            if (::ftruncate(file.Fd(), end) != 0)
-                Fail(MemberText(name) + u"を書き込めません。(" + SystemText(errno) + u")");
+            if (::ftruncate(file.Get(), end) != 0)
+                Fail(MemberText(name) + u"を書き込めません。(" + SystemErrorText(errno) + u")");
         }
         if (const int error = file.Close(); error != 0)
-            Fail(MemberText(name) + u"を書き込めません。(" + SystemText(error) + u")");
+            Fail(MemberText(name) + u"を書き込めません。(" + SystemErrorText(error) + u")");
     }
 
     // Counts the bytes by which a file grows, holes included, against the limit.
@@ -258,16 +227,11 @@ private:
 
     void WriteAt(const std::string& name, int fd, const char* data, std::size_t size, std::int64_t offset) const
     {
-        while (size > 0) {
-            const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                Fail(MemberText(name) + u"を書き込めません。(" + SystemText(written < 0 ? errno : ENOSPC) + u")");
-            data += written;
-            size -= static_cast<std::size_t>(written);
-            offset += written;
-        }
+        int error = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+        if (error == 0)
+            error = TFileIo::WriteFully(fd, data, size).error;
+        if (error != 0)
+            Fail(MemberText(name) + u"を書き込めません。(" + SystemErrorText(error) + u")");
     }
 
     archive* m_reader;
@@ -302,7 +266,7 @@ std::uint64_t ExtractArchive(const fs::path& archive, TArchiveFamily family, con
 {
     TReader reader = NewReader(family);
     const int opened = archive_read_open_filename(reader.get(), archive.c_str(), 64 * 1024);
-    return Run(std::move(reader), opened, Utf8ToUtf16(archive.string()), archive.filename().string(), folder, limits);
+    return Run(std::move(reader), opened, PathText(archive), archive.filename().string(), folder, limits);
 }
 
 std::uint64_t ExtractArchive(std::string_view bytes, std::u16string_view name, TArchiveFamily family,

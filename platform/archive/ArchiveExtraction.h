@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Exception.h"
+#include "platform/archive/EArchiveError.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,12 +21,6 @@ struct TArchiveLimits
 {
     std::uint64_t MaxEntries = 100000;
     std::uint64_t MaxTotalBytes = std::uint64_t(8) << 30;
-};
-
-class EArchiveError : public Exception
-{
-public:
-    using Exception::Exception;
 };
 
 // Unpacks every member of the archive below the folder, which must exist and hold nothing of anyone else:

@@ -1,4 +1,4 @@
-#include "platform/archive/ArchiverLibraries.h"
+#include "platform/archive/InstalledArchivers.h"
 
 #include "common/Exception.h"
 #include "common/Utf.h"

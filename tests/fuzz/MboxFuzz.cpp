@@ -1,6 +1,6 @@
 // The mbox splitter over any bytes: every mail it indexes must be read back whole, and the Thunderbird
 // source never keeps a mail that the plain one passes over.
-#include "platform/stream/Tmemorystream.h"
+#include "platform/stream/MemoryStream.h"
 #include "sources/Tthunderbirdparser.h"
 
 #include <cstddef>

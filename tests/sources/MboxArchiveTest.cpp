@@ -1,9 +1,9 @@
 #include "sources/Tmboxparser.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "support/Ttesttool.h"
-#include "support/Txdgtestfolders.h"
+#include "common/TfileutilsShell.h"
+#include "support/TestTool.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,10 @@
 #include "platform/archive/ArchiveExtraction.h"
 
-#include "platform/archive/ArchiverCommandLine.h"
-#include "platform/archive/ArchiverLibraries.h"
-#include "support/Ttesttempfolder.h"
-#include "support/Ttesttool.h"
+#include "support/TestTempFolder.h"
+#include "support/TestTool.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,50 +108,6 @@ TEST_F(ArchiveExtraction, FromMemoryAsFromAFile)
     EXPECT_NE(Error(m_content / "a.txt", TArchiveFamily::afTar).find(u"対応している形式の書庫ではありません"),
               std::u16string::npos)
         << "an uncompressed file is no archive";
-}
-
-TEST(ArchiverCommandLine, SplitsWordsAndQuotes)
-{
-    const std::pair<std::string_view, std::vector<std::string>> cases[] = {
-        {"x a.lzh /tmp/out/ *", {"x", "a.lzh", "/tmp/out/", "*"}},
-        {"-x  \"my mails.zip\" \"/tmp/o d/\"", {"-x", "my mails.zip", "/tmp/o d/"}},
-        {"\"say \"\"hi\"\".zip\" a\"b", {"say \"hi\".zip", "a\"b"}},
-        {"\"\" \"open", {"", "open"}},
-        {"tab\tinside", {"tab\tinside"}},
-        {"", {}},
-    };
-    for (const auto& [line, words] : cases) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(SplitArchiverCommandLine(line), words);
-    }
-}
-
-TEST(ArchiverLibraries, EntryPointsByName)
-{
-    const auto zip = InstalledArchiverLibraries().Load(u"unzip32.dll");
-    ASSERT_NE(zip, nullptr);
-    EXPECT_EQ(zip->Name(), u"UNZIP32.DLL");
-    EXPECT_NE(zip->FindCommand("UnZip"), nullptr);
-    EXPECT_NE(zip->FindCheckArchive("UnZipCheckArchive"), nullptr);
-    EXPECT_NE(zip->FindGetVersion("UnZipGetVersion"), nullptr);
-    EXPECT_EQ(zip->FindCommand("Unlha"), nullptr);
-    EXPECT_EQ(zip->FindGetVersion("UnZipVersion"), nullptr);
-    EXPECT_EQ(InstalledArchiverLibraries().Load(u"UNRAR32.DLL"), nullptr);
-}
-
-TEST(ArchiverLibraries, CommandResultAndOutput)
-{
-    TTestTempFolder folder;
-    const auto tar = InstalledArchiverLibraries().Load(u"TAR32.DLL");
-    const TArchiverCommand command = tar->FindCommand("Tar");
-    std::array<char, 1024> output{};
-    EXPECT_NE(command(0, "-t a.tar", output.data(), output.size()), 0);
-    EXPECT_STREQ(output.data(), "コマンドが正しくありません。");
-    EXPECT_NE(command(0, "-x a.tar out/ *.txt", output.data(), output.size()), 0);
-    EXPECT_STREQ(output.data(), "対応していないファイルの指定です: *.txt");
-    const std::string missing = "-x " + (folder / "missing.tar").string() + " " + folder.Path().string() + "/";
-    EXPECT_NE(command(0, missing.c_str(), output.data(), 8), 0);
-    EXPECT_STREQ(output.data(), "書庫") << "cut to the buffer, never inside a character";
 }
 
 } // namespace

@@ -1,18 +1,6 @@
 #pragma once
 
-#include "platform/archive/ArchiverLibrary.h"
-
-#include <memory>
-#include <string_view>
-
-// Where archiver libraries are loaded from by name.
-class IArchiverLibraries
-{
-public:
-    virtual ~IArchiverLibraries() = default;
-    // The library of that name, compared without regard to ASCII case; null when it cannot be loaded.
-    virtual std::unique_ptr<TArchiverLibrary> Load(std::u16string_view name) const = 0;
-};
+#include "platform/archive/IArchiverLibraries.h"
 
 // The four archiver libraries over libarchive: "UNLHA32.DLL" (prefix "Unlha"), "UNZIP32.DLL" ("UnZip"),
 // "CAB32.DLL" ("Cab") and "TAR32.DLL" ("Tar"). Their commands take the forms the callers build:

@@ -1,10 +1,10 @@
 #include "sources/Tarchiver.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "sources/Tarchivefile.h"
-#include "support/Ttesttempfolder.h"
-#include "support/Ttesttool.h"
+#include "support/TestTempFolder.h"
+#include "support/TestTool.h"
 
 #include <gtest/gtest.h>
 

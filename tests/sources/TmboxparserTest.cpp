@@ -1,9 +1,9 @@
 #include "sources/Tmboxparser.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
-#include "platform/stream/Tmemorystream.h"
-#include "support/Txdgtestfolders.h"
+#include "common/TfileutilsShell.h"
+#include "platform/stream/MemoryStream.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 #include "sources/Ttextfileparser.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Tmailutility.h"
-#include "support/Ttestzone.h"
-#include "support/Txdgtestfolders.h"
+#include "support/TestZone.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>

@@ -1,8 +1,8 @@
 #include "sources/Tthunderbirdparser.h"
 
-#include "common/FileUtils.h"
-#include "platform/stream/Tmemorystream.h"
-#include "support/Txdgtestfolders.h"
+#include "common/TfileutilsShell.h"
+#include "platform/stream/MemoryStream.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 

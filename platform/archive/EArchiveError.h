@@ -1,0 +1,10 @@
+#pragma once
+
+#include "common/Exception.h"
+
+// An archive that cannot be unpacked: its message names the archive and, where one is to blame, the member.
+class EArchiveError : public Exception
+{
+public:
+    using Exception::Exception;
+};
