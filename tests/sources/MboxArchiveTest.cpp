@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "support/TestTool.h"
+#include "tests/sources/ArchiverLibrariesWithout.h"
 #include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,17 @@ TEST_F(MboxArchive, DamagedOrUnreadableArchivesNameTheFile)
         EXPECT_NE(Message(parser).find(u"書庫ファイル「" + Text(archive) + u"」"), std::u16string::npos);
         EXPECT_TRUE(TempIsEmpty());
     }
+}
+
+TEST_F(MboxArchive, MissingArchiverLibraryIsNamed)
+{
+    const fs::path archive = Make("mails.zip", {"sh", "-c", "zip -q \"$0\" 1-inbox"});
+    if (archive.empty())
+        GTEST_SKIP() << "zip is not installed";
+    const TArchiverLibrariesWithout libraries(u"UNZIP32.DLL");
+    TMBOXParser parser(Text(archive), libraries);
+    EXPECT_EQ(Message(parser), u"UNZIP32.DLLが見つかりません。");
+    EXPECT_TRUE(TempIsEmpty());
 }
 
 TEST_F(MboxArchive, ArchiveWithoutMboxFilesGivesNoMails)

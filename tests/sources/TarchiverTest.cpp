@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "sources/Tarchivefile.h"
+#include "tests/sources/ArchiverLibrariesWithout.h"
 #include "support/TestTempFolder.h"
 #include "support/TestTool.h"
 
@@ -20,23 +21,6 @@ std::u16string Text(const fs::path& path)
 {
     return TFileUtils::FromPath(path);
 }
-
-// The installed archiver libraries less one, as on a machine where that library is missing.
-class TLibrariesWithout : public IArchiverLibraries
-{
-public:
-    explicit TLibrariesWithout(std::u16string missing)
-        : m_missing(std::move(missing))
-    {
-    }
-    std::unique_ptr<TArchiverLibrary> Load(std::u16string_view name) const override
-    {
-        return name == m_missing ? nullptr : InstalledArchiverLibraries().Load(name);
-    }
-
-private:
-    std::u16string m_missing;
-};
 
 // Libraries that only note the command they are given and report the result they are told to.
 std::string g_command;
@@ -131,7 +115,7 @@ TEST(Archiver, MissingLibraryOrUnknownExtension)
 {
     TTestTempFolder folder;
     for (const std::u16string dll : {u"UNLHA32.DLL", u"UNZIP32.DLL", u"CAB32.DLL", u"TAR32.DLL"}) {
-        const TLibrariesWithout libraries(dll);
+        const TArchiverLibrariesWithout libraries(dll);
         TArchiver archiver(0, libraries);
         const std::u16string archive = dll == u"UNLHA32.DLL" ? u"a.lzh"
             : dll == u"UNZIP32.DLL"                          ? u"a.zip"
