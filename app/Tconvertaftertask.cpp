@@ -1,6 +1,7 @@
 #include "app/Tconvertaftertask.h"
 
 #include "common/Exception.h"
+#include "system/FileNameText.h"
 #include "system/FileSystem.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilityText.h"
@@ -62,7 +63,8 @@ bool TConvertAfterTask::Execute(const TConvertAfterTaskArgs& args)
     }
     if (!failed.empty()) {
         m_errors.push_back(u"終了処理に失敗したファイルがあります。");
-        m_errors.insert(m_errors.end(), failed.begin(), failed.end());
+        for (const std::u16string& path : failed)
+            m_errors.push_back(FileNameForDisplay(path));
     }
     return m_errors.empty();
 }
@@ -71,7 +73,7 @@ std::u16string TConvertAfterTask::GetDescription() const
 {
     switch (m_type) {
     case attMoveToFolder:
-        return u"変換したファイルを " + m_folder + u" に移動する";
+        return u"変換したファイルを " + FileNameForDisplay(m_folder) + u" に移動する";
     case attRecycleBin:
         return u"変換したファイルをごみ箱に移動する";
     case attDelete:

@@ -9,9 +9,11 @@
 #include "order/Tordertype.h"
 #include "order/Ttirovacancelparser.h"
 #include "order/Ttirovaorderparser.h"
+#include "orderdb/Tcsvsavefile.h"
 #include "orderdb/Ttirovaordersqlite.h"
 #include "receive/Tfilterruleitem.h"
 #include "sources/Tbasicmailparser.h"
+#include "system/FileNameText.h"
 
 #include <utility>
 
@@ -22,7 +24,7 @@ namespace {
 {
     std::u16string message = std::u16string(kind) + u"の内容を読み取れなかったため、変換しませんでした。";
     if (const std::u16string file = mail.GetFileName(); !file.empty())
-        message += u" ファイル: " + file;
+        message += u" ファイル: " + FileNameForDisplay(file);
     message += u" 件名: " + subject;
     throw Exception(message);
 }
@@ -146,6 +148,48 @@ void TCSVConverter::SaveItemCsv(const std::u16string& path, TCodePageNumber code
 void TCSVConverter::SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
     SaveCsv([&](TTirovaOrderSQLite& database) { database.SaveCancelCsv(path, codePage, isNew); });
+}
+
+std::vector<std::u16string> TCSVConverter::SaveCsvFiles(const std::vector<TCsvOutput>& outputs)
+{
+    std::vector<std::u16string> failures;
+    std::vector<std::unique_ptr<TCsvSaveFile>> staged;
+    for (const TCsvOutput& output : outputs) {
+        try {
+            staged.push_back(StageCsv(output));
+            TTirovaOrderSQLite::FlushCsv(*staged.back());
+        } catch (const Exception& e) {
+            failures.push_back(e.Message());
+        }
+    }
+    if (!failures.empty()) {
+        m_csvFailed = true;
+        if (outputs.size() > 1)
+            failures.push_back(u"CSVファイルを書き込めなかったため、どのCSVファイルも変更していません。");
+        return failures;
+    }
+    for (const std::unique_ptr<TCsvSaveFile>& file : staged) {
+        try {
+            TTirovaOrderSQLite::CommitCsv(*file);
+        } catch (const Exception& e) {
+            m_csvFailed = true;
+            failures.push_back(e.Message());
+        }
+    }
+    return failures;
+}
+
+std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TCsvOutput& output)
+{
+    switch (output.kind) {
+    case TCsvOutput::TKind::ckOrder:
+        return Database().StageOrderCsv(output.path, output.codePage, output.isNew);
+    case TCsvOutput::TKind::ckItem:
+        return Database().StageItemCsv(output.path, output.codePage, output.isNew);
+    case TCsvOutput::TKind::ckCancel:
+        break;
+    }
+    return Database().StageCancelCsv(output.path, output.codePage, output.isNew);
 }
 
 std::u16string TCSVConverter::ExecuteAfterTask()

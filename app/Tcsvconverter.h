@@ -15,7 +15,24 @@
 
 class ITempFile;
 class TBasicMailParser;
+class TCsvSaveFile;
 class TTirovaOrderSQLite;
+
+// One CSV file of a run: which one, where, in which code page (0 for ANSI, 65001 for UTF-8), and whether
+// it is overwritten or appended to.
+struct TCsvOutput
+{
+    enum class TKind
+    {
+        ckOrder,
+        ckItem,
+        ckCancel
+    };
+    TKind kind = TKind::ckOrder;
+    std::u16string path;
+    TCodePageNumber codePage = 0;
+    bool isNew = false;
+};
 
 // The items joined with the separator between them only.
 std::u16string JoinStrings(const std::vector<std::u16string>& strings, std::u16string_view separator);
@@ -57,6 +74,11 @@ public:
     void SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     void SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     void SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    // Writes the run's CSV files together: each is written beside its place first, and they go in place
+    // only when every one was written, so that a failure changes none of them and a retry writes no order
+    // twice. One message per failure (naming the file and the system's reason), then one saying that no
+    // file changed; empty when all were written.
+    std::vector<std::u16string> SaveCsvFiles(const std::vector<TCsvOutput>& outputs);
 
     // the newest mail date the date test read; 0 until one was read
     TDateTime GetNewestDate() const { return m_newestDate; }
@@ -77,6 +99,7 @@ private:
     bool Store(const std::unique_ptr<TRecord>& record, void (TTirovaOrderSQLite::*add)(const TRecord&));
     TTirovaOrderSQLite& Database() const;
     template <typename TSave> void SaveCsv(TSave save);
+    std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
 
     std::u16string m_attachmentFolder;
     std::unique_ptr<TBasicMailParser> m_source;

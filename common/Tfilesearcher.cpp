@@ -86,9 +86,9 @@ void TFileSearcher::List()
     std::vector<std::u16string> files;
     std::vector<std::u16string> folders;
     std::error_code error;
-    std::filesystem::directory_iterator entry(std::filesystem::path(Utf16ToUtf8(m_folder)), error);
+    std::filesystem::directory_iterator entry(std::filesystem::path(Utf16ToBytes(m_folder)), error);
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
-        const std::u16string name = Utf8ToUtf16(entry->path().filename().native());
+        const std::u16string name = BytesToUtf16(entry->path().filename().native());
         if (name.empty() || name.front() == u'.')
             continue;
         std::error_code ignored;

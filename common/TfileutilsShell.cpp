@@ -32,13 +32,13 @@ std::string TempPattern(std::u16string_view dirName, std::u16string_view prefix,
     if (ec || folder.empty())
         return {};
     const std::u16string head = defaultPrefix ? std::u16string(u"tmp") : std::u16string(prefix.substr(0, 3));
-    return (folder / (Utf16ToUtf8(head) + "XXXXXX")).string();
+    return (folder / (Utf16ToBytes(head) + "XXXXXX")).string();
 }
 
 // Without a trailing delimiter, but for the root.
 fs::path WithoutTrailingDelimiter(std::u16string_view text)
 {
-    std::string path = Utf16ToUtf8(text);
+    std::string path = Utf16ToBytes(text);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
@@ -113,12 +113,12 @@ bool IsNameChar(char16_t c)
 namespace TFileUtils {
 fs::path ToPath(std::u16string_view text)
 {
-    return fs::path(Utf16ToUtf8(text));
+    return fs::path(Utf16ToBytes(text));
 }
 
 std::u16string FromPath(const fs::path& path)
 {
-    return Utf8ToUtf16(path.string());
+    return BytesToUtf16(path.native());
 }
 
 std::u16string CreateTempFileName(std::u16string_view dirName, std::u16string_view prefix)
@@ -128,7 +128,7 @@ std::u16string CreateTempFileName(std::u16string_view dirName, std::u16string_vi
     if (fd < 0)
         throw Exception(u"一時ファイルの作成に失敗しました。");
     ::close(fd);
-    return Utf8ToUtf16(pattern);
+    return BytesToUtf16(pattern);
 }
 
 bool CreateTempDirectory(std::u16string_view dirName, std::u16string_view prefix, std::u16string& path)
@@ -147,7 +147,7 @@ bool CreateTempDirectory(std::u16string_view dirName, std::u16string_view prefix
     }
     if (::mkdtemp(pattern.data()) == nullptr)
         return false;
-    path = Utf8ToUtf16(pattern);
+    path = BytesToUtf16(pattern);
     return true;
 }
 

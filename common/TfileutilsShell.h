@@ -13,9 +13,10 @@ inline constexpr std::int32_t CSIDL_DESKTOP = 0x0000;
 inline constexpr std::int32_t CSIDL_PERSONAL = 0x0005;
 inline constexpr std::int32_t CSIDL_APPDATA = 0x001a;
 
-// File helpers. Paths are UTF-16 texts, stored as UTF-8 in the file system. "The recycle bin" is the
-// desktop's trash (the freedesktop.org trash: $XDG_DATA_HOME/Trash, or .Trash-<uid> at the top of another
-// file system).
+// File helpers. Paths are UTF-16 texts, stored as UTF-8 in the file system; a name that is not UTF-8 keeps
+// each of its other bytes as a lone surrogate (BytesToUtf16), so that every name listed can be opened.
+// "The recycle bin" is the desktop's trash (the freedesktop.org trash: $XDG_DATA_HOME/Trash, or
+// .Trash-<uid> at the top of another file system).
 namespace TFileUtils {
 std::filesystem::path ToPath(std::u16string_view text);
 std::u16string FromPath(const std::filesystem::path& path);

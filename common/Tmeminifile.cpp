@@ -32,11 +32,6 @@ std::u16string_view Trim(std::u16string_view text)
     return text;
 }
 
-std::u16string FileNameText(const std::filesystem::path& fileName)
-{
-    return Utf8ToUtf16(fileName.string());
-}
-
 std::u16string ReasonText(int error)
 {
     switch (error) {
@@ -60,12 +55,12 @@ std::u16string ReasonText(int error)
 
 [[noreturn]] void RaiseReadError(const std::filesystem::path& fileName, int error)
 {
-    throw EInOutError(u"ファイル " + FileNameText(fileName) + u" を読み込めません (" + ReasonText(error) + u")");
+    throw EInOutError(u"ファイル " + PathText(fileName) + u" を読み込めません (" + ReasonText(error) + u")");
 }
 
 [[noreturn]] void RaiseSaveError(const std::filesystem::path& fileName, int error)
 {
-    throw EInOutError(u"ファイル " + FileNameText(fileName) + u" を保存できません (" + ReasonText(error) + u")");
+    throw EInOutError(u"ファイル " + PathText(fileName) + u" を保存できません (" + ReasonText(error) + u")");
 }
 
 // The whole file, or nothing when there is no such file.
@@ -104,7 +99,7 @@ std::pair<std::u16string, TCodePageNumber> DecodeFile(std::string_view bytes, co
     std::u16string text = TCodePageConverter::AnsiToUTF16(bytes, cpAnsi);
     // an empty result of non-empty bytes means the conversion is not there: reading on would lose the file
     if (text.empty() && !bytes.empty())
-        throw EInOutError(u"ファイル " + FileNameText(fileName) + u" の文字コードを変換できません");
+        throw EInOutError(u"ファイル " + PathText(fileName) + u" の文字コードを変換できません");
     return {std::move(text), cpAnsi};
 }
 
@@ -122,7 +117,7 @@ std::string EncodeFile(std::u16string_view text, TCodePageNumber encoding, const
     }
     std::string bytes = TCodePageConverter::UTF16ToAnsi(text, encoding == 0 ? cpAnsi : encoding);
     if (bytes.empty() && !text.empty())
-        throw EInOutError(u"ファイル " + FileNameText(fileName) + u" の文字コードに変換できません");
+        throw EInOutError(u"ファイル " + PathText(fileName) + u" の文字コードに変換できません");
     return bytes;
 }
 

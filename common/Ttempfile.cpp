@@ -33,7 +33,7 @@ std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext)
     if (fd < 0)
         throw EInOutError(GetLastErrorMessage());
     ::close(fd);
-    return std::make_shared<TTempFile>(Utf8ToUtf16(pattern));
+    return std::make_shared<TTempFile>(BytesToUtf16(pattern));
 }
 
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view sourceFileName, std::u16string_view destFileName)

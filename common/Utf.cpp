@@ -22,6 +22,43 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
+// One UTF-8 sequence at bytes[i]: the code point and its length when it is valid (shortest form, no
+// surrogate, at most U+10FFFF); otherwise the length of the broken part.
+struct TSequence
+{
+    char32_t code = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80)
+        return {lead, 1, true};
+    int trail = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        trail = 1, cp = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        trail = 2, cp = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        trail = 3, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+        return {};
+    }
+    std::size_t j = i + 1;
+    for (; j < bytes.size() && j <= i + trail; ++j) {
+        const auto b = static_cast<unsigned char>(bytes[j]);
+        if ((b & 0xC0) != 0x80)
+            break;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (j != i + trail + 1 || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {0, j == i + 1 ? 1 : j - i, false};
+    return {cp, j - i, true};
+}
 } // namespace
 
 std::string Utf16ToUtf8(std::u16string_view text)
@@ -42,39 +79,45 @@ std::u16string Utf8ToUtf16(std::string_view bytes)
     out.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int trail = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            trail = 1, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            trail = 2, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            trail = 3, cp = lead & 0x07, minimum = 0x10000;
+        const TSequence sequence = DecodeUtf8At(bytes, i);
+        if (sequence.valid)
+            AppendCodePoint(out, sequence.code);
+        else
+            out += static_cast<char16_t>(kReplacement);
+        i += sequence.length;
+    }
+    return out;
+}
+
+std::u16string BytesToUtf16(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const TSequence sequence = DecodeUtf8At(bytes, i);
+        if (sequence.valid) {
+            AppendCodePoint(out, sequence.code);
+            i += sequence.length;
         } else {
-            out += static_cast<char16_t>(kReplacement);
+            out += static_cast<char16_t>(kEscapedByteBase + static_cast<unsigned char>(bytes[i]));
             ++i;
-            continue;
         }
-        std::size_t j = i + 1;
-        for (; j < bytes.size() && j <= i + trail; ++j) {
-            const auto b = static_cast<unsigned char>(bytes[j]);
-            if ((b & 0xC0) != 0x80)
-                break;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (j != i + trail + 1 || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out += static_cast<char16_t>(kReplacement);
-            i = (j == i + 1) ? i + 1 : j;
-            continue;
-        }
-        AppendCodePoint(out, cp);
-        i = j;
+    }
+    return out;
+}
+
+std::string Utf16ToBytes(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, units] = CodePointAt(text, i);
+        if (IsEscapedByte(static_cast<char16_t>(cp)) && units == 1)
+            out += static_cast<char>(cp - kEscapedByteBase);
+        else
+            AppendUtf8(out, cp >= 0xD800 && cp <= 0xDFFF ? kReplacement : cp);
+        i += units;
     }
     return out;
 }

@@ -9,6 +9,18 @@
 // becomes the UTF-8 of U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view bytes);
+
+// Bytes that are mostly UTF-8 but need not be, such as a Linux file name, kept reversibly: each byte that
+// is no part of a valid sequence becomes the lone surrogate U+DC80-U+DCFF of its value, which
+// Utf16ToBytes turns back into the byte. Other lone surrogates become the UTF-8 of U+FFFD.
+std::u16string BytesToUtf16(std::string_view bytes);
+std::string Utf16ToBytes(std::u16string_view text);
+inline constexpr char16_t kEscapedByteBase = 0xDC00;
+// Whether the unit stands for a byte of BytesToUtf16 (a byte from 0x80 up).
+constexpr bool IsEscapedByte(char16_t unit)
+{
+    return unit >= 0xDC80 && unit <= 0xDCFF;
+}
 // Each byte as the character of the same number (ISO 8859-1).
 inline std::u16string Latin1ToUtf16(std::string_view bytes)
 {

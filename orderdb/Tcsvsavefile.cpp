@@ -4,11 +4,16 @@
 #include "common/TfileutilsShell.h"
 #include "common/TutilityConversion.h"
 #include "common/Tcodepage.h"
+#include "system/FileDescriptor.h"
+#include "system/StagedFile.h"
+#include "system/SystemError.h"
 
-#include "platform/stream/Tfilestream.h"
-
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 TCsvSaveFile::TCsvSaveFile(std::u16string fileName, std::u16string linefeedCode, TCodePageNumber codePage,
                            TCsvUtility::TCellQuotation cellQuotation)
@@ -19,35 +24,37 @@ TCsvSaveFile::TCsvSaveFile(std::u16string fileName, std::u16string linefeedCode,
 {
 }
 
-TCsvSaveFile::~TCsvSaveFile()
-{
-    Close();
-}
+TCsvSaveFile::~TCsvSaveFile() = default;
 
 bool TCsvSaveFile::Open(bool isNew)
 {
     Close();
     m_isNewFile = true;
+    m_lastError = 0;
     if (isNew)
         return Create();
     std::error_code error;
     const bool exists = std::filesystem::exists(TFileUtils::ToPath(m_fileName), error);
-    if (error)
+    if (error) {
+        m_lastError = error.value();
         return false; // what cannot be looked at is not replaced
+    }
     return exists ? OpenAtEnd() : Create();
 }
 
 bool TCsvSaveFile::Create()
 {
     try {
-        // an unknown code page fails here, before the file is touched
+        // an unknown code page fails here, before anything is made
         const std::string preamble = TCodePage::GetPreamble(m_codePage);
-        m_fileStream = std::make_unique<TFileStream>(TFileUtils::ToPath(m_fileName), TFileMode::fmCreate);
+        m_staged = std::make_unique<TStagedFile>(TFileUtils::ToPath(m_fileName));
         if (WriteBytes(preamble))
             return true;
+    } catch (const ESystemError& e) {
+        m_lastError = e.Error();
     } catch (const std::exception&) {
     }
-    Close();
+    Drop();
     return false;
 }
 
@@ -59,15 +66,24 @@ bool TCsvSaveFile::OpenAtEnd()
         const std::string carriageReturn = TUtility::UnicodeToAnsi(u"\r", m_codePage);
         if (lineFeed.empty() || carriageReturn.empty())
             return false;
-        m_fileStream = std::make_unique<TFileStream>(TFileUtils::ToPath(m_fileName), TFileMode::fmOpenReadWrite);
-        const std::int64_t size = m_fileStream->Seek(0, TSeekOrigin::soEnd);
+        const std::filesystem::path path = TFileUtils::ToPath(m_fileName);
+        const TFileDescriptor old = TFileDescriptor::Open(path, O_RDONLY);
+        struct stat info
+        {
+        };
+        if (!old.IsOpen() || ::fstat(old.Get(), &info) != 0) {
+            m_lastError = errno;
+            return false;
+        }
+        const auto size = static_cast<std::int64_t>(info.st_size);
         const auto tail = [&](std::size_t count) {
             std::string bytes(static_cast<std::size_t>(std::min<std::int64_t>(size, count)), '\0');
-            m_fileStream->Seek(size - static_cast<std::int64_t>(bytes.size()), TSeekOrigin::soBeginning);
-            m_fileStream->ReadBuffer(bytes.data(), bytes.size());
-            m_fileStream->Seek(0, TSeekOrigin::soEnd);
+            const ssize_t read = ::pread(old.Get(), bytes.data(), bytes.size(), size - std::int64_t(bytes.size()));
+            bytes.resize(read < 0 ? 0 : static_cast<std::size_t>(read));
             return bytes;
         };
+        m_staged = std::make_unique<TStagedFile>(path);
+        m_staged->CopyFrom(path);
         // a file holding no more than the byte-order mark has no row yet
         if (size == 0
             || (!preamble.empty() && size == static_cast<std::int64_t>(preamble.size())
@@ -79,19 +95,22 @@ bool TCsvSaveFile::OpenAtEnd()
             return true;
         if (WriteBytes(tail(carriageReturn.size()) == carriageReturn ? lineFeed : carriageReturn + lineFeed))
             return true;
+    } catch (const ESystemError& e) {
+        m_lastError = e.Error();
     } catch (const std::exception&) {
     }
-    Close();
+    Drop();
     return false;
 }
 
 bool TCsvSaveFile::Write(const TStringDynArray& cells)
 {
-    if (!m_fileStream)
+    if (!m_staged)
         return false;
     try {
         return WriteText(TCsvUtility::RowToText(cells, m_linefeedCode, m_cellQuotation) + u"\r\n");
     } catch (const std::exception&) {
+        Drop();
         return false;
     }
 }
@@ -111,9 +130,44 @@ bool TCsvSaveFile::WriteFirstLine(bool fileIsNew, bool firstLineIsRowName, bool 
     return !firstLineIsRowName || (fileIsNew && writeRowName);
 }
 
+bool TCsvSaveFile::Flush()
+{
+    if (!m_staged)
+        return false;
+    try {
+        m_staged->Flush();
+        return true;
+    } catch (const ESystemError& e) {
+        m_lastError = e.Error();
+    }
+    Drop();
+    return false;
+}
+
+bool TCsvSaveFile::Commit()
+{
+    if (!m_staged)
+        return false;
+    try {
+        m_staged->Commit();
+        m_staged.reset();
+        return true;
+    } catch (const ESystemError& e) {
+        m_lastError = e.Error();
+    }
+    Drop();
+    return false;
+}
+
 void TCsvSaveFile::Close()
 {
-    m_fileStream.reset();
+    if (m_staged)
+        Commit();
+}
+
+void TCsvSaveFile::Drop()
+{
+    m_staged.reset();
 }
 
 bool TCsvSaveFile::Backup()
@@ -134,15 +188,22 @@ bool TCsvSaveFile::WriteText(std::u16string_view text)
 {
     const std::string bytes = TUtility::UnicodeToAnsi(text, m_codePage);
     // an empty result for a text means a code page that cannot be written
-    return (!bytes.empty() || text.empty()) && WriteBytes(bytes);
+    if (bytes.empty() && !text.empty()) {
+        Drop();
+        return false;
+    }
+    return WriteBytes(bytes);
 }
 
+// A failed write drops the content: a file with a row cut short must never take the file's place.
 bool TCsvSaveFile::WriteBytes(std::string_view bytes)
 {
     try {
-        m_fileStream->WriteBuffer(bytes.data(), bytes.size());
+        m_staged->Write(bytes);
         return true;
-    } catch (const Exception&) {
-        return false;
+    } catch (const ESystemError& e) {
+        m_lastError = e.Error();
     }
+    Drop();
+    return false;
 }

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-class TFileStream;
+class TStagedFile;
 
-// Writes one CSV file row by row, creating it or appending to it. Each row goes to the file when it is given;
-// failures are reported by the results, never raised. The caller builds the message for the user.
+// Writes one CSV file row by row, creating it or appending to it, all or nothing: the rows go into a copy
+// beside the file (a new file, or the old one's bytes), which takes the file's place on Commit or Close. A
+// failed write, or a writer dropped before, leaves the file exactly as it was. Failures are reported by the
+// results, never raised; LastError gives the system's reason, and the caller builds the message.
 //
 // Linux knows no mandatory locks: another program may have the file open meanwhile, and Open does not fail
-// for that.
+// for that. A file that may not be written is refused, as writing it in place would be.
 class TCsvSaveFile
 {
 public:
@@ -26,16 +28,21 @@ public:
     TCsvSaveFile(const TCsvSaveFile&) = delete;
     TCsvSaveFile& operator=(const TCsvSaveFile&) = delete;
 
-    // With isNew, or when there is no file, the file is created (an old one emptied) and begins with the code
-    // page's byte-order mark. Otherwise it is opened at its end; a last line without a line end is ended
-    // first. False when the file cannot be created, opened or prepared (the byte-order mark or the line end
-    // not written).
+    // With isNew, or when there is no file, the new content begins with the code page's byte-order mark (an
+    // old file is replaced on Commit). Otherwise it begins with the old file's bytes, and a last line without a
+    // line end is ended first. False when that cannot be prepared.
     bool Open(bool isNew);
     // One row, ended by CR LF, in the file's code page.
     bool Write(const TStringDynArray& cells);
     // Several rows; the first one only when WriteFirstLine says so. Stops at the first row that fails.
     bool Write(const std::vector<TStringDynArray>& rows, bool firstLineIsRowName, bool writeRowName);
     static bool WriteFirstLine(bool fileIsNew, bool firstLineIsRowName, bool writeRowName);
+    // Puts what was written on disk beside the file; after it nothing more can be written. Files that go in
+    // place together are flushed first, then committed.
+    bool Flush();
+    // Puts the written content in the file's place (flushing it first when Flush has not).
+    bool Commit();
+    // Commit, for a writer whose result is not looked at.
     void Close();
     // Copies the file to the same name with the extension ".bak"; true also when there is no file.
     bool Backup();
@@ -45,6 +52,9 @@ public:
     TCsvUtility::TCellQuotation GetCellQuotation() const { return m_cellQuotation; }
     void SetCellQuotation(TCsvUtility::TCellQuotation cellQuotation) { m_cellQuotation = cellQuotation; }
     const std::u16string& GetLinefeedCode() const { return m_linefeedCode; }
+    // The errno value of the last failure; 0 when it had none from the system (an unknown code page).
+    int LastError() const { return m_lastError; }
+    const std::u16string& FileName() const { return m_fileName; }
     void SetLinefeedCode(const std::u16string& linefeedCode) { m_linefeedCode = linefeedCode; }
 
 private:
@@ -52,9 +62,12 @@ private:
     bool OpenAtEnd();
     bool WriteText(std::u16string_view text);
     bool WriteBytes(std::string_view bytes);
+    // drops whatever was written
+    void Drop();
 
     std::u16string m_fileName;
-    std::unique_ptr<TFileStream> m_fileStream;
+    std::unique_ptr<TStagedFile> m_staged;
+    int m_lastError = 0;
     std::u16string m_linefeedCode;
     TCodePageNumber m_codePage;
     bool m_isNewFile = true;

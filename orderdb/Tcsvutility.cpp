@@ -113,8 +113,8 @@ void SaveToFile(const std::u16string& fileName, const std::vector<TStringDynArra
                 const std::u16string& returnCode, bool isNew)
 {
     TCsvSaveFile file(fileName, returnCode, 0, cqDefault);
-    if (file.Open(isNew))
-        file.Write(cells, true, true);
+    if (file.Open(isNew) && file.Write(cells, true, true))
+        file.Commit();
 }
 
 TCsv LoadFromFile(const std::u16string& fileName)

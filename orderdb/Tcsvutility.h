@@ -27,8 +27,8 @@ std::u16string CommaTextBlankQuote(const std::vector<std::u16string>& strings);
 std::u16string CommaTextNonQuote(const std::vector<std::u16string>& strings);
 // Every row as RowToText with cqDefault, each followed by CR LF.
 std::u16string CsvToText(const std::vector<TStringDynArray>& csvData, std::u16string_view linefeed);
-// Writes the rows in the ANSI code page, the first row only into a new or empty file; failures are not
-// reported.
+// Writes the rows in the ANSI code page, the first row only into a new or empty file, all or nothing;
+// failures are not reported.
 void SaveToFile(const std::u16string& fileName, const std::vector<TStringDynArray>& cells,
                 const std::u16string& returnCode, bool isNew);
 // Raises EInOutError "CSVファイルの読み込みに失敗しました。" when the file cannot be read.

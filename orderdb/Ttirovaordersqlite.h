@@ -51,10 +51,18 @@ public:
     void MergeMobileEmailAddresses();
 
     // codePage 0 for ANSI, 65001 for UTF-8; isNew overwrites, otherwise the rows are appended. The header
-    // row goes only into a new or empty file.
+    // row goes only into a new or empty file. Each file is written whole or not at all: a failure leaves it
+    // as it was. The messages name the file and the system's reason.
     void SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     void SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     void SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    // The same, but the file is left written beside its place, for files that go in place together:
+    // FlushCsv each of them, then CommitCsv each; one dropped without CommitCsv changes nothing.
+    std::unique_ptr<TCsvSaveFile> StageOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    std::unique_ptr<TCsvSaveFile> StageItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    std::unique_ptr<TCsvSaveFile> StageCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    static void FlushCsv(TCsvSaveFile& file);
+    static void CommitCsv(TCsvSaveFile& file);
 
     static TStringDynArray MakeOrderCsvHeader(const std::vector<std::u16string>& itemChoiceNames,
                                               const TDeliveryDateTypes& deliveryDateTypes,

@@ -7,6 +7,8 @@
 
 #include "common/Exception.h"
 #include "common/TutilityText.h"
+#include "system/FileNameText.h"
+#include "system/SystemError.h"
 #include "order/OrderCommaText.h"
 #include "order/OrderParser.h"
 
@@ -32,15 +34,19 @@ void Append(TStringDynArray& titles, std::initializer_list<std::u16string_view> 
     titles.insert(titles.end(), more.begin(), more.end());
 }
 
-[[noreturn]] void RaiseWriteFailure(const std::u16string& path)
+// The message, the file and the system's reason when there is one.
+[[noreturn]] void RaiseFailure(std::u16string_view message, const TCsvSaveFile& file)
 {
-    throw EArgumentException(u"ファイルの書き込みに失敗しました。" + path);
+    std::u16string text = std::u16string(message) + FileNameForDisplay(file.FileName());
+    if (file.LastError() != 0)
+        text += u" (" + SystemErrorText(file.LastError()) + u")";
+    throw EArgumentException(text);
 }
 
-void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells, const std::u16string& path)
+void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells)
 {
     if (!file.Write(cells))
-        RaiseWriteFailure(path);
+        RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
 // The wrapping cell of an order: one line "classification:name price円" per wrapping.
@@ -165,17 +171,45 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::OpenCsv(const std::u16string& 
 {
     auto file = std::make_unique<TCsvSaveFile>(path, std::u16string(kLinefeed), codePage, TCsvUtility::cqDefault);
     if (!file->Open(isNew))
-        throw EArgumentException(u"ファイルのオープンに失敗しました。" + path);
+        RaiseFailure(u"ファイルのオープンに失敗しました。", *file);
     return file;
+}
+
+void TTirovaOrderSQLite::CommitCsv(TCsvSaveFile& file)
+{
+    if (!file.Commit())
+        RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
+}
+
+void TTirovaOrderSQLite::FlushCsv(TCsvSaveFile& file)
+{
+    if (!file.Flush())
+        RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
 void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
+    CommitCsv(*StageOrderCsv(path, codePage, isNew));
+}
+
+void TTirovaOrderSQLite::SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
+{
+    CommitCsv(*StageItemCsv(path, codePage, isNew));
+}
+
+void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
+{
+    CommitCsv(*StageCancelCsv(path, codePage, isNew));
+}
+
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16string& path, TCodePageNumber codePage,
+                                                                bool isNew)
+{
     TSQLiteDatabase& db = Database();
-    const std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
+    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     // the header row goes only into a new or empty file
     if (file->IsNewFile())
-        WriteRow(*file, MakeOrderCsvHeader(m_itemChoiceNames, m_deliveryDateTypes, m_fieldOptions), path);
+        WriteRow(*file, MakeOrderCsvHeader(m_itemChoiceNames, m_deliveryDateTypes, m_fieldOptions));
 
     const std::vector<TOrderColumn> columns = OrderColumns(m_deliveryDateTypes, m_fieldOptions);
     TSQLiteUniTable orders = db.GetUniTable(u"SELECT * FROM orders ORDER BY rowid");
@@ -196,20 +230,21 @@ void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumbe
         productCells.ForEachProduct(number, [&](TStringDynArray&& product) {
             cells.insert(cells.end(), std::make_move_iterator(product.begin()), std::make_move_iterator(product.end()));
         });
-        WriteRow(*file, cells, path);
+        WriteRow(*file, cells);
     }
     productCells.CheckAllTaken();
     if (wrappings)
         wrappings->CheckAllTaken();
-    file->Close();
+    return file;
 }
 
-void TTirovaOrderSQLite::SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16string& path, TCodePageNumber codePage,
+                                                               bool isNew)
 {
     TSQLiteDatabase& db = Database();
-    const std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
+    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
-        WriteRow(*file, MakeItemCsvHeader(m_itemChoiceNames, m_fieldOptions), path);
+        WriteRow(*file, MakeItemCsvHeader(m_itemChoiceNames, m_fieldOptions));
 
     TProductCells productCells(db, m_itemChoiceNames);
     const std::unique_ptr<TStoredRows> wrappings = OpenWrappings(db, m_fieldOptions);
@@ -223,21 +258,22 @@ void TTirovaOrderSQLite::SaveItemCsv(const std::u16string& path, TCodePageNumber
             cells.insert(cells.end(), std::make_move_iterator(product.begin()), std::make_move_iterator(product.end()));
             if (wrappings)
                 cells.push_back(wrapping);
-            WriteRow(*file, cells, path);
+            WriteRow(*file, cells);
         });
     }
     productCells.CheckAllTaken();
     if (wrappings)
         wrappings->CheckAllTaken();
-    file->Close();
+    return file;
 }
 
-void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16string& path, TCodePageNumber codePage,
+                                                                 bool isNew)
 {
     TSQLiteDatabase& db = Database();
-    const std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
+    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
-        WriteRow(*file, MakeCancelCsvHeader(), path);
+        WriteRow(*file, MakeCancelCsvHeader());
 
     // the products of a cancellation mail are those of its own row, also when another mail has the same order
     // number
@@ -256,10 +292,10 @@ void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumb
             for (std::size_t i = 1; i <= 8; ++i)
                 cells.push_back(products.Text(i));
         }
-        WriteRow(*file, cells, path);
+        WriteRow(*file, cells);
     }
     products.CheckAllTaken();
-    file->Close();
+    return file;
 }
 
 TStringDynArray TTirovaOrderSQLite::MakeOrderCsvHeader(const std::vector<std::u16string>& itemChoiceNames,

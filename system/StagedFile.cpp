@@ -51,7 +51,12 @@ TStagedFile::TStagedFile(std::filesystem::path target, TStagedMode mode)
     if (::stat(m_target.c_str(), &old) == 0) {
         if (S_ISDIR(old.st_mode))
             raise(EISDIR);
-        if (mode == TStagedMode::smKeep && S_ISREG(old.st_mode))
+        // a device or a pipe would be replaced by a plain file
+        if (!S_ISREG(old.st_mode))
+            raise(EINVAL);
+        if (::faccessat(AT_FDCWD, m_target.c_str(), W_OK, AT_EACCESS) != 0)
+            raise(errno);
+        if (mode == TStagedMode::smKeep)
             bits = old.st_mode & 07777;
     }
     std::string pattern = StagedPattern(m_target);
@@ -109,7 +114,7 @@ void TStagedFile::SetMode(unsigned mode)
         RaiseWriteError(m_fd.IsOpen() ? errno : EBADF);
 }
 
-void TStagedFile::Commit(bool replace)
+void TStagedFile::Flush()
 {
     if (!m_fd.IsOpen())
         RaiseWriteError(EBADF);
@@ -118,6 +123,15 @@ void TStagedFile::Commit(bool replace)
         RaiseWriteError(errno);
     if (const int error = m_fd.Close(); error != 0)
         RaiseWriteError(error);
+    m_flushed = true;
+}
+
+void TStagedFile::Commit(bool replace)
+{
+    if (m_committed)
+        RaiseWriteError(EBADF);
+    if (!m_flushed)
+        Flush();
     const int renamed = replace ? (::rename(m_staged.c_str(), m_target.c_str()) == 0 ? 0 : errno)
                                 : TFileSystem::RenameNoReplace(m_staged, m_target);
     if (renamed != 0)

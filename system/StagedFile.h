@@ -15,8 +15,10 @@
 //     file.Commit();                 // flush, rename, flush the folder
 //
 // A symbolic link at the target stays a link: the file it names is written, also when it does not exist
-// yet. The staged file gets the permission bits of the file it replaces, 0666 less the umask for a new
-// one, or 0600 when private.
+// yet. A target that may not be written (read-only, or on a read-only file system) is refused as writing
+// it in place would be, although the rename could replace it; so is one that is no plain file (EISDIR for a
+// folder, EINVAL for a device or a pipe). The staged file gets the permission bits of
+// the file it replaces, 0666 less the umask for a new one, or 0600 when private.
 class TStagedFile
 {
 public:
@@ -40,10 +42,13 @@ public:
     // Appends the whole of a file.
     void CopyFrom(const std::filesystem::path& source);
     void SetMode(unsigned mode);
-    // Flushes the file, renames it over the target and flushes the folder. Without replace an existing
-    // target stays and the error is EEXIST. Raises ESystemError; a failure before the rename leaves the
-    // target as it was. A failure to flush the folder is raised too, although the new file is then in
-    // place, because it might not survive a crash.
+    // Puts the bytes on disk and closes the staged file; nothing can be written after it. For files that
+    // go in place together: flush them all first, then commit them, so that a late failure is rare.
+    void Flush();
+    // Flushes the file (when Flush has not), renames it over the target and flushes the folder. Without
+    // replace an existing target stays and the error is EEXIST. Raises ESystemError; a failure before the
+    // rename leaves the target as it was. A failure to flush the folder is raised too, although the new
+    // file is then in place, because it might not survive a crash.
     void Commit(bool replace = true);
 
 private:
@@ -52,5 +57,6 @@ private:
     std::filesystem::path m_target;
     std::filesystem::path m_staged;
     TFileDescriptor m_fd;
+    bool m_flushed = false;
     bool m_committed = false;
 };

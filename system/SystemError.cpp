@@ -1,6 +1,7 @@
 #include "system/SystemError.h"
 
 #include "common/Utf.h"
+#include "system/FileNameText.h"
 
 #include <cstring>
 
@@ -19,7 +20,7 @@ std::u16string SystemErrorText(int error)
 
 std::u16string PathText(const std::filesystem::path& path)
 {
-    return Utf8ToUtf16(path.native());
+    return FileNameForDisplay(path.native());
 }
 
 ESystemError::ESystemError(std::u16string_view message, int error)

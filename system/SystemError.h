@@ -8,7 +8,7 @@
 // The system's text for an errno value ("No space left on device"); empty for 0.
 std::u16string SystemErrorText(int error);
 
-// A path as messages show it.
+// A path as messages show it (FileNameForDisplay).
 std::u16string PathText(const std::filesystem::path& path);
 
 // A call of the operating system that failed. The message says what failed and ends with the system's

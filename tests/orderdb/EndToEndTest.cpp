@@ -163,7 +163,8 @@ TEST(EndToEndFailure, NamesTheFileAndKeepsWhatEarlierRunsWrote)
         Convert(kPlain, folder.Path(), 0, false);
         FAIL() << "no exception";
     } catch (const EArgumentException& e) {
-        EXPECT_EQ(e.Message(), u"ファイルのオープンに失敗しました。" + PathText(folder / "order.csv"));
+        EXPECT_EQ(e.Message(),
+                  u"ファイルのオープンに失敗しました。" + PathText(folder / "order.csv") + u" (Is a directory)");
     }
     EXPECT_EQ(ReadBytes(folder / "item.csv"), item);
 }

@@ -2,6 +2,8 @@
 #include "orderdb/Tcsvsavefile.h"
 
 #include "TestFiles.h"
+#include "support/FullFileSystem.h"
+#include "support/ReadOnlyFile.h"
 #include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,12 @@
 
 namespace {
 using TCsvUtility::TCellQuotation;
+
+std::size_t EntriesIn(const std::filesystem::path& folder)
+{
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
 
 TEST(CsvRowToText, CleansAndQuotesCells)
 {
@@ -104,11 +112,13 @@ TEST_F(CsvSaveFile, WritesTheCodePage)
         TCsvSaveFile ansi(File("ansi.csv"), u"\n", 0, TCsvUtility::cqDefault);
         ASSERT_TRUE(ansi.Open(true));
         EXPECT_TRUE(ansi.Write(row));
+        EXPECT_TRUE(ansi.Commit());
     }
     {
         TCsvSaveFile utf8(File("utf8.csv"), u"\n", 65001, TCsvUtility::cqDefault);
         ASSERT_TRUE(utf8.Open(true));
         EXPECT_TRUE(utf8.Write(row));
+        EXPECT_TRUE(utf8.Commit());
     }
     EXPECT_EQ(Bytes("ansi.csv"), "\x92\x8D\x95\xB6,\x87\x40\x87\x8A\r\n");
     EXPECT_EQ(Bytes("utf8.csv"), kUtf8Bom + "注文,①㈱\r\n");
@@ -132,29 +142,65 @@ TEST_F(CsvSaveFile, ReportsWhatCannotBeOpened)
     EXPECT_FALSE(folder.Open(true));
 }
 
-TEST_F(CsvSaveFile, AppendToAFileItMayNotWriteKeepsIt)
+TEST_F(CsvSaveFile, FileItMayNotWriteIsKept)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     WriteBytes(m_folder / "kept.csv", "kept\r\n");
-    std::filesystem::permissions(m_folder / "kept.csv", std::filesystem::perms::owner_read);
+    const TReadOnlyFile readOnly(m_folder / "kept.csv");
+    if (!readOnly.IsReadOnly())
+        GTEST_SKIP() << "root cannot mount here, so no file is read-only for it";
     TCsvSaveFile file(File("kept.csv"), u"\n", 65001, TCsvUtility::cqDefault);
     EXPECT_FALSE(file.Open(false));
+    EXPECT_NE(file.LastError(), 0);
     EXPECT_FALSE(file.Open(true));
     EXPECT_EQ(Bytes("kept.csv"), "kept\r\n");
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
 }
 
-TEST_F(CsvSaveFile, ReportsFailedWrites)
+TEST(CsvSaveFileOnAFullDisk, LeavesTheOldFileByteForByteAndGivesTheReason)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full to fill";
-    TCsvSaveFile ansi(u"/dev/full", u"\n", 0, TCsvUtility::cqDefault);
-    ASSERT_TRUE(ansi.Open(true));
-    EXPECT_FALSE(ansi.Write(TStringDynArray{u"a"}));
-    // the byte-order mark is the first thing that cannot be written
-    TCsvSaveFile utf8(u"/dev/full", u"\n", 65001, TCsvUtility::cqDefault);
-    EXPECT_FALSE(utf8.Open(true));
-    EXPECT_FALSE(utf8.Write(TStringDynArray{u"a"}));
+    struct TCase
+    {
+        const char* name;
+        bool isNew;
+        TCodePageNumber codePage;
+    };
+    const TCase cases[] = {
+        {"overwrite_ansi", true, 0},
+        {"overwrite_utf8", true, 65001},
+        {"append_ansi", false, 0},
+        {"append_utf8", false, 65001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFullFileSystem disk;
+        const std::filesystem::path path = disk.Folder() / "orders.csv";
+        const std::string old = "\"1\",\"" + std::string(3000, 'o') + "\"\r\n";
+        WriteBytes(path, old);
+        disk.Fill();
+        TCsvSaveFile file(PathText(path), u"\n", c.codePage, TCsvUtility::cqDefault);
+        const TStringDynArray row{u"2", std::u16string(5000, u'n')};
+        if (file.Open(c.isNew)) {
+            EXPECT_FALSE(file.Write(row));
+        }
+        EXPECT_EQ(file.LastError(), disk.ExpectedError());
+        EXPECT_FALSE(file.Commit()) << "a row cut short never takes the file's place";
+        file.Close();
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(EntriesIn(disk.Folder()), 1u);
+    }
+}
+
+TEST_F(CsvSaveFile, NothingReachesTheFileBeforeCommit)
+{
+    WriteBytes(m_folder / "out.csv", "old\r\n");
+    {
+        TCsvSaveFile dropped(File(), u"\n", 0, TCsvUtility::cqDefault);
+        ASSERT_TRUE(dropped.Open(false));
+        EXPECT_TRUE(dropped.Write(TStringDynArray{u"a"}));
+        EXPECT_EQ(Bytes(), "old\r\n");
+    }
+    EXPECT_EQ(Bytes(), "old\r\n");
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
 }
 
 TEST_F(CsvSaveFile, WritesTheFirstOfSeveralRowsByTheHeaderRule)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Utf.h"
+#include "system/SystemError.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,11 +23,6 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file)
         throw std::runtime_error("cannot write " + path.string());
-}
-
-inline std::u16string PathText(const std::filesystem::path& path)
-{
-    return Utf8ToUtf16(path.string());
 }
 
 inline const std::string kUtf8Bom = "\xEF\xBB\xBF";

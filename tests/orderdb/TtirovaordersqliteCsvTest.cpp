@@ -4,6 +4,7 @@
 #include "orderdb/Tcsv.h"
 
 #include "common/Exception.h"
+#include "support/FullFileSystem.h"
 
 namespace {
 using namespace TestRecords;
@@ -244,18 +245,26 @@ TEST_F(OrderCsv, FailuresNameTheFile)
         }
         return u"no exception";
     };
+    const std::u16string reason = u" (No such file or directory)";
     EXPECT_EQ(message([&] { store->SaveOrderCsv(missing, 0, false); }),
-              u"ファイルのオープンに失敗しました。" + missing);
-    EXPECT_EQ(message([&] { store->SaveItemCsv(missing, 0, true); }), u"ファイルのオープンに失敗しました。" + missing);
+              u"ファイルのオープンに失敗しました。" + missing + reason);
+    EXPECT_EQ(message([&] { store->SaveItemCsv(missing, 0, true); }),
+              u"ファイルのオープンに失敗しました。" + missing + reason);
     EXPECT_EQ(message([&] { store->SaveCancelCsv(missing, 0, true); }),
-              u"ファイルのオープンに失敗しました。" + missing);
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full to fill";
-    EXPECT_EQ(message([&] { store->SaveOrderCsv(u"/dev/full", 0, true); }),
-              u"ファイルの書き込みに失敗しました。/dev/full");
-    EXPECT_EQ(message([&] { store->SaveItemCsv(u"/dev/full", 65001, false); }),
-              u"ファイルの書き込みに失敗しました。/dev/full");
-    EXPECT_EQ(message([&] { store->SaveCancelCsv(u"/dev/full", 65001, true); }),
-              u"ファイルのオープンに失敗しました。/dev/full");
+              u"ファイルのオープンに失敗しました。" + missing + reason);
+
+    // a full disk: the rows do not fit, and the old files stay as they were
+    TFullFileSystem disk;
+    const std::u16string order = PathText(disk.Folder() / "order.csv");
+    const std::u16string cancel = PathText(disk.Folder() / "cancel.csv");
+    WriteBytes(disk.Folder() / "order.csv", "old order\r\n");
+    disk.Fill();
+    const std::u16string full = u" (" + SystemErrorText(disk.ExpectedError()) + u")";
+    EXPECT_EQ(message([&] { store->SaveOrderCsv(order, 0, true); }),
+              u"ファイルの書き込みに失敗しました。" + order + full);
+    EXPECT_EQ(message([&] { store->SaveCancelCsv(cancel, 0, true); }),
+              u"ファイルの書き込みに失敗しました。" + cancel + full);
+    EXPECT_EQ(ReadBytes(disk.Folder() / "order.csv"), "old order\r\n");
+    EXPECT_FALSE(std::filesystem::exists(disk.Folder() / "cancel.csv"));
 }
 } // namespace
