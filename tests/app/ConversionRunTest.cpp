@@ -12,7 +12,10 @@
 #include "sources/Temlparser.h"
 #include "sources/Ttextfileparser.h"
 #include "sources/Tthunderbirdparser.h"
+#include "system/SystemError.h"
 #include "support/DbxWriter.h"
+#include "support/FullFileSystem.h"
+#include "support/ReadOnlyFile.h"
 #include "support/TestTool.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
@@ -365,4 +368,143 @@ TEST_F(ConversionRun, TextFileFolderConvertsItsOrder)
     EXPECT_EQ(converter->GetConvertedFiles(), std::vector<std::u16string>{Text(file)});
 }
 
+} // namespace
+
+namespace {
+// Order mails under names that are not UTF-8 (Shift_JIS, Latin-1, a lone invalid byte beside the UTF-8 of
+// U+FFFD, which used to read as the same text), in a folder whose own name is Shift_JIS.
+class NamesAsBytes : public ConversionRun
+{
+protected:
+    void SetUp() override
+    {
+        ConversionRun::SetUp();
+        WriteMails();
+    }
+
+    void WriteMails() const
+    {
+        const std::string mail = TXdgTestFolders::Read(kFixtureMails / "a01-order.eml");
+        fs::create_directory(m_folder);
+        int number = 11;
+        for (const std::string& name : kNames) {
+            std::string copy = mail;
+            const std::size_t at = copy.find("0000100001");
+            copy.replace(at, 10, "00001000" + std::to_string(number++));
+            TXdgTestFolders::Write(m_folder / name, copy);
+        }
+    }
+
+    const std::vector<std::string> kNames{"\x92\x8D\x95\xB6.eml", "caf\xE9.eml", "a\xFF.eml", "a\xEF\xBF\xBD.eml"};
+    const fs::path m_folder = m_folders.Work() / "\x8E\xF3\x90\x4D";
+};
+
+TEST_F(NamesAsBytes, EveryMailIsConvertedAndHandledAfterTheRun)
+{
+    const fs::path done = m_folders.Work() / "done\xFF";
+    const std::vector<std::pair<TAfterTaskType, fs::path>> tasks{
+        {attMoveToFolder, done}, {attRecycleBin, m_folders.Trash() / "files"}, {attDelete, fs::path()}};
+    for (const auto& [type, whereTo] : tasks) {
+        SCOPED_TRACE(static_cast<int>(type));
+        WriteMails();
+        auto converter = MakeConverter(std::make_unique<TEMLParser>(Text(m_folder)),
+                                       std::make_unique<TConvertAfterTask>(type, Text(done)));
+        Run(*converter);
+        EXPECT_TRUE(m_log.empty()) << (m_log.empty() ? "" : Utf16ToUtf8(m_log.front()));
+        EXPECT_EQ(converter->GetConvertedFiles().size(), kNames.size());
+        const std::string orders = TXdgTestFolders::Read(m_out / "order.csv");
+        for (const char* number : {"0000100011", "0000100012", "0000100013", "0000100014"})
+            EXPECT_NE(orders.find(number), std::string::npos) << number;
+        EXPECT_EQ(m_afterTaskResult, u"");
+        EXPECT_TRUE(fs::is_empty(m_folder));
+        for (const std::string& name : kNames) {
+            if (!whereTo.empty()) {
+                EXPECT_TRUE(fs::exists(whereTo / name));
+            }
+        }
+    }
+}
+
+TEST_F(NamesAsBytes, MessagesShowTheNamesReadably)
+{
+    TXdgTestFolders::Write(m_folder / "caf\xE9.eml", TXdgTestFolders::Read(kFixtureMails / "a07-broken-order.eml"));
+    auto converter = MakeConverter(std::make_unique<TEMLParser>(Text(m_folder)), nullptr);
+    Run(*converter);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log.front().find(u"/受信/caf\\xE9.eml"), std::u16string::npos) << Utf16ToUtf8(m_log.front());
+}
+
+// The three CSV files of a run saved together, as the conversion worker saves them.
+class CsvFilesTogether : public ConversionRun
+{
+protected:
+    std::vector<TCsvOutput> Outputs(const fs::path& folder, bool isNew) const
+    {
+        return {{TCsvOutput::TKind::ckOrder, Text(folder / "order.csv"), 0, isNew},
+                {TCsvOutput::TKind::ckItem, Text(folder / "item.csv"), 65001, isNew},
+                {TCsvOutput::TKind::ckCancel, Text(folder / "cancel.csv"), 65001, isNew}};
+    }
+
+    std::unique_ptr<TCSVConverter> Converted()
+    {
+        auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attDelete, u""));
+        converter->Start();
+        ConvertAllMails(*converter);
+        converter->Finish();
+        return converter;
+    }
+};
+
+TEST_F(CsvFilesTogether, WriteTheSameFilesAsOneByOne)
+{
+    auto converter = Converted();
+    EXPECT_TRUE(converter->SaveCsvFiles(Outputs(m_out, true)).empty());
+    for (const char* name : {"order.csv", "item.csv", "cancel.csv"})
+        EXPECT_EQ(TXdgTestFolders::Read(m_out / name), TXdgTestFolders::Read(kExpected / name)) << name;
+    EXPECT_EQ(converter->ExecuteAfterTask(), u"");
+}
+
+TEST_F(CsvFilesTogether, AReadOnlyItemFileChangesNoneOfTheThree)
+{
+    auto converter = Converted();
+    ASSERT_TRUE(converter->SaveCsvFiles(Outputs(m_out, true)).empty());
+    const std::map<std::string, std::string> before = Snapshot(m_out);
+    {
+        const TReadOnlyFile readOnly(m_out / "item.csv");
+        if (!readOnly.IsReadOnly())
+            GTEST_SKIP() << "root cannot mount here, so no file is read-only for it";
+        const std::vector<std::u16string> failures = converter->SaveCsvFiles(Outputs(m_out, false));
+        ASSERT_EQ(failures.size(), 2u);
+        EXPECT_TRUE(failures[0].starts_with(u"ファイルのオープンに失敗しました。" + Text(m_out / "item.csv") + u" ("))
+            << Utf16ToUtf8(failures[0]);
+        EXPECT_EQ(failures[1], u"CSVファイルを書き込めなかったため、どのCSVファイルも変更していません。");
+        EXPECT_EQ(Snapshot(m_out), before);
+    }
+    EXPECT_NE(converter->ExecuteAfterTask(), u"") << "the mails stay for the retry";
+    EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails));
+
+    // the retry appends every order once
+    EXPECT_TRUE(converter->SaveCsvFiles(Outputs(m_out, false)).empty());
+    const std::string expectedOrders = TXdgTestFolders::Read(kExpected / "order.csv");
+    const std::string rows = expectedOrders.substr(expectedOrders.find("\r\n") + 2);
+    EXPECT_EQ(TXdgTestFolders::Read(m_out / "order.csv"), expectedOrders + rows);
+}
+
+TEST_F(CsvFilesTogether, AFullDiskLeavesTheOldFilesByteForByteAndSaysWhy)
+{
+    auto converter = Converted();
+    TFullFileSystem disk;
+    ASSERT_TRUE(converter->SaveCsvFiles(Outputs(disk.Folder(), true)).empty());
+    const std::map<std::string, std::string> before = Snapshot(disk.Folder());
+    disk.Fill();
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "overwrite" : "append");
+        const std::vector<std::u16string> failures = converter->SaveCsvFiles(Outputs(disk.Folder(), isNew));
+        ASSERT_EQ(failures.size(), 4u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(failures[i].ends_with(u" (" + SystemErrorText(disk.ExpectedError()) + u")"))
+                << Utf16ToUtf8(failures[i]);
+        EXPECT_EQ(Snapshot(disk.Folder()), before);
+    }
+}
 } // namespace

@@ -329,6 +329,30 @@ TEST_F(TmeminifileTest, SaveThroughALinkReplacesTheFileItPointsTo)
     EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.ini", "real.ini"}));
 }
 
+TEST_F(TmeminifileTest, SaveThroughADanglingLinkKeepsTheLinkAndMakesItsFile)
+{
+    fs::create_symlink("made.ini", File("link.ini"));
+    TMemIniFile ini(File("link.ini"));
+    ini.WriteString(u"A", u"B", u"c");
+    ini.UpdateFile();
+    EXPECT_TRUE(fs::is_symlink(File("link.ini")));
+    EXPECT_EQ(TMemIniFile(File("made.ini")).ReadString(u"A", u"B", u""), u"c");
+}
+
+TEST_F(TmeminifileTest, LongestLegalNamesCanBeSaved)
+{
+    for (const std::size_t length : {247u, 248u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path file = m_folder / (std::string(length - 4, 'n') + ".ini");
+        TMemIniFile ini(file);
+        ini.WriteString(u"A", u"B", u"c");
+        ini.UpdateFile();
+        EXPECT_EQ(TMemIniFile(file).ReadString(u"A", u"B", u""), u"c");
+        fs::remove(file);
+    }
+    EXPECT_TRUE(FolderEntries().empty());
+}
+
 TEST_F(TmeminifileTest, FailedSaveLeavesOldFileAndNoTemporaryFile)
 {
     const fs::path file = File("old.ini");

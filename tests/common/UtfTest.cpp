@@ -39,6 +39,35 @@ TEST(Utf, BrokenInputBecomesReplacementCharacters)
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Utf, BytesKeepEveryByteOfAFileName)
+{
+    struct TCase
+    {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    };
+    const TCase cases[] = {
+        {"utf8", "\xE5\x8F\x97\xE6\xB3\xA8.eml", u"受注.eml"},
+        {"shift_jis", "\x8E\xF3\x92\x8D.eml", u"\xDC8E\xDCF3\xDC92\xDC8D.eml"},
+        {"latin1", "caf\xE9.eml", u"caf\xDCE9.eml"},
+        {"invalid_byte", "a\xFF.eml", u"a\xDCFF.eml"},
+        {"replacement_character_itself", "a\xEF\xBF\xBD.eml", u"a\uFFFD.eml"},
+        {"cut_sequence", "a\xE3\x81", u"a\xDCE3\xDC81"},
+        {"overlong", "\xC0\xAF", u"\xDCC0\xDCAF"},
+        {"encoded_surrogate", "\xED\xB3\xBF", u"\xDCED\xDCB3\xDCBF"},
+        {"astral", "\xF0\xA0\xAE\x9F", u"\U00020B9F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BytesToUtf16(c.bytes), c.text);
+        EXPECT_EQ(Utf16ToBytes(c.text), c.bytes);
+    }
+    // a lone surrogate that stands for no byte cannot be a file name's
+    EXPECT_EQ(Utf16ToBytes(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToBytes(std::u16string(1, char16_t(0xDC41))), "\xEF\xBF\xBD");
+}
+
 TEST(Exception, KeepsMessageAndHelpContext)
 {
     const EArgumentException e(u"ファイルのオープンに失敗しました。", 42);

@@ -2,6 +2,7 @@
 
 #include "system/SystemError.h"
 #include "support/FullFileSystem.h"
+#include "support/ReadOnlyFile.h"
 #include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,30 @@ TEST_F(StagedFile, FolderOrMissingFolderCannotBeATarget)
     }
     EXPECT_THROW(TStagedFile(m_folder / "missing" / "a"), ESystemError);
     EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
+}
+
+TEST_F(StagedFile, ReadOnlyOrSpecialTargetIsRefused)
+{
+    const fs::path kept = m_folder / "kept";
+    WriteFile(kept, "old");
+    {
+        const TReadOnlyFile readOnly(kept);
+        if (readOnly.IsReadOnly()) {
+            EXPECT_THROW(TStagedFile{kept}, ESystemError);
+        }
+    }
+    EXPECT_EQ(ReadFile(kept), "old");
+
+    const fs::path pipe = m_folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        TStagedFile file(pipe);
+        FAIL() << "no exception";
+    } catch (const ESystemError& e) {
+        EXPECT_EQ(e.Error(), EINVAL);
+    }
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 2u);
 }
 
 TEST(StagedFileOnAFullDisk, ReportsTheSystemsReasonAndKeepsTheOldFile)
