@@ -192,13 +192,23 @@ TDateTime ConvertDateTime(std::u16string_view s)
     throw EConvertError(std::u16string(s) + u"は日付または時刻ではありません。");
 }
 
+std::u16string_view DayName(int dayOfWeek)
+{
+    return kDayNames[dayOfWeek];
+}
+
+std::u16string_view MonthName(int month)
+{
+    return kMonthNames[month - 1];
+}
+
 std::u16string DateToStrRFC2822(TDateTime dateTime)
 {
     // the zone text is fixed, so the local time is written as Japan time
     const TDateTime japan = UnixToDateTime(LocalDateTimeToUnix(dateTime) + 9 * 3600);
     const TDateTimeParts parts = DecodeDateTime(japan);
-    return std::u16string(kDayNames[DayOfWeek(japan)]) + u", " + Utf8ToUtf16(std::to_string(parts.Day)) + u" "
-        + kMonthNames[parts.Month - 1] + u" " + FormatDateTime(u"yyyy hh:nn:ss", japan) + u" +0900 (JST)";
+    return std::u16string(DayName(DayOfWeek(japan))) + u", " + Utf8ToUtf16(std::to_string(parts.Day)) + u" "
+        + std::u16string(MonthName(parts.Month)) + u" " + FormatDateTime(u"yyyy hh:nn:ss", japan) + u" +0900 (JST)";
 }
 
 std::u16string GetMailAddress(std::u16string_view s)

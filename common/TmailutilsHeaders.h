@@ -18,6 +18,9 @@ TDateTime ConvertDateTime_RFC2822(std::u16string_view s);
 // The general reader: an empty text is 0, a mail date after 1899-12-31 is taken, anything else must be
 // a date of the fixed forms (yyyy/m/d h:nn:ss); raises EConvertError "<text>は日付または時刻ではありません。".
 TDateTime ConvertDateTime(std::u16string_view s);
+// The English names of mail dates: "Sun" to "Sat" for 0 (Sunday) to 6, "Jan" to "Dec" for 1 to 12.
+std::u16string_view DayName(int dayOfWeek);
+std::u16string_view MonthName(int month);
 // "Mon, 7 Jan 2013 09:05:03 +0900 (JST)": the local date-time written as Japan time.
 std::u16string DateToStrRFC2822(TDateTime dateTime);
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "common/Exception.h"
+
+// A variant read as a kind of value it cannot be converted to.
+class EVariantTypeCastError : public Exception
+{
+public:
+    using Exception::Exception;
+};
