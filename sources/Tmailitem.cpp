@@ -2,7 +2,7 @@
 
 #include "common/Tstringutility.h"
 #include "mail/EMail.h"
-#include "mail/Tmailaddressitem.h"
+#include "mail/MailAddressItem.h"
 #include "platform/automation/AutomationCollection.h"
 
 #include <algorithm>

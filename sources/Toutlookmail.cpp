@@ -1,6 +1,6 @@
 #include "sources/Toutlookmail.h"
 
-#include "common/MailUtils.h"
+#include "common/TmailutilsHeaders.h"
 #include "common/Tstringutility.h"
 #include "sources/Tattachment.h"
 

@@ -1,7 +1,7 @@
 #include "sources/Toutlookparser.h"
 
 #include "common/Exception.h"
-#include "common/FileUtils.h"
+#include "common/TfileutilsShell.h"
 #include "common/Utf.h"
 #include "sources/Tfolder.h"
 #include "sources/Toutlook.h"

@@ -26,14 +26,9 @@ IAutomationServer& CurrentAutomationServer()
     return *InstalledServer();
 }
 
-TAutomationServerScope::TAutomationServerScope(std::shared_ptr<IAutomationServer> server)
-    : m_previous(std::exchange(InstalledServer(), server ? std::move(server) : std::make_shared<TNoAutomationServer>()))
+std::shared_ptr<IAutomationServer> InstallAutomationServer(std::shared_ptr<IAutomationServer> server)
 {
-}
-
-TAutomationServerScope::~TAutomationServerScope()
-{
-    InstalledServer() = std::move(m_previous);
+    return std::exchange(InstalledServer(), server ? std::move(server) : std::make_shared<TNoAutomationServer>());
 }
 
 TAutomationVariant GetActiveOleObject(std::u16string_view progId)

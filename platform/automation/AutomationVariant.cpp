@@ -2,8 +2,8 @@
 
 #include "common/AsciiCase.h"
 #include "common/Utf.h"
-#include "platform/automation/AutomationObject.h"
-#include "platform/automation/VariantTypeCastError.h"
+#include "platform/automation/IAutomationObject.h"
+#include "platform/automation/EVariantTypeCastError.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/automation/AutomationServer.h"
+#include "platform/automation/IAutomationServer.h"
 
 // The server of a machine on which no automation program is installed: nothing runs and nothing can
 // be started, so callers take their own failure paths.

@@ -8,13 +8,12 @@
 #include <utility>
 
 namespace {
-constexpr char16_t kSource[] = u"Microsoft Outlook";
 using TArgs = std::vector<TAutomationVariant>;
 } // namespace
 
 TOutlookTestApplication::TOutlookTestApplication(std::u16string version)
-    : m_application(std::make_shared<TScriptedAutomationObject>(kSource))
-    , m_namespace(std::make_shared<TScriptedAutomationObject>(kSource))
+    : m_application(std::make_shared<TScriptedAutomationObject>(kOutlookTestSource))
+    , m_namespace(std::make_shared<TScriptedAutomationObject>(kOutlookTestSource))
     , m_folderRefs(std::make_shared<std::vector<TAutomationVariant>>())
     , m_defaultFolders(std::make_shared<std::map<std::int32_t, TAutomationVariant>>())
 {
@@ -22,23 +21,21 @@ TOutlookTestApplication::TOutlookTestApplication(std::u16string version)
     m_application->SetValue(u"Version", TAutomationVariant::Text(std::move(version)));
     m_application->SetHandler(u"GetNamespace", [space](const TArgs& args) {
         if (args.size() != 1 || !TAsciiCase::SameText(args.front().ToText(), u"MAPI"))
-            throw EOleException(u"名前空間を開けません。", kSource);
+            throw EOleException(u"名前空間を開けません。", kOutlookTestSource);
         return space;
     });
     m_application->SetValue(u"Session", space);
     m_application->SetValue(u"Quit", TAutomationVariant());
 
     m_namespace->SetHandler(u"Folders", [folders = m_folderRefs](const TArgs&) {
-        auto collection = std::make_shared<TScriptedAutomationObject>(kSource);
-        AddCollectionMembers(*collection, [list = *folders] { return list; });
-        return TAutomationVariant::Object(collection);
+        return TAutomationVariant::Object(NewScriptedCollection(*folders, kOutlookTestSource));
     });
     m_namespace->SetHandler(u"GetDefaultFolder", [defaults = m_defaultFolders](const TArgs& args) {
         const std::int32_t number = args.at(0).ToInt();
         const auto found = defaults->find(number);
         if (found == defaults->end())
             throw EOleException(u"既定のフォルダーがありません。(" + Utf8ToUtf16(std::to_string(number)) + u")",
-                                kSource);
+                                kOutlookTestSource);
         return found->second;
     });
     m_namespace->SetValue(u"Logoff", TAutomationVariant());

@@ -74,3 +74,11 @@ void AddCollectionMembers(TScriptedAutomationObject& object, std::function<std::
         return list[static_cast<std::size_t>(index - 1)];
     });
 }
+
+std::shared_ptr<TScriptedAutomationObject> NewScriptedCollection(std::vector<TAutomationVariant> items,
+                                                                 std::u16string source)
+{
+    auto collection = std::make_shared<TScriptedAutomationObject>(std::move(source));
+    AddCollectionMembers(*collection, [items = std::move(items)] { return items; });
+    return collection;
+}

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/automation/AutomationObject.h"
+#include "platform/automation/IAutomationObject.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,3 +49,6 @@ private:
 // A collection as automation programs give them: "Count" and "Item"(i) for i from 1 to Count, read
 // from the list on every call, so that a test can change it between calls.
 void AddCollectionMembers(TScriptedAutomationObject& object, std::function<std::vector<TAutomationVariant>()> items);
+// A new collection of these items.
+std::shared_ptr<TScriptedAutomationObject> NewScriptedCollection(std::vector<TAutomationVariant> items,
+                                                                 std::u16string source = u"Scripted");

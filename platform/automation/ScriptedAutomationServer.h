@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/automation/AutomationServer.h"
+#include "platform/automation/IAutomationServer.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #include "platform/automation/AutomationVariant.h"
 
 #include "platform/automation/ScriptedAutomationObject.h"
-#include "platform/automation/VariantTypeCastError.h"
+#include "platform/automation/EVariantTypeCastError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
 
 #include "platform/automation/AutomationCollection.h"
 #include "platform/automation/AutomationServer.h"
+#include "platform/automation/AutomationServerScope.h"
 #include "platform/automation/ComInitialization.h"
 #include "platform/automation/Eoleexception.h"
 #include "platform/automation/OutlookTestApplication.h"
 #include "platform/automation/ScriptedAutomationServer.h"
-#include "support/Ttesttempfolder.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 
