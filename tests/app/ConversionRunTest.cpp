@@ -19,6 +19,7 @@
 #include "support/TestTool.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
+#include "tests/app/FixtureRunSettings.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
@@ -80,14 +81,7 @@ protected:
                                                  std::unique_ptr<IConvertAfterTask> afterTask = nullptr)
     {
         auto converter = std::make_unique<TCSVConverter>(std::move(source), u"");
-        TLoadMailCondition condition
-            = TLoadMailCondition::Period(EncodeDateTime(2024, 1, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59));
-        condition.SetIsCheckDate(true);
-        converter->SetLoadCondition(condition);
-        converter->SetItemChoices({u"色", u"サイズ"});
-        converter->SetFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}),
-                                   {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
-                                    OrderItem::TTirovaOrderItem::ddtNote});
+        ApplyFixtureRunSettings(*converter);
         if (afterTask)
             converter->SetAfterTask(std::move(afterTask));
         return converter;
@@ -100,9 +94,7 @@ protected:
         converter.Start();
         m_log = ConvertAllMails(converter);
         converter.Finish();
-        converter.SaveOrderCsv(Text(m_out / "order.csv"), 0, true);
-        converter.SaveItemCsv(Text(m_out / "item.csv"), 65001, true);
-        converter.SaveCancelCsv(Text(m_out / "cancel.csv"), 65001, true);
+        SaveFixtureRunCsvFiles(converter, m_out);
         m_afterTaskResult = converter.ExecuteAfterTask();
     }
 
