@@ -39,11 +39,8 @@ THeaderMap TOutlookMail::GetHeaders() const
 
 std::vector<std::u16string> TOutlookMail::GetBody() const
 {
-    if (m_body.empty()) {
-        const std::u16string body = m_item.GetBody();
-        // a NUL character ends the text, as it ends it in a string list
-        m_body = TStringUtility::SplitLines(std::u16string_view(body).substr(0, body.find(u'\0')));
-    }
+    if (m_body.empty())
+        m_body = SplitBodyLines(m_item.GetBody());
     return m_body;
 }
 
@@ -58,6 +55,11 @@ std::vector<std::u16string> TOutlookMail::GetAttachedFileNames() const
     for (const Outlook::TAttachment& attachment : m_item.GetAttachments())
         names.push_back(attachment.GetFileName());
     return names;
+}
+
+std::vector<std::u16string> SplitBodyLines(std::u16string_view body)
+{
+    return TStringUtility::SplitLines(body.substr(0, body.find(u'\0')));
 }
 
 std::u16string FormatMailDate(TDateTime dateTime)

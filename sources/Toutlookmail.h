@@ -5,6 +5,7 @@
 #include "sources/Tmailitem.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An Outlook item as a mail: a header block made of the item's properties under the keys a mail's
@@ -34,6 +35,9 @@ private:
     mutable std::vector<std::u16string> m_body;
 };
 
+// The lines of an item's body as a string list takes a text: ended by CR LF, LF or CR, no empty line
+// after a last line end, and nothing after a NUL character.
+std::vector<std::u16string> SplitBodyLines(std::u16string_view body);
 // "Sun, 05 Jan 2014 09:03:07 +0900": the date as written, always with the zone of Japan.
 std::u16string FormatMailDate(TDateTime dateTime);
 // "2014/01/05 09:03:07"
