@@ -73,7 +73,8 @@ void TFormOutlookSelectDir::CreateControls()
     m_treeViewFolder->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_treeViewFolder->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(m_treeViewFolder, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (current != nullptr)
+        // nothing to follow once the chooser has closed
+        if (current != nullptr && m_mailWindow != nullptr)
             TreeViewFolderChange(current);
     });
     connect(m_treeViewFolder, &QTreeWidget::itemCollapsed, this,
@@ -93,7 +94,10 @@ void TFormOutlookSelectDir::CreateControls()
     m_btnViewMail->setCheckable(true);
     m_btnViewMail->setAutoDefault(false);
     THint::Apply(*m_btnViewMail, QStringLiteral(u"メール表示切り替え。最大20件表示します。"));
-    connect(m_btnViewMail, &QPushButton::clicked, this, [this] { BtnViewMailClick(); });
+    connect(m_btnViewMail, &QPushButton::clicked, this, [this] {
+        if (m_mailWindow != nullptr)
+            BtnViewMailClick();
+    });
     bottomLayout->addWidget(m_btnViewMail);
     bottomLayout->addStretch();
     m_btnOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), panelBottom);
