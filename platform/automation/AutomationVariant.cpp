@@ -1,9 +1,9 @@
 #include "platform/automation/AutomationVariant.h"
 
-#include "common/AsciiCase.h"
 #include "common/Utf.h"
-#include "platform/automation/IAutomationObject.h"
+#include "platform/automation/AsciiName.h"
 #include "platform/automation/EVariantTypeCastError.h"
+#include "platform/automation/IAutomationObject.h"
 
 #include <charconv>
 #include <cmath>
@@ -157,9 +157,9 @@ bool TAutomationVariant::ToBool() const
         return std::get<TDateValue>(m_value).Value != 0;
     case TVariantKind::vkText: {
         const std::u16string_view text = TrimBlanks(std::get<std::u16string>(m_value));
-        if (TAsciiCase::SameText(text, u"true"))
+        if (TAsciiName::Same(text, u"true"))
             return true;
-        if (TAsciiCase::SameText(text, u"false"))
+        if (TAsciiName::Same(text, u"false"))
             return false;
         std::int32_t value = 0;
         if (ParseInteger(text, value))

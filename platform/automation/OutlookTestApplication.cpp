@@ -1,7 +1,7 @@
 #include "platform/automation/OutlookTestApplication.h"
 
-#include "common/AsciiCase.h"
 #include "common/Utf.h"
+#include "platform/automation/AsciiName.h"
 #include "platform/automation/Eoleexception.h"
 #include "platform/automation/ScriptedAutomationServer.h"
 
@@ -20,7 +20,7 @@ TOutlookTestApplication::TOutlookTestApplication(std::u16string version)
     const TAutomationVariant space = TAutomationVariant::Object(m_namespace);
     m_application->SetValue(u"Version", TAutomationVariant::Text(std::move(version)));
     m_application->SetHandler(u"GetNamespace", [space](const TArgs& args) {
-        if (args.size() != 1 || !TAsciiCase::SameText(args.front().ToText(), u"MAPI"))
+        if (args.size() != 1 || !TAsciiName::Same(args.front().ToText(), u"MAPI"))
             throw EOleException(u"名前空間を開けません。", kOutlookTestSource);
         return space;
     });

@@ -1,7 +1,7 @@
 #include "platform/automation/ScriptedAutomationObject.h"
 
-#include "common/AsciiCase.h"
 #include "common/Utf.h"
+#include "platform/automation/AsciiName.h"
 #include "platform/automation/Eoleexception.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ TScriptedAutomationObject::TScriptedAutomationObject(std::u16string source)
 
 std::u16string TScriptedAutomationObject::Key(std::u16string_view name)
 {
-    return TAsciiCase::Upper(name);
+    return TAsciiName::Upper(name);
 }
 
 void TScriptedAutomationObject::SetValue(const std::u16string& name, TAutomationVariant value)
@@ -40,7 +40,7 @@ void TScriptedAutomationObject::Heal(const std::u16string& name)
 int TScriptedAutomationObject::CallCount(std::u16string_view name) const
 {
     return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(),
-                                          [&](const TCall& call) { return TAsciiCase::SameText(call.Name, name); }));
+                                          [&](const TCall& call) { return TAsciiName::Same(call.Name, name); }));
 }
 
 TAutomationVariant TScriptedAutomationObject::Invoke(std::u16string_view name, TInvokeKind kind,
