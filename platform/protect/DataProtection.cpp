@@ -2,6 +2,10 @@
 
 #include "common/Exception.h"
 #include "common/Utf.h"
+#include "system/FileDescriptor.h"
+#include "system/FileIo.h"
+#include "system/StagedFile.h"
+#include "system/SystemError.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -10,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,35 +48,6 @@ unsigned char* Bytes(std::string& text)
     throw Exception(message);
 }
 
-bool ReadWhole(int fd, std::string& bytes)
-{
-    char buffer[64];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > kKeySize)
-            return true;
-    }
-}
-
-bool WriteWhole(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
 } // namespace
 
 TDataProtection::TDataProtection(std::filesystem::path keyFile)
@@ -83,13 +57,9 @@ TDataProtection::TDataProtection(std::filesystem::path keyFile)
 
 std::optional<std::string> TDataProtection::ReadKey() const
 {
-    const int fd = ::open(m_keyFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return std::nullopt;
+    const TFileDescriptor fd = TFileDescriptor::Open(m_keyFile, O_RDONLY | O_NOFOLLOW);
     std::string key;
-    const bool read = ReadWhole(fd, key);
-    ::close(fd);
-    if (!read || key.size() != kKeySize)
+    if (!fd.IsOpen() || TFileIo::ReadAll(fd.Get(), key) != 0 || key.size() != kKeySize)
         return std::nullopt;
     return key;
 }
@@ -101,28 +71,20 @@ std::string TDataProtection::CreateKey() const
     std::string key(kKeySize, '\0');
     if (RAND_bytes(Bytes(key), static_cast<int>(key.size())) != 1)
         RaiseKeyError(m_keyFile, 0);
-    // written whole under a name of its own, then linked into place, so that two programs making a key at
-    // once agree on one and nobody reads half a key
-    std::string staged = m_keyFile.string() + ".XXXXXX";
-    const int fd = ::mkostemp(staged.data(), O_CLOEXEC);
-    if (fd < 0)
-        RaiseKeyError(m_keyFile, errno);
-    const bool written = ::fchmod(fd, 0600) == 0 && WriteWhole(fd, key) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    ::close(fd);
-    const int linked = written ? ::link(staged.c_str(), m_keyFile.c_str()) : -1;
-    const int linkError = errno;
-    ::unlink(staged.c_str());
-    if (!written)
-        RaiseKeyError(m_keyFile, writeError);
-    if (linked != 0 && linkError != EEXIST)
-        RaiseKeyError(m_keyFile, linkError);
-    if (linked != 0) {
-        if (auto existing = ReadKey())
-            return *existing;
-        RaiseKeyError(m_keyFile, 0);
+    // put in place only whole and never over another key, so that two programs making a key at once
+    // agree on one
+    try {
+        TStagedFile file(m_keyFile, TStagedFile::TStagedMode::smPrivate);
+        file.Write(key);
+        file.Commit(false);
+        return key;
+    } catch (const ESystemError& e) {
+        if (e.Error() != EEXIST)
+            RaiseKeyError(m_keyFile, e.Error());
     }
-    return key;
+    if (auto existing = ReadKey())
+        return *existing;
+    RaiseKeyError(m_keyFile, 0);
 }
 
 std::string TDataProtection::Protect(std::string_view plain) const

@@ -8,7 +8,7 @@
 #include "receive/Tconditionmallmail.h"
 #include "receive/Tmailreveiveconfig.h"
 #include "sources/Temlparser.h"
-#include "support/DovecotServer.h"
+#include "support/DovecotTest.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
 
@@ -67,14 +67,11 @@ void Convert(const fs::path& mails, const fs::path& out)
     converter.SaveCancelCsv(TFileUtils::FromPath(out / "cancel.csv"), 65001, true);
 }
 
-TEST(ReceiveConversion, ReceivedMailsGiveTheRowsOfTheSameMailsFromAnEmlFolder)
+using ReceiveConversion = TDovecotTest;
+
+TEST_F(ReceiveConversion, ReceivedMailsGiveTheRowsOfTheSameMailsFromAnEmlFolder)
 {
-    std::unique_ptr<TDovecotServer> server;
-    try {
-        server = std::make_unique<TDovecotServer>();
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
+    TDovecotServer* server = m_server.get();
     TXdgTestFolders folders;
     const fs::path eml = folders.Work() / "eml";
     fs::create_directories(eml);

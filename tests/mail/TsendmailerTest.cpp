@@ -2,7 +2,7 @@
 
 #include "common/Utf.h"
 #include "platform/pop3/EPop3Error.h"
-#include "support/DovecotServer.h"
+#include "support/DovecotTest.h"
 #include "support/FakePop3Server.h"
 
 #include <gtest/gtest.h>
@@ -46,16 +46,12 @@ TEST(SendMailer, PopBeforeSmtpPassesTheLogInErrorOn)
     }
 }
 
-TEST(SendMailer, PopBeforeSmtpAgainstDovecot)
+using SendMailerOnDovecot = TDovecotTest;
+
+TEST_F(SendMailerOnDovecot, PopBeforeSmtpLogsIn)
 {
-    std::unique_ptr<TDovecotServer> server;
-    try {
-        server = std::make_unique<TDovecotServer>();
-    } catch (const std::exception& e) {
-        FAIL() << e.what();
-    }
-    EXPECT_NO_THROW(TSendMailer().ConnectPop(u"localhost", server->Pop3Port(), Utf8ToUtf16(TDovecotServer::kUser),
+    EXPECT_NO_THROW(TSendMailer().ConnectPop(u"localhost", m_server->Pop3Port(), Utf8ToUtf16(TDovecotServer::kUser),
                                              Utf8ToUtf16(TDovecotServer::kPassword), 0));
-    EXPECT_NE(server->Log().find("Login: user=<shop>"), std::string::npos) << server->Log();
+    EXPECT_NE(m_server->Log().find("Login: user=<shop>"), std::string::npos) << m_server->Log();
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "receive/ReceiveRun.h"
 
 #include "receive/Tconditionmallmail.h"
-#include "support/DovecotServer.h"
+#include "support/DovecotTest.h"
 #include "support/TestTempFolder.h"
 #include "tests/receive/ReceiveTestSupport.h"
 
@@ -11,17 +11,14 @@
 #include <set>
 
 namespace {
-// Every test needs the real server: it fails, never skips, when dovecot cannot start.
-class ReceiveRunOnDovecot : public ::testing::Test
+class ReceiveRunOnDovecot : public TDovecotTest
 {
 protected:
     void SetUp() override
     {
-        try {
-            m_server = std::make_unique<TDovecotServer>();
-        } catch (const std::exception& e) {
-            FAIL() << e.what();
-        }
+        TDovecotTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_server->AddMail(FixtureMail("a01-order.eml"));
         m_server->AddMail("Subject: newsletter\r\n\r\nnot an order\r\n");
         m_server->AddMail(FixtureMail("a03-mobile.eml"));
@@ -63,7 +60,6 @@ protected:
     }
     const std::set<std::string> kOrders{FixtureMail("a01-order.eml"), FixtureMail("a03-mobile.eml")};
 
-    std::unique_ptr<TDovecotServer> m_server;
     TTestTempFolder m_folder;
 };
 

@@ -2,7 +2,7 @@
 
 #include "common/Utf.h"
 #include "platform/pop3/EPop3Error.h"
-#include "support/DovecotServer.h"
+#include "support/DovecotTest.h"
 #include "support/FakePop3Server.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +29,9 @@ std::unique_ptr<TPop3Client> FakeClient(const TFakePop3Server& server, int readT
     return std::make_unique<TPop3Client>(login, options);
 }
 
-// Every test of the real server needs it: it fails, never skips, when dovecot cannot start.
-class DovecotClient : public ::testing::Test
+class DovecotClient : public TDovecotTest
 {
 protected:
-    void SetUp() override
-    {
-        try {
-            m_server = std::make_unique<TDovecotServer>();
-        } catch (const std::exception& e) {
-            FAIL() << e.what();
-        }
-    }
-
     TPop3Login Login(bool tls, const std::string& host = "localhost") const
     {
         return {host, tls ? m_server->Pop3sPort() : m_server->Pop3Port(), tls, std::string(TDovecotServer::kUser),
@@ -53,8 +43,6 @@ protected:
         options.ExtraCaFile = m_server->CaFile();
         return options;
     }
-
-    std::unique_ptr<TDovecotServer> m_server;
 };
 
 TEST_F(DovecotClient, ReceivesAndDeletesOverPlainPop3)
