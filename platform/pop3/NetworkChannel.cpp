@@ -135,7 +135,7 @@ void TNetworkChannel::Connect(const std::string& host, int port, int timeoutMs)
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_ADDRCONFIG | AI_NUMERICSERV;
+    hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (const int error = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); error != 0)
         throw EPop3Error(u"メールサーバー \"" + Utf8ToUtf16(host) + u"\" が見つかりません。"
