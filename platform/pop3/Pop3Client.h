@@ -61,6 +61,7 @@ public:
 
     void SetLogHandler(TLogHandler handler) { m_log = std::move(handler); }
     const TPop3Login& Login() const noexcept { return m_login; }
+    const TPop3ClientOptions& Options() const noexcept { return m_options; }
 
     // Refuses a login that could not be sent (no host, a port outside 1 to 65535, a line break in the user
     // name or password) before connecting; then connects, reads the greeting, asks for the capabilities

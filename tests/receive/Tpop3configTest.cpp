@@ -121,6 +121,8 @@ TEST(Pop3Config, CreatePop3CarriesTheAccount)
     EXPECT_TRUE(client->Login().ImplicitTls);
     EXPECT_EQ(client->Login().User, "shop");
     EXPECT_EQ(client->Login().Password, "pw");
+    EXPECT_EQ(client->Options().ConnectTimeoutMs, 10000);
     EXPECT_FALSE(client->IsConnected());
+    EXPECT_FALSE(TPop3Config(u"POP3", u"h", u"u", u"p", 110, false, true, false).CreatePop3()->Login().ImplicitTls);
 }
 } // namespace
