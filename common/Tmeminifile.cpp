@@ -9,6 +9,7 @@
 #include "system/StagedFile.h"
 #include "system/SystemError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -87,35 +88,80 @@ std::u16string DecodeUtf16(std::string_view bytes, TCodePageNumber codePage)
     return text;
 }
 
+// How a file is encoded: its code page and whether it begins with a byte-order mark.
+struct TFileEncoding
+{
+    TCodePageNumber codePage = cpAnsi;
+    bool byteOrderMark = false;
+};
+
+bool IsAscii(unsigned char c)
+{
+    return c < 0x80;
+}
+
+// A byte that Shift_JIS reads as one half-width katakana.
+bool IsHalfWidthKatakana(unsigned char c)
+{
+    return c >= 0xA1 && c <= 0xDF;
+}
+
+// UTF-8 as Linux editors write it. Bytes that Shift_JIS reads as half-width katakana only can be UTF-8
+// too ("ﾉｼ" is "ɼ"), but Japanese UTF-8 always holds longer forms: such a file is an older ANSI one.
+bool IsUnmarkedUtf8(std::string_view bytes)
+{
+    const auto asAnsi = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return IsAscii(byte) || IsHalfWidthKatakana(byte);
+    };
+    return !std::all_of(bytes.begin(), bytes.end(), asAnsi) && IsValidUtf8(bytes);
+}
+
 // The text of a file's bytes, and the encoding to write it back in.
-std::pair<std::u16string, TCodePageNumber> DecodeFile(std::string_view bytes, const std::filesystem::path& fileName)
+std::pair<std::u16string, TFileEncoding> DecodeFile(std::string_view bytes, const std::filesystem::path& fileName)
 {
     if (bytes.starts_with(kUtf8Bom))
-        return {Utf8ToUtf16(bytes.substr(kUtf8Bom.size())), cpUtf8};
+        return {Utf8ToUtf16(bytes.substr(kUtf8Bom.size())), {cpUtf8, true}};
     if (bytes.starts_with(kUtf16LeBom))
-        return {DecodeUtf16(bytes.substr(kUtf16LeBom.size()), cpUtf16Le), cpUtf16Le};
+        return {DecodeUtf16(bytes.substr(kUtf16LeBom.size()), cpUtf16Le), {cpUtf16Le, true}};
     if (bytes.starts_with(kUtf16BeBom))
-        return {DecodeUtf16(bytes.substr(kUtf16BeBom.size()), cpUtf16Be), cpUtf16Be};
+        return {DecodeUtf16(bytes.substr(kUtf16BeBom.size()), cpUtf16Be), {cpUtf16Be, true}};
+    if (IsUnmarkedUtf8(bytes))
+        return {Utf8ToUtf16(bytes), {cpUtf8, false}};
     std::u16string text = TCodePageConverter::AnsiToUTF16(bytes, cpAnsi);
     // an empty result of non-empty bytes means the conversion is not there: reading on would lose the file
     if (text.empty() && !bytes.empty())
         throw EInOutError(u"ファイル " + PathText(fileName) + u" の文字コードを変換できません");
-    return {std::move(text), cpAnsi};
+    return {std::move(text), {cpAnsi, false}};
 }
 
-std::string EncodeFile(std::u16string_view text, TCodePageNumber encoding, const std::filesystem::path& fileName)
+// The text in the ANSI code page, or nothing when a character of it does not survive the way there and back.
+std::optional<std::string> EncodeAnsiWithoutLoss(std::u16string_view text)
 {
-    switch (encoding) {
+    std::string bytes = TCodePageConverter::UTF16ToAnsi(text, cpAnsi);
+    if (TCodePageConverter::AnsiToUTF16(bytes, cpAnsi) != text)
+        return std::nullopt;
+    return bytes;
+}
+
+std::string EncodeFile(std::u16string_view text, TFileEncoding encoding, const std::filesystem::path& fileName)
+{
+    switch (encoding.codePage) {
     case cpUtf8:
-        return std::string(kUtf8Bom) + Utf16ToUtf8(text);
+        return (encoding.byteOrderMark ? std::string(kUtf8Bom) : std::string()) + Utf16ToUtf8(text);
     case cpUtf16Le:
         return std::string(kUtf16LeBom) + TCodePageConverter::UTF16ToAnsi(text, cpUtf16Le);
     case cpUtf16Be:
         return std::string(kUtf16BeBom) + TCodePageConverter::UTF16ToAnsi(text, cpUtf16Be);
+    case 0:
+    case cpAnsi:
+        if (std::optional<std::string> bytes = EncodeAnsiWithoutLoss(text))
+            return std::move(*bytes);
+        return EncodeFile(text, {cpUtf8, true}, fileName);
     default:
         break;
     }
-    std::string bytes = TCodePageConverter::UTF16ToAnsi(text, encoding == 0 ? cpAnsi : encoding);
+    std::string bytes = TCodePageConverter::UTF16ToAnsi(text, encoding.codePage);
     if (bytes.empty() && !text.empty())
         throw EInOutError(u"ファイル " + PathText(fileName) + u" の文字コードに変換できません");
     return bytes;
@@ -183,7 +229,8 @@ TMemIniFile::TMemIniFile(std::filesystem::path fileName)
         return;
     auto [text, encoding] = DecodeFile(*bytes, m_fileName);
     SetText(text);
-    m_encoding = encoding;
+    m_encoding = encoding.codePage;
+    m_byteOrderMark = encoding.byteOrderMark;
 }
 
 std::u16string TMemIniFile::ReadString(std::u16string_view section, std::u16string_view key,
@@ -313,13 +360,13 @@ void TMemIniFile::SetText(std::u16string_view text)
         const std::u16string_view key = Trim(line.substr(0, equals));
         // the first value of a key is the one that is read
         if (!FindKey(*current, key))
-            current->entries.push_back(TEntry{std::u16string(key), std::u16string(line.substr(equals + 1))});
+            current->entries.push_back(TEntry{std::u16string(key), std::u16string(Trim(line.substr(equals + 1)))});
     }
 }
 
 void TMemIniFile::UpdateFile() const
 {
-    ReplaceFile(m_fileName, EncodeFile(GetText(), m_encoding, m_fileName));
+    ReplaceFile(m_fileName, EncodeFile(GetText(), {m_encoding, m_byteOrderMark}, m_fileName));
 }
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(std::u16string_view section) const

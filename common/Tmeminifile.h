@@ -8,11 +8,14 @@
 #include <vector>
 
 // An INI file held in memory, read and written whole. A file that begins with a byte-order mark is
-// read and rewritten in that encoding (65001, 1200 or 1201); any other file, and every new one, in the
-// ANSI code page. Section and key names match without regard to case; the first spelling is kept.
-// Lines are trimmed; "[name]" starts a section, "key=value" is a key (its name trimmed, its value as
-// written after the first "="). Comments (";"), other lines, lines before the first section and a repeated
-// key are passed over; a repeated section goes on with the first.
+// read and rewritten in that encoding (65001, 1200 or 1201) with its mark. A file without one whose bytes
+// are UTF-8 and not plain ASCII (what Linux editors write) is read and rewritten as UTF-8 without a mark.
+// Any other file, and every new one, is written in the ANSI code page, unless a value cannot be held in
+// it: then in UTF-8 with a mark, so that no character is lost.
+// Section and key names match without regard to case; the first spelling is kept. Lines are trimmed;
+// "[name]" starts a section, "key=value" is a key (name and value trimmed, the value everything after the
+// first "="). Comments (";"), other lines, lines before the first section and a repeated key are passed
+// over; a repeated section goes on with the first.
 class TMemIniFile
 {
 public:
@@ -21,8 +24,14 @@ public:
     explicit TMemIniFile(std::filesystem::path fileName);
 
     const std::filesystem::path& FileName() const noexcept { return m_fileName; }
+    // cpAnsi, 65001, 1200 or 1201, as read; the mark counts for 65001 only (the UTF-16 forms always have one)
     TCodePageNumber Encoding() const noexcept { return m_encoding; }
-    void SetEncoding(TCodePageNumber codePage) noexcept { m_encoding = codePage; }
+    bool HasByteOrderMark() const noexcept { return m_byteOrderMark; }
+    void SetEncoding(TCodePageNumber codePage, bool byteOrderMark = true) noexcept
+    {
+        m_encoding = codePage;
+        m_byteOrderMark = byteOrderMark;
+    }
 
     std::u16string ReadString(std::u16string_view section, std::u16string_view key, std::u16string_view def) const;
     void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
@@ -68,5 +77,6 @@ private:
 
     std::filesystem::path m_fileName;
     TCodePageNumber m_encoding = cpAnsi;
+    bool m_byteOrderMark = false;
     std::vector<TSection> m_sections;
 };

@@ -121,3 +121,14 @@ std::string Utf16ToBytes(std::u16string_view text)
     }
     return out;
 }
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        const TSequence sequence = DecodeUtf8At(bytes, i);
+        if (!sequence.valid)
+            return false;
+        i += sequence.length;
+    }
+    return true;
+}

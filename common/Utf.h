@@ -9,6 +9,8 @@
 // becomes the UTF-8 of U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view bytes);
+// Whether the bytes are UTF-8 by RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes);
 
 // Bytes that are mostly UTF-8 but need not be, such as a Linux file name, kept reversibly: each byte that
 // is no part of a valid sequence becomes the lone surrogate U+DC80-U+DCFF of its value, which

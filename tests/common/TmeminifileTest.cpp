@@ -85,10 +85,10 @@ TEST_F(TmeminifileTest, ReadsSectionsAndKeys)
         std::u16string_view key;
         std::u16string_view expected;
     } cases[] = {
-        {"key_trimmed_value_as_written", u"EML", u"PATH", u" C:\\mail"},
-        {"value_keeps_leading_blank_and_later_equals", u"eml", u"subject", u" 注文 = 確認"},
+        {"key_and_value_trimmed", u"EML", u"PATH", u"C:\\mail"},
+        {"value_keeps_later_equals", u"eml", u"subject", u"注文 = 確認"},
         {"empty_value", u"Eml", u"Empty", u""},
-        {"repeated_key_keeps_first", u"EML", u"Path", u" C:\\mail"},
+        {"repeated_key_keeps_first", u"EML", u"Path", u"C:\\mail"},
         {"repeated_section_goes_on", u"EML", u"LATER", u"more"},
         {"nameless_section_and_key", u"", u"", u"nameless"},
         {"comment_is_no_key", u"EML", u"; a comment", u"(default)"},
@@ -273,6 +273,78 @@ TEST_F(TmeminifileTest, FileWithoutMarkIsReadAndWrittenInAnsi)
     EXPECT_EQ(ini.ReadString(u"eml", u"name", u""), u"ア①");
     ini.UpdateFile();
     EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+TEST_F(TmeminifileTest, FileWithoutMarkIsUtf8WhenItsBytesAreUtf8)
+{
+    if (!AnsiAvailable())
+        GTEST_SKIP() << "the conversion of code page 932 is not there";
+    const struct
+    {
+        const char* name;
+        std::string bytes; // "[EXT]\r\nFILE_TYPE=<value>\r\n\r\n"
+        std::u16string_view value;
+        TCodePageNumber encoding;
+    } cases[] = {
+        {"utf8_japanese", "TovrenR \xE3\x83\x97\xE3\x83\xAD\xE3\x82\xB8\xE3\x82\xA7\xE3\x82\xAF\xE3\x83\x88",
+         u"TovrenR プロジェクト", 65001},
+        {"utf8_cyrillic", "\xD0\x96", u"Ж", 65001},
+        {"ascii_only", "TovrenR", u"TovrenR", cpAnsi},
+        {"shift_jis_japanese", "\x8E\xF3\x92\x8D \x83\x81\x81\x5B\x83\x8B", u"受注 メール", cpAnsi},
+        // a rare kanji before punctuation can be UTF-8 too; no such pair turned up in real Japanese text
+        {"shift_jis_rare_kanji_pair_valid_as_utf8", "\xE0\xA0\x81\x41", u"\u0801A", 65001},
+        // "ﾉｼ" is "ɼ" in UTF-8; Japanese UTF-8 always holds three-byte forms, so the older reading wins
+        {"shift_jis_half_width_katakana_valid_as_utf8", "\xC9\xBC", u"ﾉｼ", cpAnsi},
+        {"utf8_latin_letters_read_as_half_width_katakana", "\xC3\xA9", u"ﾃｩ", cpAnsi},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = File(c.name);
+        const std::string bytes = "[EXT]\r\nFILE_TYPE=" + c.bytes + "\r\n\r\n";
+        WriteBytes(file, bytes);
+        TMemIniFile ini(file);
+        EXPECT_EQ(ini.Encoding(), c.encoding);
+        EXPECT_FALSE(ini.HasByteOrderMark());
+        EXPECT_EQ(ini.ReadString(u"EXT", u"FILE_TYPE", u""), c.value);
+        ini.UpdateFile();
+        EXPECT_EQ(ReadBytes(file), bytes) << "rewritten as it was read";
+    }
+}
+
+TEST_F(TmeminifileTest, UnmarkedUtf8StaysUnmarkedUtf8)
+{
+    const fs::path file = File("linux.ini");
+    WriteBytes(file, "[EML]\nDIRECTORY=/home/\xE5\xB1\xB1\xE7\x94\xB0\n");
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString(u"EML", u"DIRECTORY", u""), u"/home/山田");
+    ini.WriteString(u"EML", u"MAILTYPE", u"①");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(file), "[EML]\r\nDIRECTORY=/home/\xE5\xB1\xB1\xE7\x94\xB0\r\nMAILTYPE=\xE2\x91\xA0\r\n\r\n");
+}
+
+TEST_F(TmeminifileTest, AnsiFileTakesUtf8WithMarkWhenAValueDoesNotFit)
+{
+    if (!AnsiAvailable())
+        GTEST_SKIP() << "the conversion of code page 932 is not there";
+    const std::u16string value = u"/home/Müller/注文 😀";
+    const std::string utf8 = "\xEF\xBB\xBF[EML]\r\nDIRECTORY=" + Utf16ToUtf8(value) + "\r\n\r\n";
+
+    TMemIniFile created(File("new.ini"));
+    created.WriteString(u"EML", u"DIRECTORY", value);
+    created.UpdateFile();
+    EXPECT_EQ(ReadBytes(File("new.ini")), utf8);
+
+    const fs::path old = File("old.ini");
+    WriteBytes(old, "[EML]\r\nDIRECTORY=\x92\x8D\x95\xB6\r\n");
+    TMemIniFile ansi(old);
+    ASSERT_EQ(ansi.Encoding(), cpAnsi);
+    ansi.WriteString(u"EML", u"DIRECTORY", value);
+    ansi.UpdateFile();
+    EXPECT_EQ(ReadBytes(old), utf8);
+    const TMemIniFile reread(old);
+    EXPECT_EQ(reread.Encoding(), 65001);
+    EXPECT_TRUE(reread.HasByteOrderMark());
+    EXPECT_EQ(reread.ReadString(u"EML", u"DIRECTORY", u""), value);
 }
 
 TEST_F(TmeminifileTest, NewFileIsWrittenInAnsiWithoutMark)

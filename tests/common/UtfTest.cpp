@@ -68,6 +68,35 @@ TEST(Utf, BytesKeepEveryByteOfAFileName)
     EXPECT_EQ(Utf16ToBytes(std::u16string(1, char16_t(0xDC41))), "\xEF\xBF\xBD");
 }
 
+TEST(Utf, TellsValidUtf8ByRfc3629)
+{
+    const struct
+    {
+        const char* name;
+        std::string_view bytes;
+        bool valid;
+    } cases[] = {
+        {"empty", "", true},
+        {"ascii", "[EML]\r\n", true},
+        {"japanese", "\xE6\xB3\xA8\xE6\x96\x87", true},
+        {"astral", "\xF0\xA0\xAE\x9F", true},
+        {"largest", "\xF4\x8F\xBF\xBF", true},
+        {"cut_at_the_end", "a\xE3\x81", false},
+        {"lone_continuation", "\x80", false},
+        {"overlong_two", "\xC0\xAF", false},
+        {"overlong_three", "\xE0\x80\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"above_the_last", "\xF4\x90\x80\x80", false},
+        {"five_byte_lead", "\xF8\x88\x80\x80\x80", false},
+        {"shift_jis", "\x83\x41\x87\x40", false},
+        {"valid_then_broken", "\xE3\x81\x82\xFF", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
+    }
+}
+
 TEST(Exception, KeepsMessageAndHelpContext)
 {
     const EArgumentException e(u"ファイルのオープンに失敗しました。", 42);
