@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -58,6 +59,13 @@ struct TFileDialogOptions
     QString defaultSuffix;
 };
 
+// A text file chosen in a save or open dialog with an encoding list, and the index of the encoding chosen.
+struct TTextFileChoice
+{
+    QString path;
+    int encoding = 0;
+};
+
 // Message boxes and file and folder dialogs of the windows. Windows get it passed in, so that tests
 // answer it from a script and nothing waits for a person.
 class IDialogs
@@ -73,4 +81,11 @@ public:
     virtual std::optional<QString> OpenFile(QWidget* owner, const TFileDialogOptions& options) = 0;
     virtual std::optional<QString> SaveFile(QWidget* owner, const TFileDialogOptions& options) = 0;
     virtual std::optional<QString> SelectFolder(QWidget* owner, const QString& title, const QString& initialFolder) = 0;
+    // A save dialog with a list of encodings ("ANSI", "UTF-8") beside the file name, starting at the
+    // given index; it asks before a file is overwritten.
+    virtual std::optional<TTextFileChoice> SaveTextFile(QWidget* owner, const TFileDialogOptions& options,
+                                                        const QStringList& encodings, int encoding)
+        = 0;
+    // The help topic of a help context (a Help button of a window).
+    virtual void ShowHelp(QWidget* owner, int helpContext) = 0;
 };

@@ -1,7 +1,10 @@
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -123,4 +126,32 @@ std::optional<QString> TQtDialogs::SelectFolder(QWidget* owner, const QString& t
 {
     const QString folder = QFileDialog::getExistingDirectory(owner, title, initialFolder);
     return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
+}
+
+std::optional<TTextFileChoice> TQtDialogs::SaveTextFile(QWidget* owner, const TFileDialogOptions& options,
+                                                        const QStringList& encodings, int encoding)
+{
+    QFileDialog dialog(owner, options.title, options.initialPath, options.filter);
+    // Qt's own dialog, for the encoding list below the file name
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    auto* list = new QComboBox(&dialog);
+    list->setObjectName(QStringLiteral("ComboBoxEncoding"));
+    list->addItems(encodings);
+    list->setCurrentIndex(encoding);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(new QLabel(QStringLiteral(u"文字コード:"), &dialog), row, 0);
+        grid->addWidget(list, row, 1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return TTextFileChoice{dialog.selectedFiles().constFirst(), list->currentIndex()};
+}
+
+void TQtDialogs::ShowHelp(QWidget*, int helpContext)
+{
+    if (m_help)
+        m_help(helpContext);
 }

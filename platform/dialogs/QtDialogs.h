@@ -17,6 +17,10 @@ public:
     std::optional<QString> OpenFile(QWidget* owner, const TFileDialogOptions& options) override;
     std::optional<QString> SaveFile(QWidget* owner, const TFileDialogOptions& options) override;
     std::optional<QString> SelectFolder(QWidget* owner, const QString& title, const QString& initialFolder) override;
+    std::optional<TTextFileChoice> SaveTextFile(QWidget* owner, const TFileDialogOptions& options,
+                                                const QStringList& encodings, int encoding) override;
+    // calls the help handler, when there is one
+    void ShowHelp(QWidget* owner, int helpContext) override;
 
     static QString Caption(TMsgDlgType type);
 

@@ -22,19 +22,33 @@ public:
     {
         fdkOpen,
         fdkSave,
-        fdkFolder
+        fdkFolder,
+        fdkSaveText
     };
     struct TFileRequest
     {
         TFileDialogKind kind;
         TFileDialogOptions options;
+        QStringList encodings; // a text-file dialog's list
+        int encoding = 0; // the index it started at
     };
 
     void AnswerMessage(TModalResult answer) { m_messageAnswers.push_back(answer); }
-    void AnswerFile(std::optional<QString> answer) { m_fileAnswers.push_back(std::move(answer)); }
+    void AnswerFile(std::optional<QString> answer)
+    {
+        m_fileAnswers.push_back(std::move(answer));
+        m_encodingAnswers.push_back(std::nullopt);
+    }
+    // a text-file dialog confirmed with the file and the encoding's index
+    void AnswerTextFile(const QString& path, int encoding)
+    {
+        m_fileAnswers.push_back(path);
+        m_encodingAnswers.push_back(encoding);
+    }
 
     const std::vector<TMessage>& Messages() const noexcept { return m_messages; }
     const std::vector<TFileRequest>& FileRequests() const noexcept { return m_fileRequests; }
+    const std::vector<int>& HelpRequests() const noexcept { return m_helpRequests; }
     void Clear();
 
     TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
@@ -42,12 +56,18 @@ public:
     std::optional<QString> OpenFile(QWidget* owner, const TFileDialogOptions& options) override;
     std::optional<QString> SaveFile(QWidget* owner, const TFileDialogOptions& options) override;
     std::optional<QString> SelectFolder(QWidget* owner, const QString& title, const QString& initialFolder) override;
+    // Answered by AnswerTextFile; a plain file answer keeps the encoding the dialog started at.
+    std::optional<TTextFileChoice> SaveTextFile(QWidget* owner, const TFileDialogOptions& options,
+                                                const QStringList& encodings, int encoding) override;
+    void ShowHelp(QWidget*, int helpContext) override { m_helpRequests.push_back(helpContext); }
 
 private:
-    std::optional<QString> NextFile(TFileDialogKind kind, const TFileDialogOptions& options);
+    std::optional<QString> NextFile(TFileRequest request, int* encoding = nullptr);
 
     std::deque<TModalResult> m_messageAnswers;
     std::deque<std::optional<QString>> m_fileAnswers;
+    std::deque<std::optional<int>> m_encodingAnswers;
+    std::vector<int> m_helpRequests;
     std::vector<TMessage> m_messages;
     std::vector<TFileRequest> m_fileRequests;
 };

@@ -4,7 +4,10 @@
 #include "support/QtApplicationEnvironment.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -32,6 +35,30 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryRequest)
     ASSERT_EQ(dialogs.FileRequests().size(), 2u);
     EXPECT_EQ(dialogs.FileRequests()[0].kind, TScriptedDialogs::TFileDialogKind::fdkSave);
     EXPECT_EQ(dialogs.FileRequests()[1].options.initialPath, QStringLiteral("/tmp"));
+}
+
+TEST(ScriptedDialogs, TextFileAnswersCarryTheEncoding)
+{
+    TScriptedDialogs dialogs;
+    dialogs.AnswerTextFile(QStringLiteral("/tmp/log.txt"), 1);
+    dialogs.AnswerFile(QStringLiteral("/tmp/plain.txt"));
+    const QStringList encodings{QStringLiteral("ANSI"), QStringLiteral("UTF-8")};
+    const std::optional<TTextFileChoice> first = dialogs.SaveTextFile(nullptr, {}, encodings, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->path, QStringLiteral("/tmp/log.txt"));
+    EXPECT_EQ(first->encoding, 1);
+    // a plain answer keeps the encoding the dialog started at
+    const std::optional<TTextFileChoice> second = dialogs.SaveTextFile(nullptr, {}, encodings, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->encoding, 1);
+    EXPECT_EQ(dialogs.SaveTextFile(nullptr, {}, encodings, 0), std::nullopt);
+    ASSERT_EQ(dialogs.FileRequests().size(), 3u);
+    EXPECT_EQ(dialogs.FileRequests()[0].kind, TScriptedDialogs::TFileDialogKind::fdkSaveText);
+    EXPECT_EQ(dialogs.FileRequests()[1].encodings, encodings);
+    EXPECT_EQ(dialogs.FileRequests()[1].encoding, 1);
+
+    dialogs.ShowHelp(nullptr, 23);
+    EXPECT_EQ(dialogs.HelpRequests(), std::vector<int>{23});
 }
 
 // Runs the steps one after the other on the open message box, each once the event loop turns.
@@ -88,6 +115,47 @@ TEST(QtDialogs, HelpButtonShowsHelpAndKeepsTheBoxOpen)
     EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral(u"失敗しました"), TMsgDlgType::mtError, mbOK | mbHelp, 42),
               TModalResult::mrOk);
     EXPECT_EQ(shown, std::vector<int>{42});
+}
+
+TEST(QtDialogs, TextFileDialogGivesTheFileAndTheEncoding)
+{
+    TQtDialogs dialogs;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("log.txt"));
+    QStringList offered;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        auto* list = dialog->findChild<QComboBox*>(QStringLiteral("ComboBoxEncoding"));
+        for (int i = 0; list != nullptr && i < list->count(); ++i)
+            offered.push_back(list->itemText(i));
+        if (list != nullptr)
+            list->setCurrentIndex(1);
+        dialog->selectFile(file);
+        // accept() is protected in QFileDialog, public in QDialog
+        static_cast<QDialog*>(dialog)->accept();
+        timer->deleteLater();
+    });
+    timer->start(10);
+    const std::optional<TTextFileChoice> choice = dialogs.SaveTextFile(
+        nullptr,
+        {QStringLiteral(u"保存"), QStringLiteral(u"テキスト文書 (*.txt)"), folder.path(), QStringLiteral("txt")},
+        {QStringLiteral("ANSI"), QStringLiteral("UTF-8")}, 0);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->path, file);
+    EXPECT_EQ(choice->encoding, 1);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("ANSI"), QStringLiteral("UTF-8")}));
+}
+
+TEST(QtDialogs, ShowHelpCallsTheHandler)
+{
+    std::vector<int> shown;
+    TQtDialogs dialogs([&](int context) { shown.push_back(context); });
+    dialogs.ShowHelp(nullptr, 220);
+    EXPECT_EQ(shown, std::vector<int>{220});
+    TQtDialogs{}.ShowHelp(nullptr, 1);
 }
 
 TEST(QtDialogs, ClosingTheBoxCountsAsCancel)
