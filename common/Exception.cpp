@@ -15,3 +15,10 @@ const char* Exception::what() const noexcept
 {
     return m_what.c_str();
 }
+
+std::u16string MessageOf(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->Message();
+    return Utf8ToUtf16(error.what());
+}

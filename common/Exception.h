@@ -21,6 +21,9 @@ private:
     int m_helpContext;
 };
 
+// The message of any error: an Exception's own, else the UTF-8 text of what().
+std::u16string MessageOf(const std::exception& error);
+
 class EArgumentException : public Exception
 {
 public:

@@ -62,8 +62,10 @@ void TReceiveRun::Release(bool cancel)
     {
         std::lock_guard lock(m_holdMutex);
         if (cancel) {
-            TResult running = rrRunning;
-            m_result.compare_exchange_strong(running, rrCancelled);
+            // also a run whose thread has not begun yet
+            TResult current = m_result;
+            while ((current == rrRunning || current == rrNotStarted)
+                   && !m_result.compare_exchange_weak(current, rrCancelled)) { }
             m_terminated = true;
         }
         m_held = false;
@@ -89,7 +91,8 @@ bool TReceiveRun::Stopping()
 
 void TReceiveRun::Execute()
 {
-    m_result = rrRunning;
+    TResult notStarted = rrNotStarted;
+    m_result.compare_exchange_strong(notStarted, rrRunning);
     bool completed = true;
     for (const TPop3Config& account : m_accounts) {
         m_events.StepAccountProgress();

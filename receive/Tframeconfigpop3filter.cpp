@@ -144,6 +144,7 @@ void TFrameConfigPop3Filter::CreateControls()
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { ActionConditionEditExecute(); });
     layout->addWidget(m_tree, 1);
+    findChild<QLabel*>(QStringLiteral("LabelConditionList"))->setBuddy(m_tree);
 }
 
 QWidget* TFrameConfigPop3Filter::CreateConditionBox()

@@ -19,9 +19,7 @@ protected:
         TDovecotTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_server->AddMail(FixtureMail("a01-order.eml"));
-        m_server->AddMail("Subject: newsletter\r\n\r\nnot an order\r\n");
-        m_server->AddMail(FixtureMail("a03-mobile.eml"));
+        AddSampleMails(*m_server);
     }
 
     TMailReveiveConfig Settings(bool deleteMail = false, bool tls = false) const

@@ -214,6 +214,20 @@ TEST_F(ReceiveRunOnFakeServer, CancelStopsAtTheNextCheckAndRemembersNothing)
     EXPECT_EQ(*settings.GetUidl().GetUidl(u"shop@127.0.0.1"), TUidl::TUidlList{u"old"});
 }
 
+TEST_F(ReceiveRunOnFakeServer, CancelBeforeTheRunBeginsIsACancel)
+{
+    TFakePop3Server server(Mailbox());
+    TMailReveiveConfig settings = Settings(server);
+    TReceiveRun run(settings, m_events);
+    // the user answered Yes before the worker had begun
+    run.Hold();
+    run.Release(true);
+    run.Execute();
+    EXPECT_EQ(run.GetReceiveResult(), TReceiveRun::rrCancelled);
+    EXPECT_EQ(m_events.Status(), std::vector<std::u16string>{u"キャンセルされました。"});
+    EXPECT_EQ(server.Connections(), 0);
+}
+
 TEST_F(ReceiveRunOnFakeServer, CancelAnsweredNoGoesOnWhereItWasHeld)
 {
     TFakePop3Server server(Mailbox());

@@ -98,6 +98,14 @@ inline std::string FixtureMail(std::string_view name)
     return Crlf(ReadBytes(std::filesystem::path(TOVREN_FIXTURES) / "run" / name));
 }
 
+// an order mail, a newsletter and a mobile order, into a server's mailbox
+template <class TServer> void AddSampleMails(TServer& server)
+{
+    server.AddMail(FixtureMail("a01-order.eml"));
+    server.AddMail("Subject: newsletter\r\n\r\nnot an order\r\n");
+    server.AddMail(FixtureMail("a03-mobile.eml"));
+}
+
 // every file of the folder with its bytes, by name
 inline std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder)
 {
