@@ -1,6 +1,6 @@
 #include "platform/nkf/NkfSearch.h"
 
-#include <system_error>
+#include "system/ProgramFile.h"
 
 TNkfSearch TNkfSearch::Default()
 {
@@ -12,9 +12,5 @@ TNkfSearch TNkfSearch::Default()
 
 std::filesystem::path TNkfSearch::ProgramFolder()
 {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || !program.is_absolute())
-        return {};
-    return program.parent_path();
+    return TProgramFile::Folder();
 }
