@@ -57,7 +57,8 @@ TEST_F(FileUtils, TempFileNamesFollowThePrefixRule)
     const fs::path prefixed = TFileUtils::ToPath(TFileUtils::CreateTempFileName(Text(m_folders.Work()), u"backup"));
     EXPECT_EQ(prefixed.parent_path(), m_folders.Work());
     EXPECT_EQ(prefixed.filename().string().substr(0, 3), "bac");
-    EXPECT_NE(prefixed.filename().string().substr(0, 4), "back");
+    // only three letters of the prefix are used (the unique part may begin with any letter, "k" too)
+    EXPECT_FALSE(prefixed.filename().string().starts_with("backup"));
     EXPECT_EQ(prefixed.extension(), ".tmp");
 
     const fs::path none = TFileUtils::ToPath(TFileUtils::CreateTempFileName(Text(m_folders.Work()), u""));
