@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/Tmeminifile.h"
+#include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,6 @@
 #include <string>
 
 namespace {
-
-class TFixedClock : public IClock
-{
-public:
-    explicit TFixedClock(TDateTime now)
-        : m_now(now)
-    {
-    }
-    TDateTime Now() const override { return m_now; }
-    void Set(TDateTime now) { m_now = now; }
-
-private:
-    TDateTime m_now;
-};
 
 TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0)
 {
