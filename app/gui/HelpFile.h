@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The help file: the program's own path with the extension ".CHM", used when it exists. The desktop
+// opens it; it cannot be asked for a topic, so every help context opens the whole file.
+namespace THelpFile {
+QString Path();
+bool Exists();
+// Opens the help file when there is one; the context only says where the request came from.
+void Show(int helpContext);
+} // namespace THelpFile
