@@ -117,7 +117,9 @@ QWidget* TFormMain::CreateLoadConditionPage()
     m_comboBoxDirectory->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     place->addWidget(m_comboBoxDirectory, 1);
     place->addWidget(Named(NewActionButton(m_actionSelectDirectory, source), "BtnSelectDirectory"));
-    form->addRow(QStringLiteral(u"メールの場所(&M)"), place);
+    auto* placeLabel = new QLabel(QStringLiteral(u"メールの場所(&M)"), source);
+    placeLabel->setBuddy(m_comboBoxDirectory);
+    form->addRow(placeLabel, place);
     layout->addWidget(source);
 
     auto* condition = NewGroup("CategoryPanel3", QStringLiteral(u"処理を行うメールの条件"), group);

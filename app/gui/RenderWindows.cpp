@@ -1,0 +1,147 @@
+// Draws the main window on each of its pages and during a run, and each dialog, into PNG files of a
+// folder, without a desktop:
+//   tovren_render DIR
+#include "app/gui/Tformaboutbox.h"
+#include "app/gui/Tformcommandlineedit.h"
+#include "app/gui/Tformerrormsg.h"
+#include "app/gui/Tformitemchoiceedit.h"
+#include "app/gui/Tformmain.h"
+#include "app/gui/Tformsettingtimerlog.h"
+#include "app/gui/Tframeloaddate.h"
+#include "app/Tloadmailcondition.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+// Shows the window, lets it lay itself out and saves what it draws.
+bool Save(QWidget& window, const QDir& out, const char* file)
+{
+    window.show();
+    QApplication::processEvents();
+    const QString target = out.filePath(QString::fromLatin1(file));
+    if (!window.grab().save(target)) {
+        std::fprintf(stderr, "cannot write %s\n", target.toLocal8Bit().constData());
+        return false;
+    }
+    std::printf("%s\n", target.toLocal8Bit().constData());
+    window.hide();
+    return true;
+}
+
+template <class T> T& Child(const QWidget& parent, const char* name)
+{
+    return *parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+// the main window with a project of the sample's kind filled in by hand
+void FillSample(TFormMain& form)
+{
+    Child<QComboBox>(form, "ComboBoxDirectory").setEditText(QStringLiteral("examples/sample-mails"));
+    TLoadMailCondition condition = TLoadMailCondition::Recent(7, ldvDays);
+    condition.SetIsCheckDate(true);
+    form.FrameLoadDate().ShowCondition(condition);
+    Child<QLineEdit>(form, "EditOrderPath").setText(QStringLiteral("/tmp/tovren-sample/order.csv"));
+    Child<QLineEdit>(form, "EditItemPath").setText(QStringLiteral("/tmp/tovren-sample/item.csv"));
+    Child<QComboBox>(form, "ComboBoxItemEncoding").setCurrentIndex(1);
+    Child<QLineEdit>(form, "EditCancelPath").setText(QStringLiteral("/tmp/tovren-sample/cancel.csv"));
+    Child<QComboBox>(form, "ComboBoxCancelIsNew").setCurrentIndex(1);
+    form.ShowFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}));
+    form.ShowDeliveryDateTypes({OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime});
+    form.ShowItemChoices({u"色", u"サイズ"});
+}
+
+bool RenderMainWindow(const QDir& out)
+{
+    TScriptedDialogs dialogs;
+    TFormMain form(dialogs, {});
+    FillSample(form);
+    auto& pages = Child<QTabWidget>(form, "PageControlMain");
+    const char* const files[] = {"main-1-load-condition.png", "main-2-save-csv.png", "main-3-parameter.png",
+                                 "main-4-after-condition.png", "main-5-command-line.png"};
+    for (int page = 0; page < pages.count(); ++page) {
+        pages.setCurrentIndex(page);
+        if (!Save(form, out, files[page]))
+            return false;
+    }
+
+    form.SetRunView(true);
+    auto& log = Child<QPlainTextEdit>(form, "MemoConvertLog");
+    log.appendPlainText(QStringLiteral(u"変換処理を開始します。"));
+    log.appendPlainText(QStringLiteral(u"Tirovaキャンセルメールの解析に失敗しました。"));
+    auto& progress = Child<QProgressBar>(form, "ProgressBarConvert");
+    progress.setRange(0, 2000);
+    progress.setValue(1200);
+    form.statusBar()->showMessage(QStringLiteral("1200"));
+    return Save(form, out, "main-running.png");
+}
+
+bool RenderDialogs(const QDir& out)
+{
+    TScriptedDialogs dialogs;
+    {
+        TFormAboutBox box(nullptr);
+        if (!Save(box, out, "about-box.png"))
+            return false;
+    }
+    {
+        ShowErrorMsg(nullptr,
+                     QStringLiteral(u"変換処理を開始します。\nTirovaキャンセルメールの解析に失敗しました。\n"
+                                    u"変換処理にエラーが発生しました。"));
+        TFormErrorMsg* window = TFormErrorMsg::Current();
+        const bool saved = Save(*window, out, "error-window.png");
+        delete window;
+        if (!saved)
+            return false;
+    }
+    {
+        TFormItemChoiceEdit edit(dialogs, nullptr, QStringLiteral(u"色"));
+        if (!Save(edit, out, "item-choice-edit.png"))
+            return false;
+    }
+    {
+        TFormSettingTimerLog log(nullptr);
+        log.AddLog(QStringLiteral(u"タイマー処理を実行"));
+        log.AddLog(QStringLiteral(u"タイマー処理を実行"));
+        if (!Save(log, out, "timer-log.png"))
+            return false;
+    }
+    {
+        TFormCommandLineEdit edit(dialogs, nullptr);
+        Child<QLineEdit>(edit, "EditCommandLine").setText(QStringLiteral(u"\"/opt/集計/upload\" --csv /tmp/order.csv"));
+        if (!Save(edit, out, "command-line-edit.png"))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tovren_render DIR\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // the Japanese forms of the characters that Chinese fonts share
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(QStringLiteral(".")))
+        return 1;
+    return RenderMainWindow(out) && RenderDialogs(out) ? 0 : 1;
+}
