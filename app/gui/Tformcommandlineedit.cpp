@@ -1,6 +1,5 @@
 #include "app/gui/Tformcommandlineedit.h"
 
-#include "app/gui/HelpFile.h"
 #include "common/Exception.h"
 #include "common/Tstringutility.h"
 #include "common/TutilityConversion.h"
@@ -87,7 +86,7 @@ TFormCommandLineEdit::TFormCommandLineEdit(IDialogs& dialogs, QWidget* owner)
     buttons->addWidget(cancel);
     auto* help = new QPushButton(QStringLiteral(u"ヘルプ(&H)"), this);
     help->setObjectName(QStringLiteral("BtnHelp"));
-    connect(help, &QPushButton::clicked, this, [] { THelpFile::Show(kHelpContext); });
+    connect(help, &QPushButton::clicked, this, [this] { m_dialogs.ShowHelp(this, kHelpContext); });
     buttons->addWidget(help);
     layout->addLayout(buttons);
 }
@@ -114,13 +113,13 @@ std::vector<std::u16string> TFormCommandLineEdit::GetArguments() const
 
 void TFormCommandLineEdit::ActionFileOpenExecute()
 {
-    TTextFileEncodings encodings{{QStringLiteral("ANSI"), QStringLiteral("UTF-8")}, 0};
-    const std::optional<QString> file = m_dialogs.OpenTextFile(this, m_openTextFileDialog1, encodings);
+    const std::optional<TTextFileChoice> file
+        = m_dialogs.OpenTextFile(this, m_openTextFileDialog1, {QStringLiteral("ANSI"), QStringLiteral("UTF-8")}, 0);
     if (!file)
         return;
     std::vector<std::u16string> lines;
     try {
-        lines = TStringUtility::SplitLines(DecodeTextFile(TUtility::LoadFromFile(ToU16(*file)), encodings.index));
+        lines = TStringUtility::SplitLines(DecodeTextFile(TUtility::LoadFromFile(ToU16(file->path)), file->encoding));
     } catch (const std::exception& e) {
         m_dialogs.MessageDlg(this, ExceptionText(e), TMsgDlgType::mtError, mbOK);
         return;

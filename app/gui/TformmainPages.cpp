@@ -323,12 +323,12 @@ void TFormMain::ActionSelectDirectoryExecute()
 void TFormMain::SelectCsvFile(QLineEdit& pathEdit, QComboBox& encodingList)
 {
     m_saveTextFileDialog1.initialPath = pathEdit.text();
-    TTextFileEncodings encodings{{QStringLiteral("ANSI"), QStringLiteral("UTF-8")}, encodingList.currentIndex()};
-    const std::optional<QString> chosen = m_dialogs.SaveTextFile(this, m_saveTextFileDialog1, encodings);
+    const std::optional<TTextFileChoice> chosen = m_dialogs.SaveTextFile(
+        this, m_saveTextFileDialog1, {QStringLiteral("ANSI"), QStringLiteral("UTF-8")}, encodingList.currentIndex());
     if (!chosen)
         return;
-    pathEdit.setText(*chosen);
-    encodingList.setCurrentIndex(encodings.index);
+    pathEdit.setText(chosen->path);
+    encodingList.setCurrentIndex(chosen->encoding);
 }
 
 // page 3

@@ -86,6 +86,10 @@ public:
     virtual std::optional<TTextFileChoice> SaveTextFile(QWidget* owner, const TFileDialogOptions& options,
                                                         const QStringList& encodings, int encoding)
         = 0;
+    // An open dialog with the same list of encodings, for a text file to read.
+    virtual std::optional<TTextFileChoice> OpenTextFile(QWidget* owner, const TFileDialogOptions& options,
+                                                        const QStringList& encodings, int encoding)
+        = 0;
     // The help topic of a help context (a Help button of a window).
     virtual void ShowHelp(QWidget* owner, int helpContext) = 0;
 };

@@ -52,6 +52,30 @@ QMessageBox::Icon BoxIcon(TMsgDlgType type)
     }
     return QMessageBox::NoIcon;
 }
+
+// Qt's own file dialog, for the encoding list below the file name
+std::optional<TTextFileChoice> TextFileDialog(QWidget* owner, const TFileDialogOptions& options,
+                                              const QStringList& encodings, int encoding, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(owner, options.title, options.initialPath, options.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    auto* list = new QComboBox(&dialog);
+    list->setObjectName(QStringLiteral("ComboBoxEncoding"));
+    list->addItems(encodings);
+    list->setCurrentIndex(encoding);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(new QLabel(QStringLiteral(u"文字コード:"), &dialog), row, 0);
+        grid->addWidget(list, row, 1);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return TTextFileChoice{dialog.selectedFiles().constFirst(), list->currentIndex()};
+}
 } // namespace
 
 TQtDialogs::TQtDialogs(THelpHandler help)
@@ -131,23 +155,13 @@ std::optional<QString> TQtDialogs::SelectFolder(QWidget* owner, const QString& t
 std::optional<TTextFileChoice> TQtDialogs::SaveTextFile(QWidget* owner, const TFileDialogOptions& options,
                                                         const QStringList& encodings, int encoding)
 {
-    QFileDialog dialog(owner, options.title, options.initialPath, options.filter);
-    // Qt's own dialog, for the encoding list below the file name
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(options.defaultSuffix);
-    auto* list = new QComboBox(&dialog);
-    list->setObjectName(QStringLiteral("ComboBoxEncoding"));
-    list->addItems(encodings);
-    list->setCurrentIndex(encoding);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(QStringLiteral(u"文字コード:"), &dialog), row, 0);
-        grid->addWidget(list, row, 1);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return TTextFileChoice{dialog.selectedFiles().constFirst(), list->currentIndex()};
+    return TextFileDialog(owner, options, encodings, encoding, QFileDialog::AcceptSave);
+}
+
+std::optional<TTextFileChoice> TQtDialogs::OpenTextFile(QWidget* owner, const TFileDialogOptions& options,
+                                                        const QStringList& encodings, int encoding)
+{
+    return TextFileDialog(owner, options, encodings, encoding, QFileDialog::AcceptOpen);
 }
 
 void TQtDialogs::ShowHelp(QWidget*, int helpContext)

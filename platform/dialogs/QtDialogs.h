@@ -19,6 +19,8 @@ public:
     std::optional<QString> SelectFolder(QWidget* owner, const QString& title, const QString& initialFolder) override;
     std::optional<TTextFileChoice> SaveTextFile(QWidget* owner, const TFileDialogOptions& options,
                                                 const QStringList& encodings, int encoding) override;
+    std::optional<TTextFileChoice> OpenTextFile(QWidget* owner, const TFileDialogOptions& options,
+                                                const QStringList& encodings, int encoding) override;
     // calls the help handler, when there is one
     void ShowHelp(QWidget* owner, int helpContext) override;
 

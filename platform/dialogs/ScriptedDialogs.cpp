@@ -55,12 +55,24 @@ std::optional<QString> TScriptedDialogs::SelectFolder(QWidget*, const QString& t
         {TFileDialogKind::fdkFolder, TFileDialogOptions{title, QString(), initialFolder, QString()}, {}, 0});
 }
 
-std::optional<TTextFileChoice> TScriptedDialogs::SaveTextFile(QWidget*, const TFileDialogOptions& options,
+std::optional<TTextFileChoice> TScriptedDialogs::NextTextFile(TFileDialogKind kind, const TFileDialogOptions& options,
                                                               const QStringList& encodings, int encoding)
 {
     int chosen = encoding;
-    const std::optional<QString> path = NextFile({TFileDialogKind::fdkSaveText, options, encodings, encoding}, &chosen);
+    const std::optional<QString> path = NextFile({kind, options, encodings, encoding}, &chosen);
     if (!path)
         return std::nullopt;
     return TTextFileChoice{*path, chosen};
+}
+
+std::optional<TTextFileChoice> TScriptedDialogs::SaveTextFile(QWidget*, const TFileDialogOptions& options,
+                                                              const QStringList& encodings, int encoding)
+{
+    return NextTextFile(TFileDialogKind::fdkSaveText, options, encodings, encoding);
+}
+
+std::optional<TTextFileChoice> TScriptedDialogs::OpenTextFile(QWidget*, const TFileDialogOptions& options,
+                                                              const QStringList& encodings, int encoding)
+{
+    return NextTextFile(TFileDialogKind::fdkOpenText, options, encodings, encoding);
 }

@@ -23,7 +23,8 @@ public:
         fdkOpen,
         fdkSave,
         fdkFolder,
-        fdkSaveText
+        fdkSaveText,
+        fdkOpenText
     };
     struct TFileRequest
     {
@@ -59,10 +60,14 @@ public:
     // Answered by AnswerTextFile; a plain file answer keeps the encoding the dialog started at.
     std::optional<TTextFileChoice> SaveTextFile(QWidget* owner, const TFileDialogOptions& options,
                                                 const QStringList& encodings, int encoding) override;
+    std::optional<TTextFileChoice> OpenTextFile(QWidget* owner, const TFileDialogOptions& options,
+                                                const QStringList& encodings, int encoding) override;
     void ShowHelp(QWidget*, int helpContext) override { m_helpRequests.push_back(helpContext); }
 
 private:
     std::optional<QString> NextFile(TFileRequest request, int* encoding = nullptr);
+    std::optional<TTextFileChoice> NextTextFile(TFileDialogKind kind, const TFileDialogOptions& options,
+                                                const QStringList& encodings, int encoding);
 
     std::deque<TModalResult> m_messageAnswers;
     std::deque<std::optional<QString>> m_fileAnswers;

@@ -27,8 +27,7 @@ protected:
     // picks the file in the open dialog with the encoding entry given
     void Open(const QString& file, int encoding)
     {
-        m_dialogs.AnswerFile(file);
-        m_dialogs.AnswerEncoding(encoding);
+        m_dialogs.AnswerTextFile(file, encoding);
         m_edit.ActionFileOpenExecute();
     }
 
@@ -57,7 +56,7 @@ TEST_F(FormCommandLineEdit, ABatchFileLeavesItsLastLineInTheEncodingChosenOrMark
     Open(Write("three.bat", "@echo off\r\ncd /d C:\\work\r\n\"C:\\集計\\run.exe\" -a\r\n"), 1);
     EXPECT_EQ(Edit().text(), QStringLiteral(u"\"C:\\集計\\run.exe\" -a"));
     EXPECT_EQ(m_dialogs.FileRequests().back().kind, TScriptedDialogs::TFileDialogKind::fdkOpenText);
-    EXPECT_EQ(m_dialogs.FileRequests().back().encodings.names,
+    EXPECT_EQ(m_dialogs.FileRequests().back().encodings,
               (QStringList{QStringLiteral("ANSI"), QStringLiteral("UTF-8")}));
 
     Open(Write("sjis.bat", "run.exe \x8f\x57\x8c\x76\n"), 0);

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -147,6 +148,39 @@ TEST(QtDialogs, TextFileDialogGivesTheFileAndTheEncoding)
     EXPECT_EQ(choice->path, file);
     EXPECT_EQ(choice->encoding, 1);
     EXPECT_EQ(offered, (QStringList{QStringLiteral("ANSI"), QStringLiteral("UTF-8")}));
+}
+
+TEST(QtDialogs, OpenTextFileDialogPicksAnExistingFileAndItsEncoding)
+{
+    TQtDialogs dialogs;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("run.bat"));
+    QFile(file).open(QIODevice::WriteOnly);
+    bool opening = false;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        opening = dialog->acceptMode() == QFileDialog::AcceptOpen && dialog->fileMode() == QFileDialog::ExistingFile;
+        dialog->findChild<QComboBox*>(QStringLiteral("ComboBoxEncoding"))->setCurrentIndex(1);
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();
+        timer->deleteLater();
+    });
+    timer->start(10);
+    const std::optional<TTextFileChoice> choice
+        = dialogs.OpenTextFile(nullptr, {QString(), QStringLiteral(u"バッチファイル(*.BAT)"), folder.path(), {}},
+                               {QStringLiteral("ANSI"), QStringLiteral("UTF-8")}, 0);
+    ASSERT_TRUE(choice);
+    EXPECT_TRUE(opening);
+    EXPECT_EQ(choice->path, file);
+    EXPECT_EQ(choice->encoding, 1);
+
+    TScriptedDialogs scripted;
+    scripted.AnswerTextFile(file, 1);
+    EXPECT_EQ(scripted.OpenTextFile(nullptr, {}, {}, 0)->encoding, 1);
+    EXPECT_EQ(scripted.FileRequests().back().kind, TScriptedDialogs::TFileDialogKind::fdkOpenText);
 }
 
 TEST(QtDialogs, ShowHelpCallsTheHandler)
