@@ -5,13 +5,14 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)"
+cmake --build build -j "${JOBS:-$(nproc)}" --target tovren
 
-if [ ! -x build/app/tovren ]; then
-    echo "tovren is not built yet: the program window comes with a later step."
-    exit 0
-fi
 if [ $# -eq 0 ]; then
     set -- examples/sample.TovrenR
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display: start tovren on a virtual one instead:"
+    echo "    xvfb-run -a build/app/tovren $*"
+    exit 1
 fi
 exec build/app/tovren "$@"

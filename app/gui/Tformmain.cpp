@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -46,8 +47,17 @@ TFormMain::TFormMain(IDialogs& dialogs, TOptions options, QWidget* parent)
     m_trayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     m_timerLog = new TFormSettingTimerLog(this, m_options.Clock);
 
-    resize(461,
-           372 + menuBar()->sizeHint().height() + m_toolBar1->sizeHint().height() + statusBar1->sizeHint().height());
+    // the receive and settings commands come with their windows
+    for (QAction* pending :
+         {m_actionSettingPop3, m_actionEmlReceive, m_actionSettingPop3LogSave, m_actionSettingPop3LogShow,
+          m_actionSettingPop3ClearLog, m_actionSettingCommon, m_actionHelpHelp})
+        pending->setVisible(false);
+    m_menuPop3->menuAction()->setVisible(false);
+    m_categoryPanelSettingPop3->findChild<QWidget*>(QStringLiteral("BtnSettingPop3"))->hide();
+
+    // the design's client area of 461 x 372, scaled to the sizes of Qt's controls
+    resize(576,
+           465 + menuBar()->sizeHint().height() + m_toolBar1->sizeHint().height() + statusBar1->sizeHint().height());
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     SetRunView(false);
