@@ -2,6 +2,7 @@
 // folder, without a desktop:
 //   sources_render DIR
 #include "common/DateTime.h"
+#include "common/gui/Renderer.h"
 #include "platform/automation/AutomationServerScope.h"
 #include "platform/automation/OutlookTestApplication.h"
 #include "platform/automation/ScriptedAutomationServer.h"
@@ -13,8 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
-#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -114,32 +113,18 @@ QImage WithMails(TFormOutlookSelectDir& chooser)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sources_render DIR\n");
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    // the Japanese forms of the characters that Chinese fonts share
-    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
-        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!out.mkpath(QStringLiteral(".")))
-        return 1;
-
-    const auto grab = [](TFormOutlookSelectDir& chooser) { return chooser.grab().toImage(); };
-    const auto selectTirova = [](TFormOutlookSelectDir& chooser) {
-        auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("TreeViewFolder"));
-        tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
-        QApplication::processEvents();
-        return chooser.grab().toImage();
-    };
-    const bool rendered
-        = Render(out, "outlook-select-dir.png", FillOutlook, selectTirova)
-        && Render(out, "outlook-select-dir-mail.png", FillOutlook, WithMails)
-        && Render(
-              out, "outlook-select-dir-empty.png",
-              [](TOutlookTestApplication& outlook) { outlook.AddTopFolder(u"予定表", olAppointmentItem); }, grab);
-    return rendered ? 0 : 1;
+    return RunRenderer(argc, argv, "sources_render", [](const QDir& out) {
+        const auto grab = [](TFormOutlookSelectDir& chooser) { return chooser.grab().toImage(); };
+        const auto selectTirova = [](TFormOutlookSelectDir& chooser) {
+            auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("TreeViewFolder"));
+            tree->setCurrentItem(tree->topLevelItem(0)->child(0)->child(0));
+            QApplication::processEvents();
+            return chooser.grab().toImage();
+        };
+        return Render(out, "outlook-select-dir.png", FillOutlook, selectTirova)
+            && Render(out, "outlook-select-dir-mail.png", FillOutlook, WithMails)
+            && Render(
+                   out, "outlook-select-dir-empty.png",
+                   [](TOutlookTestApplication& outlook) { outlook.AddTopFolder(u"予定表", olAppointmentItem); }, grab);
+    });
 }

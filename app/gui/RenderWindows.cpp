@@ -9,13 +9,12 @@
 #include "app/gui/Tformsettingtimerlog.h"
 #include "app/gui/Tframeloaddate.h"
 #include "app/Tloadmailcondition.h"
+#include "common/gui/Renderer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFont>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -130,18 +129,6 @@ bool RenderDialogs(const QDir& out)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tovren_render DIR\n");
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    // the Japanese forms of the characters that Chinese fonts share
-    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
-        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    if (!out.mkpath(QStringLiteral(".")))
-        return 1;
-    return RenderMainWindow(out) && RenderDialogs(out) ? 0 : 1;
+    return RunRenderer(argc, argv, "tovren_render",
+                       [](const QDir& out) { return RenderMainWindow(out) && RenderDialogs(out); });
 }

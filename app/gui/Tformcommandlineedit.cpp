@@ -1,5 +1,6 @@
 #include "app/gui/Tformcommandlineedit.h"
 
+#include "app/gui/DialogButtons.h"
 #include "common/Exception.h"
 #include "common/Tstringutility.h"
 #include "common/TutilityConversion.h"
@@ -73,22 +74,11 @@ TFormCommandLineEdit::TFormCommandLineEdit(IDialogs& dialogs, QWidget* owner)
     line->addWidget(browse);
     layout->addLayout(line);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    buttons->addWidget(ok);
-    auto* cancel = new QPushButton(QStringLiteral(u"キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
+    const TDialogButtons buttons = TDialogButtons::AddTo(*layout, *this, "BtnCancel", [this] { BtnOkClick(); });
     auto* help = new QPushButton(QStringLiteral(u"ヘルプ(&H)"), this);
     help->setObjectName(QStringLiteral("BtnHelp"));
     connect(help, &QPushButton::clicked, this, [this] { m_dialogs.ShowHelp(this, kHelpContext); });
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
+    buttons.Row->addWidget(help);
 }
 
 std::u16string TFormCommandLineEdit::GetCommandLine() const

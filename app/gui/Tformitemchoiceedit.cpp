@@ -1,5 +1,6 @@
 #include "app/gui/Tformitemchoiceedit.h"
 
+#include "app/gui/DialogButtons.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
 
@@ -24,18 +25,7 @@ TFormItemChoiceEdit::TFormItemChoiceEdit(IDialogs& dialogs, QWidget* owner, cons
     layout->addWidget(label);
     layout->addWidget(m_editItemChoice);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { BtnOkClick(); });
-    buttons->addWidget(ok);
-    auto* cancel = new QPushButton(QStringLiteral(u"キャンセル"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    TDialogButtons::AddTo(*layout, *this, "BitBtn2", [this] { BtnOkClick(); });
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

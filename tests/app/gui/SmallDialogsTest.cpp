@@ -6,6 +6,7 @@
 #include "common/Exception.h"
 #include "common/Tstringutility.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "support/FindChild.h"
 #include "support/FixedClock.h"
 #include "support/QtApplicationEnvironment.h"
 
@@ -20,14 +21,6 @@
 #include <vector>
 
 namespace {
-template <class T> T& Child(const QWidget& parent, const char* name)
-{
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr)
-        throw std::runtime_error(std::string("no control ") + name);
-    return *child;
-}
-
 TEST(FormErrorMsg, EveryFailedRunAddsItsLogUnderATimeStampUntilTheWindowIsClosed)
 {
     QWidget owner;

@@ -1,6 +1,7 @@
 #include "app/gui/Tframeloaddate.h"
 
 #include "app/Tloadmailcondition.h"
+#include "support/FindChild.h"
 #include "support/FixedClock.h"
 #include "support/QtApplicationEnvironment.h"
 
@@ -25,13 +26,7 @@ TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int sec
 class FrameLoadDate : public ::testing::Test
 {
 protected:
-    template <class T> T& Child(const char* name)
-    {
-        T* child = m_frame.findChild<T*>(QString::fromLatin1(name));
-        if (child == nullptr)
-            throw std::runtime_error(std::string("no control ") + name);
-        return *child;
-    }
+    template <class T> T& Child(const char* name) { return ::Child<T>(m_frame, name); }
 
     // the controls of the condition panel that show, by name
     std::vector<std::string> Shown()

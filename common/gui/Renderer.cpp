@@ -1,0 +1,25 @@
+#include "common/gui/Renderer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+
+#include <cstdio>
+
+int RunRenderer(int argc, char* argv[], const char* name, const std::function<bool(const QDir& out)>& render)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DIR\n", name);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (!out.mkpath(QStringLiteral(".")))
+        return 1;
+    return render(out) ? 0 : 1;
+}
