@@ -1,6 +1,7 @@
 #include "receive/Tformconfigpop3.h"
 
 #include "platform/dialogs/Hint.h"
+#include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
 #include "receive/Tformconfigpop3configconnecttest.h"
 #include "receive/Tframeconfigpop3filter.h"
@@ -23,11 +24,6 @@
 namespace {
 constexpr int kServerPage = 0;
 constexpr int kFilterPage = 1;
-
-QString Text(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
 
 QCheckBox* NewCheckBox(const char* name, const QString& caption, QWidget* parent)
 {
@@ -208,15 +204,15 @@ void TFormConfigPop3::SetConfig(const TMailReveiveConfig& settings)
     const TPop3Config& account = settings.GetPop3Config();
     m_checkBoxMailReceive->setChecked(account.GetEnabled());
     CheckBoxMailReceiveClick();
-    m_editHost->setText(Text(account.GetHost()));
-    m_editUsername->setText(Text(account.GetUsername()));
-    m_editPassword->setText(Text(account.GetPassword()));
+    m_editHost->setText(ToQString(account.GetHost()));
+    m_editUsername->setText(ToQString(account.GetUsername()));
+    m_editPassword->setText(ToQString(account.GetPassword()));
     m_editPort->setText(QString::number(account.GetPort()));
     // set without its click handler: loading asks nothing and keeps the port
     m_checkBoxPOP3S->setChecked(account.GetPOP3S());
     m_checkBoxDeleteMail->setChecked(account.GetDeleteMail());
-    m_editSaveDir->setText(Text(settings.GetSaveDir()));
-    m_editMailBackupDir->setText(Text(settings.GetMailBackupDir()));
+    m_editSaveDir->setText(ToQString(settings.GetSaveDir()));
+    m_editMailBackupDir->setText(ToQString(settings.GetMailBackupDir()));
     m_filter->SetRules(settings.GetFilterRules());
 }
 

@@ -6,6 +6,7 @@
 #include "common/Utf.h"
 #include "common/gui/Tcursorhourglass.h"
 #include "platform/dialogs/Hint.h"
+#include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
 #include "receive/MemoText.h"
 
@@ -21,10 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString Text(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
 } // namespace
 
 TFormConfigPop3ConfigConnectTest::TFormConfigPop3ConfigConnectTest(IDialogs& dialogs, QWidget* owner,
@@ -103,13 +100,13 @@ void TFormConfigPop3ConfigConnectTest::RunTest()
     m_client = m_account.CreatePop3(m_options, [this](TPop3LogKind kind, const std::u16string& text) {
         switch (kind) {
         case TPop3LogKind::Status:
-            AddLine(Text(text));
+            AddLine(ToQString(text));
             break;
         case TPop3LogKind::Received:
-            m_detailLog.push_back(QStringLiteral(">") + Text(text));
+            m_detailLog.push_back(QStringLiteral(">") + ToQString(text));
             break;
         case TPop3LogKind::Sent:
-            m_detailLog.push_back(Text(text));
+            m_detailLog.push_back(ToQString(text));
             break;
         }
     });
@@ -123,7 +120,7 @@ void TFormConfigPop3ConfigConnectTest::RunTest()
             if (m_client->IsConnected())
                 m_client->Disconnect();
         } catch (const std::exception& e) {
-            AddLine(QStringLiteral(u"エラー：") + Text(MessageOf(e)));
+            AddLine(QStringLiteral(u"エラー：") + ExceptionText(e));
             AddLine(QStringLiteral(u"接続に失敗しました。"));
         }
     }
@@ -157,7 +154,7 @@ void TFormConfigPop3ConfigConnectTest::ActionSaveToFileExecute()
         else
             TUtility::SaveToFile(path, text, cpAnsi);
     } catch (const std::exception& e) {
-        m_dialogs.MessageDlg(this, Text(MessageOf(e)), TMsgDlgType::mtWarning, mbOK);
+        m_dialogs.MessageDlg(this, ExceptionText(e), TMsgDlgType::mtWarning, mbOK);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "receive/Tformemlreceive.h"
 
 #include "common/Exception.h"
+#include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
 #include "receive/IReceiveRunEvents.h"
 #include "receive/MemoText.h"
@@ -23,11 +24,6 @@
 namespace {
 // Log lines cross to the GUI thread in batches; a worker that runs this far ahead waits for the GUI.
 constexpr std::size_t kPendingLogLimit = 2000;
-
-QString Text(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
 } // namespace
 
 // The run's outputs, from the worker to the window on the GUI thread.
@@ -41,7 +37,7 @@ public:
     void AddLog(const std::u16string& text, bool detail) override { m_form.QueueLog(text, detail); }
     void SetStatusCaption(const std::u16string& caption) override
     {
-        m_form.HandOver([&] { m_form.m_labelProgressStatus->setText(Text(caption)); });
+        m_form.HandOver([&] { m_form.m_labelProgressStatus->setText(ToQString(caption)); });
     }
     void StepAccountProgress() override
     {
@@ -63,7 +59,7 @@ public:
     {
         bool yes = false;
         m_form.HandOver([&] {
-            yes = m_form.m_dialogs.MessageDlg(&m_form, Text(question), TMsgDlgType::mtConfirmation, mbYes | mbNo)
+            yes = m_form.m_dialogs.MessageDlg(&m_form, ToQString(question), TMsgDlgType::mtConfirmation, mbYes | mbNo)
                 == TModalResult::mrYes;
         });
         return yes;
@@ -129,7 +125,7 @@ void TFormEmlReceive::CreateControls()
     auto* top = new QHBoxLayout(m_panelTop);
     auto* bars = new QVBoxLayout;
     bars->setSpacing(2);
-    m_labelProgressStatus = new QLabel(Text(std::u16string(TReceiveRun::kCaptionConnecting)), m_panelTop);
+    m_labelProgressStatus = new QLabel(ToQString(TReceiveRun::kCaptionConnecting), m_panelTop);
     m_labelProgressStatus->setObjectName(QStringLiteral("LabelProgressStatus"));
     m_progressBarStatus = new QProgressBar(m_panelTop);
     m_progressBarStatus->setObjectName(QStringLiteral("ProgressBarStatus"));
@@ -268,7 +264,7 @@ void TFormEmlReceive::AddLogLines(const std::vector<TLogLine>& lines)
     for (const TLogLine& line : lines) {
         if (m_onLog)
             m_onLog(line.Text, line.Detail);
-        all.push_back(Text(line.Text));
+        all.push_back(ToQString(line.Text));
         if (!line.Detail)
             status.push_back(all.back());
     }
@@ -287,7 +283,7 @@ void TFormEmlReceive::ShowWarningBox(const std::u16string& text)
 {
     if (m_silent)
         return;
-    m_dialogs.MessageDlg(this, Text(text), TMsgDlgType::mtWarning, mbOK);
+    m_dialogs.MessageDlg(this, ToQString(text), TMsgDlgType::mtWarning, mbOK);
 }
 
 void TFormEmlReceive::ActionMailCancelExecute()
@@ -296,8 +292,8 @@ void TFormEmlReceive::ActionMailCancelExecute()
         return;
     m_cancelling = true;
     m_run->Hold();
-    const bool stop = m_dialogs.MessageDlg(this, Text(std::u16string(TReceiveRun::kCancelQuestion)),
-                                           TMsgDlgType::mtConfirmation, mbYes | mbNo)
+    const bool stop
+        = m_dialogs.MessageDlg(this, ToQString(TReceiveRun::kCancelQuestion), TMsgDlgType::mtConfirmation, mbYes | mbNo)
         == TModalResult::mrYes;
     m_run->Release(stop);
     // asked while a question of the run is open, the run stops once that question is answered

@@ -1,6 +1,7 @@
 #include "receive/Tframeconfigpop3filter.h"
 
 #include "common/Exception.h"
+#include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
 #include "platform/regex/Tregex.h"
 
@@ -32,7 +33,7 @@ public:
     {
         m_rule = std::move(rule);
         m_rule.GetItems().clear();
-        setText(0, QString::fromStdU16String(m_rule.GetCaption()));
+        setText(0, ToQString(m_rule.GetCaption()));
     }
 
 private:
@@ -338,9 +339,9 @@ void TFrameConfigPop3Filter::ActionConditionEditExecute()
         m_header->setCurrentIndex(kind);
     } else {
         m_header->setCurrentIndex(-1);
-        m_header->setEditText(QString::fromStdU16String(rule.GetHeaderCaption()));
+        m_header->setEditText(ToQString(rule.GetHeaderCaption()));
     }
-    m_text->setEditText(QString::fromStdU16String(rule.GetText()));
+    m_text->setEditText(ToQString(rule.GetText()));
     // a find type that only a hand-edited file can hold selects neither button
     m_findTypes->setExclusive(false);
     m_findType0->setChecked(rule.GetFindType() == TFilterRuleItem::ftFound);
@@ -398,7 +399,7 @@ QString TFrameConfigPop3Filter::ValidateRules()
             try {
                 TRegEx pattern(rule.GetText());
             } catch (const ERegularExpressionError& e) {
-                message = QString::fromStdU16String(e.Message());
+                message = ToQString(e.Message());
                 m_tree->clearSelection();
                 m_tree->setCurrentItem(&node);
                 node.setSelected(true);

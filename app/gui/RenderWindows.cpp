@@ -11,6 +11,7 @@
 #include "app/Tloadmailcondition.h"
 #include "common/gui/Renderer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "receive/RenderReceiveWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -129,6 +130,7 @@ bool RenderDialogs(const QDir& out)
 
 int main(int argc, char* argv[])
 {
-    return RunRenderer(argc, argv, "tovren_render",
-                       [](const QDir& out) { return RenderMainWindow(out) && RenderDialogs(out); });
+    return RunRenderer(argc, argv, "tovren_render", [](const QDir& out) {
+        return RenderMainWindow(out) && RenderDialogs(out) && RenderReceiveWindows(out);
+    });
 }

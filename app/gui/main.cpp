@@ -5,10 +5,12 @@
 #include "common/Tstringutility.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/QtDialogs.h"
+#include "system/ProgramFile.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -50,6 +52,8 @@ int main(int argc, char* argv[])
     TApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovren"));
     QGuiApplication::setApplicationDisplayName(ToQString(kApplicationTitle));
+    // the program's icon, the image the build puts beside it
+    QApplication::setWindowIcon(QIcon(QString::fromStdString((TProgramFile::Folder() / "tovren.png").string())));
     try {
         TStringUtility::SetFileOpener(OpenWithDesktop);
         TQtDialogs dialogs(THelpFile::Show);

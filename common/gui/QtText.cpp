@@ -4,7 +4,5 @@
 
 QString ExceptionText(const std::exception& error)
 {
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return ToQString(own->Message());
-    return QString::fromUtf8(error.what());
+    return ToQString(MessageOf(error));
 }

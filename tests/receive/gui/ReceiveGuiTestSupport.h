@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FindChild.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPlainTextEdit>
@@ -40,17 +42,9 @@ inline bool WaitUntil(const std::function<bool()>& condition, int milliseconds =
     return true;
 }
 
-template <class T> T& ChildOf(const QWidget& parent, const char* name)
-{
-    T* child = parent.findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr)
-        throw std::runtime_error(std::string("no control ") + name);
-    return *child;
-}
-
 inline QStringList MemoLines(const QWidget& parent, const char* name)
 {
-    return ChildOf<QPlainTextEdit>(parent, name).toPlainText().split(QLatin1Char('\n'));
+    return Child<QPlainTextEdit>(parent, name).toPlainText().split(QLatin1Char('\n'));
 }
 
 // test output shows texts as UTF-8

@@ -4,6 +4,7 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "receive/Tformconfigpop3configconnecttest.h"
 #include "support/DovecotTest.h"
+#include "support/FindChild.h"
 #include "support/QtApplicationEnvironment.h"
 #include "tests/receive/gui/ReceiveGuiTestSupport.h"
 
@@ -30,9 +31,9 @@ TMailReveiveConfig FilledSettings()
 class FormConfigPop3 : public ::testing::Test
 {
 protected:
-    QLineEdit& Edit(const char* name) { return ChildOf<QLineEdit>(m_form, name); }
-    QCheckBox& Box(const char* name) { return ChildOf<QCheckBox>(m_form, name); }
-    void Click(const char* name) { ChildOf<QAbstractButton>(m_form, name).click(); }
+    QLineEdit& Edit(const char* name) { return Child<QLineEdit>(m_form, name); }
+    QCheckBox& Box(const char* name) { return Child<QCheckBox>(m_form, name); }
+    void Click(const char* name) { Child<QAbstractButton>(m_form, name).click(); }
     std::vector<QString> MessageTexts() const
     {
         std::vector<QString> texts;
@@ -67,9 +68,9 @@ TEST_F(FormConfigPop3, ReceivingOffChecksNothingAndDisablesBothPages)
     EXPECT_EQ(Edit("EditPort").text(), QStringLiteral("110"));
     m_form.SetConfig(TMailReveiveConfig());
     Edit("EditPort").clear();
-    EXPECT_FALSE(ChildOf<QWidget>(m_form, "TabSheetMailServer").isEnabled());
-    EXPECT_FALSE(ChildOf<QWidget>(m_form, "TabSheetFiltering").isEnabled());
-    EXPECT_FALSE(ChildOf<QTreeWidget>(m_form, "TreeViewItem").isEnabled()) << "the filter editor too";
+    EXPECT_FALSE(Child<QWidget>(m_form, "TabSheetMailServer").isEnabled());
+    EXPECT_FALSE(Child<QWidget>(m_form, "TabSheetFiltering").isEnabled());
+    EXPECT_FALSE(Child<QTreeWidget>(m_form, "TreeViewItem").isEnabled()) << "the filter editor too";
     m_form.show();
     Click("BtnOk");
     EXPECT_TRUE(m_dialogs.Messages().empty());
@@ -77,8 +78,8 @@ TEST_F(FormConfigPop3, ReceivingOffChecksNothingAndDisablesBothPages)
     EXPECT_EQ(m_form.GetConfig().GetPop3Config().GetPort(), 110) << "an empty port keeps the default";
 
     Box("CheckBoxMailReceive").click();
-    EXPECT_TRUE(ChildOf<QWidget>(m_form, "TabSheetMailServer").isEnabled());
-    EXPECT_TRUE(ChildOf<QTreeWidget>(m_form, "TreeViewItem").isEnabled());
+    EXPECT_TRUE(Child<QWidget>(m_form, "TabSheetMailServer").isEnabled());
+    EXPECT_TRUE(Child<QTreeWidget>(m_form, "TreeViewItem").isEnabled());
 }
 
 TEST_F(FormConfigPop3, InputIsCheckedInOrder)
@@ -107,7 +108,7 @@ TEST_F(FormConfigPop3, InputIsCheckedInOrder)
         SCOPED_TRACE(c.name);
         m_dialogs.Clear();
         m_form.SetConfig(FilledSettings());
-        ChildOf<QTabWidget>(m_form, "PageControl1").setCurrentIndex(1);
+        Child<QTabWidget>(m_form, "PageControl1").setCurrentIndex(1);
         Edit(c.edit).setText(c.text);
         EXPECT_EQ(m_form.ValidateInput(true), c.message.isEmpty());
         if (c.message.isEmpty()) {
@@ -117,7 +118,7 @@ TEST_F(FormConfigPop3, InputIsCheckedInOrder)
         ASSERT_EQ(MessageTexts(), std::vector<QString>{c.message});
         EXPECT_EQ(m_dialogs.Messages()[0].type, TMsgDlgType::mtWarning);
         EXPECT_EQ(m_dialogs.Messages()[0].helpContext, 0);
-        EXPECT_EQ(ChildOf<QTabWidget>(m_form, "PageControl1").currentIndex(), 0);
+        EXPECT_EQ(Child<QTabWidget>(m_form, "PageControl1").currentIndex(), 0);
         EXPECT_EQ(m_form.focusWidget(), &Edit(c.focus));
     }
 
@@ -150,7 +151,7 @@ TEST_F(FormConfigPop3, BrokenPatternIsRefusedBeforeItIsStored)
     Click("BtnOk");
     ASSERT_EQ(m_dialogs.Messages().size(), 1u);
     EXPECT_TRUE(m_dialogs.Messages()[0].text.startsWith(QStringLiteral(u"正規表現に誤りがあります: ")));
-    EXPECT_EQ(ChildOf<QTabWidget>(m_form, "PageControl1").currentIndex(), 1);
+    EXPECT_EQ(Child<QTabWidget>(m_form, "PageControl1").currentIndex(), 1);
     EXPECT_TRUE(m_form.isVisible());
 }
 
@@ -197,9 +198,9 @@ TEST_F(FormConfigPop3, FolderPickersReplaceTheFolder)
 {
     m_form.SetConfig(FilledSettings());
     m_dialogs.AnswerFile(QStringLiteral("/home/shop/受信"));
-    ChildOf<QAction>(m_form, "ActionConfigPop3SaveDirSelect").trigger();
+    Child<QAction>(m_form, "ActionConfigPop3SaveDirSelect").trigger();
     EXPECT_EQ(Edit("EditSaveDir").text(), QStringLiteral("/home/shop/受信"));
-    ChildOf<QAction>(m_form, "ActionMailBackupDirSelect").trigger();
+    Child<QAction>(m_form, "ActionMailBackupDirSelect").trigger();
     EXPECT_EQ(Edit("EditMailBackupDir").text(), QStringLiteral("/srv/mail/backup")) << "cancelled";
     ASSERT_EQ(m_dialogs.FileRequests().size(), 2u);
     EXPECT_EQ(m_dialogs.FileRequests()[0].options.title, QStringLiteral(u"受信したメールの保存場所"));
@@ -231,11 +232,11 @@ protected:
             if (window == nullptr || !window->TestDone())
                 return;
             summary = window->SummaryLog();
-            ChildOf<QPushButton>(*window, "BtnClose").click();
+            Child<QPushButton>(*window, "BtnClose").click();
             timer->deleteLater();
         });
         timer->start(20);
-        ChildOf<QPushButton>(form, "BtnTestConnect").click();
+        Child<QPushButton>(form, "BtnTestConnect").click();
         return summary;
     }
 
@@ -254,7 +255,7 @@ TEST_F(FormConfigPop3Connect, RightAndWrongPassword)
     EXPECT_TRUE(right.contains(QStringLiteral(u"0通のメールがあります。")));
     EXPECT_TRUE(m_dialogs.Messages().empty()) << "the save folder is not needed for a test";
 
-    ChildOf<QLineEdit>(form, "EditPassword").setText(QStringLiteral("wrong"));
+    Child<QLineEdit>(form, "EditPassword").setText(QStringLiteral("wrong"));
     const QStringList wrong = TestSummary(form);
     EXPECT_TRUE(wrong.contains(QStringLiteral(u"エラー：[AUTH] Authentication failed.")))
         << wrong.join('|').toStdString();

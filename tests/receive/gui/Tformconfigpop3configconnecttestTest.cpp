@@ -3,6 +3,7 @@
 #include "common/TutilityConversion.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "support/DovecotTest.h"
+#include "support/FindChild.h"
 #include "support/QtApplicationEnvironment.h"
 #include "support/TestTempFolder.h"
 #include "tests/receive/ReceiveTestSupport.h"
@@ -63,7 +64,7 @@ TEST_F(ConnectTest, WorkingAccountLogsInAndCounts)
         EXPECT_TRUE(detail.contains(line)) << "the detailed log holds the summary too";
 
     // the check box switches the memo between the two logs
-    auto& box = ChildOf<QCheckBox>(form, "CheckBoxDetailLog");
+    auto& box = Child<QCheckBox>(form, "CheckBoxDetailLog");
     EXPECT_TRUE(box.isEnabled());
     box.click();
     EXPECT_EQ(Memo(), detail);
@@ -89,7 +90,7 @@ TEST_F(ConnectTest, UnreachableServerFails)
     ASSERT_GE(form.SummaryLog().size(), 2);
     EXPECT_TRUE(form.SummaryLog()[form.SummaryLog().size() - 2].startsWith(QStringLiteral(u"エラー：")));
     EXPECT_EQ(form.SummaryLog().back(), QStringLiteral(u"接続に失敗しました。"));
-    EXPECT_TRUE(ChildOf<QAction>(form, "ActionSaveToFile").isEnabled());
+    EXPECT_TRUE(Child<QAction>(form, "ActionSaveToFile").isEnabled());
 }
 
 TEST_F(ConnectTest, TlsAccountWithTheTestCa)
@@ -108,15 +109,15 @@ TEST_F(ConnectTest, SavesTheLogShownInEitherEncoding)
     const std::filesystem::path utf8 = m_folder / "detail.txt";
     const std::filesystem::path ansi = m_folder / "summary.txt";
 
-    ChildOf<QCheckBox>(form, "CheckBoxDetailLog").click();
+    Child<QCheckBox>(form, "CheckBoxDetailLog").click();
     m_dialogs.AnswerTextFile(QString::fromStdString(utf8.string()), 1);
-    ChildOf<QAction>(form, "ActionSaveToFile").trigger();
+    Child<QAction>(form, "ActionSaveToFile").trigger();
     const std::string detail = ReadBytes(utf8);
     EXPECT_EQ(detail, "\xEF\xBB\xBF" + form.DetailLog().join(QLatin1Char('\n')).toStdString() + "\n");
 
-    ChildOf<QCheckBox>(form, "CheckBoxDetailLog").click();
+    Child<QCheckBox>(form, "CheckBoxDetailLog").click();
     m_dialogs.AnswerTextFile(QString::fromStdString(ansi.string()), 0);
-    ChildOf<QAction>(form, "ActionSaveToFile").trigger();
+    Child<QAction>(form, "ActionSaveToFile").trigger();
     const std::string summary = ReadBytes(ansi);
     EXPECT_EQ(summary,
               TUtility::UnicodeToAnsi(form.SummaryLog().join(QLatin1Char('\n')).toStdU16String() + u"\n", 932));
@@ -134,7 +135,7 @@ TEST_F(ConnectTest, FailedSaveWarnsAndKeepsTheWindow)
 {
     TFormConfigPop3ConfigConnectTest& form = Run(Account(TDovecotServer::kPassword));
     m_dialogs.AnswerTextFile(QString::fromStdString((m_folder / "missing" / "log.txt").string()), 1);
-    ChildOf<QAction>(form, "ActionSaveToFile").trigger();
+    Child<QAction>(form, "ActionSaveToFile").trigger();
     ASSERT_EQ(m_dialogs.Messages().size(), 1u);
     EXPECT_EQ(m_dialogs.Messages()[0].type, TMsgDlgType::mtWarning);
     EXPECT_FALSE(m_dialogs.Messages()[0].text.isEmpty());
@@ -145,8 +146,8 @@ TEST_F(ConnectTest, FailedSaveWarnsAndKeepsTheWindow)
 TEST_F(ConnectTest, BeforeTheTestNothingCanBeSaved)
 {
     TFormConfigPop3ConfigConnectTest form(m_dialogs, nullptr);
-    EXPECT_FALSE(ChildOf<QAction>(form, "ActionSaveToFile").isEnabled());
-    EXPECT_FALSE(ChildOf<QCheckBox>(form, "CheckBoxDetailLog").isEnabled());
+    EXPECT_FALSE(Child<QAction>(form, "ActionSaveToFile").isEnabled());
+    EXPECT_FALSE(Child<QCheckBox>(form, "CheckBoxDetailLog").isEnabled());
     EXPECT_FALSE(form.TestDone());
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "receive/Tconditionmallmail.h"
 #include "receive/Tformpop3eventlog.h"
 #include "support/DovecotTest.h"
+#include "support/FindChild.h"
 #include "support/QtApplicationEnvironment.h"
 #include "support/TestTempFolder.h"
 #include "tests/receive/ReceiveTestSupport.h"
@@ -72,8 +73,8 @@ TEST_F(FormEmlReceive, ReceivesTheMailboxAndClosesItself)
         protocol.AddLine(QString::fromStdU16String(text));
     });
     EXPECT_EQ(form.windowTitle(), QStringLiteral(u"メール受信"));
-    EXPECT_EQ(ChildOf<QLabel>(form, "LabelProgressStatus").text(), QStringLiteral(u"メールサーバーに接続中"));
-    EXPECT_FALSE(ChildOf<QWidget>(form, "PanelButton").isVisibleTo(&form));
+    EXPECT_EQ(Child<QLabel>(form, "LabelProgressStatus").text(), QStringLiteral(u"メールサーバーに接続中"));
+    EXPECT_FALSE(Child<QWidget>(form, "PanelButton").isVisibleTo(&form));
     form.exec();
 
     EXPECT_EQ(form.GetReceiveResult(), 0);
@@ -83,8 +84,8 @@ TEST_F(FormEmlReceive, ReceivesTheMailboxAndClosesItself)
     ASSERT_EQ(m_saved.size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(m_saved[0].first)));
     EXPECT_EQ(m_settings.GetUidl().GetUidl(u"shop@127.0.0.1")->size(), 3u) << "the project's memory grew";
-    EXPECT_EQ(ChildOf<QProgressBar>(form, "ProgressBarPop3").value(), 1);
-    EXPECT_EQ(ChildOf<QProgressBar>(form, "ProgressBarStatus").maximum(), 3);
+    EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarPop3").value(), 1);
+    EXPECT_EQ(Child<QProgressBar>(form, "ProgressBarStatus").maximum(), 3);
 
     // status lines reach both memos, detail lines only the receive log; the handler gets both
     QStringList status;
@@ -121,8 +122,8 @@ TEST_F(FormEmlReceive, ThreeFailuresAskAndNoLeavesTheWindowOpen)
 
     EXPECT_EQ(form.GetReceiveResult(), 2);
     EXPECT_TRUE(form.isVisible()) << "the window stays open with its logs";
-    EXPECT_FALSE(ChildOf<QWidget>(form, "PanelTop").isVisible());
-    EXPECT_TRUE(ChildOf<QWidget>(form, "PanelButton").isVisible());
+    EXPECT_FALSE(Child<QWidget>(form, "PanelTop").isVisible());
+    EXPECT_TRUE(Child<QWidget>(form, "PanelButton").isVisible());
     const auto& messages = m_dialogs.Messages();
     ASSERT_EQ(messages.size(), 4u);
     for (int i = 0; i < 3; ++i)
@@ -134,7 +135,7 @@ TEST_F(FormEmlReceive, ThreeFailuresAskAndNoLeavesTheWindowOpen)
         std::count_if(status.begin(), status.end(), [](const QString& line) { return line.startsWith("ERROR:"); }), 3);
     EXPECT_TRUE(FolderFiles(m_folder / "in").empty());
 
-    ChildOf<QPushButton>(form, "BtnClose").click();
+    Child<QPushButton>(form, "BtnClose").click();
     EXPECT_FALSE(form.isVisible());
 }
 

@@ -1,5 +1,6 @@
 #include "receive/Tformpop3eventlog.h"
 
+#include "support/FindChild.h"
 #include "support/QtApplicationEnvironment.h"
 #include "tests/receive/gui/ReceiveGuiTestSupport.h"
 

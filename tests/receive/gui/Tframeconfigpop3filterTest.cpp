@@ -1,6 +1,7 @@
 #include "receive/Tframeconfigpop3filter.h"
 
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "support/FindChild.h"
 #include "support/QtApplicationEnvironment.h"
 
 #include <QAction>
