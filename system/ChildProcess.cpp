@@ -3,6 +3,7 @@
 #include "common/Utf.h"
 #include "system/SystemError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -57,12 +58,18 @@ private:
     int m_error = 0;
 };
 
-int WaitFor(pid_t pid, int& status)
+int WaitPid(pid_t pid, int& status, int options = 0)
 {
-    while (::waitpid(pid, &status, 0) < 0)
+    pid_t result = 0;
+    while ((result = ::waitpid(pid, &status, options)) < 0)
         if (errno != EINTR)
             return errno;
-    return 0;
+    return result == 0 ? EAGAIN : 0;
+}
+
+int ExitCode(int status)
+{
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 } // namespace
 
@@ -108,11 +115,35 @@ int TChildProcess::Wait()
     if (m_pid <= 0)
         throw ESystemError(u"終了を待つプロセスがありません。", ECHILD);
     int status = 0;
-    const int error = WaitFor(m_pid, status);
+    const int error = WaitPid(m_pid, status);
     m_pid = -1;
     if (error != 0)
         throw ESystemError(u"プロセスの終了を待てません。", error);
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    return ExitCode(status);
+}
+
+std::optional<int> TChildProcess::WaitFor(std::chrono::milliseconds timeout)
+{
+    if (m_pid <= 0)
+        throw ESystemError(u"終了を待つプロセスがありません。", ECHILD);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    constexpr std::chrono::milliseconds kPoll{5};
+    for (;;) {
+        int status = 0;
+        const int error = WaitPid(m_pid, status, WNOHANG);
+        if (error == 0) {
+            m_pid = -1;
+            return ExitCode(status);
+        }
+        if (error != EAGAIN) {
+            m_pid = -1;
+            throw ESystemError(u"プロセスの終了を待てません。", error);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPoll, end - now));
+    }
 }
 
 void TChildProcess::ReapAside() noexcept
@@ -124,7 +155,7 @@ void TChildProcess::ReapAside() noexcept
     try {
         std::thread([pid] {
             int status = 0;
-            WaitFor(pid, status);
+            WaitPid(pid, status);
         }).detach();
     } catch (...) {
         // no thread to be had: the process is reaped when this program ends

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -48,6 +50,9 @@ public:
     // Waits until it ends: its exit code, or 128 + the number of the signal that ended it. Once only;
     // raises ESystemError when there is nothing to wait for.
     int Wait();
+    // Waits at most the timeout: once it has ended, its exit code as Wait gives it (it is then reaped);
+    // nothing while it still runs. Raises ESystemError when there is nothing to wait for.
+    std::optional<int> WaitFor(std::chrono::milliseconds timeout);
 
 private:
     explicit TChildProcess(pid_t pid) noexcept

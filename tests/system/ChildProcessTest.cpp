@@ -65,6 +65,24 @@ TEST(ChildProcess, WaitGivesTheExitCodeOrTheSignal)
     EXPECT_THROW(sleeper.Wait(), ESystemError);
 }
 
+TEST(ChildProcess, WaitForGivesUpAfterItsTimeAndReapsOnceEnded)
+{
+    TChildProcess sleeper = TChildProcess::Start({"sleep", "30"});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(sleeper.WaitFor(std::chrono::milliseconds(100)), std::nullopt);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+    const pid_t pid = sleeper.Id();
+    ::kill(pid, SIGKILL);
+    std::optional<int> code;
+    for (int i = 0; i < 100 && !code; ++i)
+        code = sleeper.WaitFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 128 + SIGKILL);
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid))) << "reaped";
+    EXPECT_THROW(sleeper.WaitFor(std::chrono::milliseconds(1)), ESystemError);
+    EXPECT_EQ(TChildProcess::Start({"false"}).WaitFor(std::chrono::seconds(10)), 1);
+}
+
 TEST(ChildProcess, MissingProgramIsReportedWithTheSystemsReason)
 {
     // a folder of PATH that may not be searched would give EACCES
