@@ -155,7 +155,8 @@ std::string EncodeFile(std::u16string_view text, TFileEncoding encoding, const s
         return std::string(kUtf16BeBom) + TCodePageConverter::UTF16ToAnsi(text, cpUtf16Be);
     case 0:
     case cpAnsi:
-        if (std::optional<std::string> bytes = EncodeAnsiWithoutLoss(text))
+        // ANSI bytes that would read back as UTF-8 go out as UTF-8 with a mark, which reads back the same
+        if (std::optional<std::string> bytes = EncodeAnsiWithoutLoss(text); bytes && !IsUnmarkedUtf8(*bytes))
             return std::move(*bytes);
         return EncodeFile(text, {cpUtf8, true}, fileName);
     default:

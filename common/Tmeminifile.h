@@ -11,7 +11,7 @@
 // read and rewritten in that encoding (65001, 1200 or 1201) with its mark. A file without one whose bytes
 // are UTF-8 and not plain ASCII (what Linux editors write) is read and rewritten as UTF-8 without a mark.
 // Any other file, and every new one, is written in the ANSI code page, unless a value cannot be held in
-// it: then in UTF-8 with a mark, so that no character is lost.
+// it, or its bytes would read as UTF-8: then in UTF-8 with a mark, so that it reads back as it was.
 // Section and key names match without regard to case; the first spelling is kept. Lines are trimmed;
 // "[name]" starts a section, "key=value" is a key (name and value trimmed, the value everything after the
 // first "="). Comments (";"), other lines, lines before the first section and a repeated key are passed

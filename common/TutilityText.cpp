@@ -331,6 +331,17 @@ std::u16string DequotedStr(std::u16string_view s, char16_t quote)
     return std::u16string(s.substr(start, end - start + 1));
 }
 
+std::u16string QuotedStr(std::u16string_view s, char16_t quote)
+{
+    std::u16string quoted(1, quote);
+    for (const char16_t c : s) {
+        quoted += c;
+        if (c == quote)
+            quoted += quote;
+    }
+    return quoted + quote;
+}
+
 std::u16string ExtractQuoted(std::u16string_view src, char16_t /*quote*/)
 {
     if (src.empty() || src[0] != u'"')

@@ -63,6 +63,8 @@ TReturnCode CheckReturn(std::u16string_view s);
 TReturnCode CheckReturn(std::string_view s);
 
 // Quoting, case and width.
+// The text between two quotes, each quote inside doubled.
+std::u16string QuotedStr(std::u16string_view s, char16_t quote);
 std::u16string DequotedStr(std::u16string_view s, char16_t quote);
 // The double-quoted string at the start of src, doubled quotes read as one; empty when src does not
 // begin with a double quote. The quote argument is not used.

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/CommaText.h"
+#include "common/IniNumberedKeys.h"
 #include "common/Tmeminifile.h"
 #include "common/Utf.h"
 #include "mail/MailText.h"
@@ -12,7 +13,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -166,18 +166,6 @@ std::u16string EntryValue(const std::vector<std::u16string>& entries, std::u16st
     return {};
 }
 
-// The rule index of a key "FILTER_RULE<decimal>" (in any case, the number written without leading zeros).
-std::optional<std::int32_t> RuleKeyIndex(const std::u16string& key)
-{
-    const std::u16string upper = TMailText::AnsiUpperCase(key);
-    if (!upper.starts_with(kRuleKey) || upper.size() == kRuleKey.size())
-        return std::nullopt;
-    const std::u16string_view digits = std::u16string_view(upper).substr(kRuleKey.size());
-    if (!std::all_of(digits.begin(), digits.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })
-        || (digits.size() > 1 && digits.front() == u'0'))
-        return std::nullopt;
-    return ToInteger(digits);
-}
 } // namespace
 
 TFilterRuleItem::TFilterRuleItem(int headerIndex, std::u16string headerName, std::u16string text, int findType,
@@ -384,15 +372,8 @@ void SaveFilterRulesToIni(TMemIniFile& ini, std::u16string_view section, const s
 std::vector<TFilterRuleItem> LoadFilterRulesFromIni(const TMemIniFile& ini, std::u16string_view section)
 {
     const std::int32_t count = ini.ReadInteger(section, kCountKey, 0);
-    // Only the keys that are there are read, in the order of their numbers: a count far beyond them
-    // (a damaged file) then costs nothing.
-    std::map<std::int32_t, std::u16string> keys;
-    for (const std::u16string& key : ini.ReadSection(section)) {
-        if (const auto index = RuleKeyIndex(key); index && *index < count)
-            keys.emplace(*index, key);
-    }
     std::vector<TFilterRuleItem> rules;
-    for (const auto& [index, key] : keys) {
+    for (const std::u16string& key : ReadNumberedKeys(ini, section, kRuleKey, count)) {
         TFilterRuleItem rule;
         if (rule.FromString(ini.ReadString(section, key, u"")))
             rules.push_back(std::move(rule));

@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
+#include "common/TutilityText.h"
 #include "common/Utf.h"
 #include "platform/archive/IArchiverLibraries.h"
 
@@ -106,11 +107,5 @@ std::u16string TArchiveFile::ToCommandStringFromFile(const std::u16string& fileN
         word = u"./" + word;
     if (word.find(u' ') == std::u16string::npos || IsQuoted(word))
         return word;
-    std::u16string quoted = u"\"";
-    for (const char16_t c : word) {
-        quoted += c;
-        if (c == u'"')
-            quoted += u'"';
-    }
-    return quoted + u'"';
+    return TUtility::QuotedStr(word, u'"');
 }

@@ -322,6 +322,23 @@ TEST_F(TmeminifileTest, UnmarkedUtf8StaysUnmarkedUtf8)
     EXPECT_EQ(ReadBytes(file), "[EML]\r\nDIRECTORY=/home/\xE5\xB1\xB1\xE7\x94\xB0\r\nMAILTYPE=\xE2\x91\xA0\r\n\r\n");
 }
 
+TEST_F(TmeminifileTest, AnsiBytesThatWouldReadAsUtf8AreWrittenAsUtf8WithMark)
+{
+    if (!AnsiAvailable())
+        GTEST_SKIP() << "the conversion of code page 932 is not there";
+    // the Shift_JIS bytes of "螟画鋤" are the UTF-8 of "変換"
+    const fs::path file = File("ambiguous.ini");
+    TMemIniFile ini(file);
+    ini.WriteString(u"EML", u"DIRECTORY", u"螟画鋤");
+    ini.UpdateFile();
+    EXPECT_TRUE(ReadBytes(file).starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(TMemIniFile(file).ReadString(u"EML", u"DIRECTORY", u""), u"螟画鋤");
+
+    ini.WriteString(u"EML", u"DIRECTORY", u"ﾉｼ");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(file), "[EML]\r\nDIRECTORY=\xC9\xBC\r\n\r\n") << "read back as Shift_JIS";
+}
+
 TEST_F(TmeminifileTest, AnsiFileTakesUtf8WithMarkWhenAValueDoesNotFit)
 {
     if (!AnsiAvailable())

@@ -216,6 +216,14 @@ TEST(TUtilityTrim, CheckReturnTakesMostUsedBreak)
     }
 }
 
+TEST(TUtilityQuote, QuotedStrDoublesTheQuoteInside)
+{
+    EXPECT_EQ(QuotedStr(u"/opt/a\"b c", u'"'), u"\"/opt/a\"\"b c\"");
+    EXPECT_EQ(QuotedStr(u"", u'"'), u"\"\"");
+    EXPECT_EQ(QuotedStr(u"it's", u'\''), u"'it''s'");
+    EXPECT_EQ(ExtractQuoted(QuotedStr(u"a\"\"b", u'"'), u'"'), u"a\"\"b");
+}
+
 TEST(TUtilityQuote, DequotedStr)
 {
     EXPECT_EQ(DequotedStr(u"\"\"abc\"", u'"'), u"abc");
