@@ -7,28 +7,25 @@
 #include "common/Tstringutility.h"
 #include "common/Utf.h"
 #include "mail/Temlmail.h"
-#include "sources/FolderFiles.h"
 #include "sources/Tdbxparser.h"
 #include "sources/Temlparser.h"
 #include "sources/Ttextfileparser.h"
 #include "sources/Tthunderbirdparser.h"
 #include "system/SystemError.h"
-#include "support/DbxWriter.h"
 #include "support/FullFileSystem.h"
 #include "support/ReadOnlyFile.h"
 #include "support/TestTool.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
 #include "tests/app/FixtureRunSettings.h"
+#include "tests/app/FixtureSources.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,23 +95,10 @@ protected:
         m_afterTaskResult = converter.ExecuteAfterTask();
     }
 
-    // The mails of the folder, in the order it lists them, as the messages of one DBX file with CR LF
-    // line breaks, a tree deeper than one level and texts over several blocks.
     fs::path WriteDbx() const
     {
-        TEMLParser folder(Text(m_mails));
-        TDbxWriter writer;
-        std::vector<std::uint32_t> records;
-        for (int i = 0; i < folder.GetCount(); ++i) {
-            const std::vector<std::string> lines = folder.GetMail(i);
-            std::string text = lines.front();
-            for (std::size_t line = 1; line < lines.size(); ++line)
-                text += "\r\n" + lines[line];
-            records.push_back(writer.AddMessage(text, std::nullopt, std::nullopt, 256));
-        }
-        writer.Finish(records, 3);
         const fs::path dbx = m_folders.Work() / "Inbox.dbx";
-        TXdgTestFolders::Write(dbx, writer.Bytes());
+        TXdgTestFolders::Write(dbx, FixtureSources::DbxOf(m_mails));
         return dbx;
     }
 
@@ -271,29 +255,11 @@ TEST_F(ConversionRun, FailedCsvFileKeepsEveryMail)
     EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails));
 }
 
-// The fixture mails in the order of the EML folder, each after an envelope line; with a status header
-// for Thunderbird.
-std::string MboxOf(const std::vector<std::u16string>& files, const std::string& status = "")
-{
-    std::string mbox;
-    for (const std::u16string& file : files) {
-        std::string mail = TXdgTestFolders::Read(TFileUtils::ToPath(file));
-        if (!mail.empty() && mail.back() != '\n')
-            mail += '\n';
-        mbox += "From order@tirova.example Mon Jan 15 10:00:00 2024\n" + status + mail;
-    }
-    return mbox;
-}
-
-std::vector<std::u16string> FixtureMails()
-{
-    return ListFolderFiles(Text(kFixtureMails), false,
-                           [](std::u16string_view name) { return name.ends_with(u".eml"); });
-}
+using FixtureSources::MboxOf;
 
 TEST_F(ConversionRun, MboxFileGivesTheCsvFilesOfTheEmlRun)
 {
-    TXdgTestFolders::Write(m_folders.Work() / "inbox.mbox", MboxOf(FixtureMails()));
+    TXdgTestFolders::Write(m_folders.Work() / "inbox.mbox", MboxOf(FixtureSources::Mails()));
     auto converter = MakeConverter(std::make_unique<TThunderbirdParser>(Text(m_folders.Work() / "inbox.mbox")));
     EXPECT_EQ(converter->GetCount(), 13);
     Run(*converter);
@@ -304,7 +270,7 @@ TEST_F(ConversionRun, MboxFileGivesTheCsvFilesOfTheEmlRun)
 
 TEST_F(ConversionRun, ZipOfMboxFilesGivesTheCsvFilesOfTheEmlRun)
 {
-    const std::vector<std::u16string> mails = FixtureMails();
+    const std::vector<std::u16string> mails = FixtureSources::Mails();
     const fs::path packed = m_folders.Home() / "packed";
     fs::create_directories(packed / "older");
     // the first file without its final line end, the last one in a sub-folder
@@ -330,7 +296,7 @@ TEST_F(ConversionRun, ThunderbirdFolderPassesOverDeletedMails)
     // a deleted copy of an order with a number of its own would add a row
     std::string deleted = TXdgTestFolders::Read(kFixtureMails / "a01-order.eml");
     deleted.replace(deleted.find("0000100001"), 10, "0000199999");
-    const std::string mbox = MboxOf(FixtureMails(), "X-Mozilla-Status: 0001\n")
+    const std::string mbox = MboxOf(FixtureSources::Mails(), "X-Mozilla-Status: 0001\n")
         + "From - Mon Jan 15 10:00:00 2024\nX-Mozilla-Status: 0009\n" + deleted;
     const fs::path inbox = m_folders.Home() / ".thunderbird" / "p.default" / "Mail" / "Local Folders" / "Inbox";
     fs::create_directories(inbox.parent_path());

@@ -2,9 +2,6 @@
 
 #include "app/ConvertAllMails.h"
 #include "common/TfileutilsShell.h"
-#include "common/Tmailutility.h"
-#include "mail/EMail.h"
-#include "mail/MailHeaders.h"
 #include "mail/Temlmail.h"
 #include "sources/Temlparser.h"
 #include "sources/Toutlook.h"
@@ -12,6 +9,7 @@
 #include "support/OutlookTestBed.h"
 #include "support/XdgTestFolders.h"
 #include "tests/app/FixtureRunSettings.h"
+#include "tests/app/FixtureSources.h"
 
 #include <gtest/gtest.h>
 
@@ -27,37 +25,6 @@ const fs::path kFixtureMails = fs::path(TOVREN_FIXTURES) / "run";
 const fs::path kExpected = fs::path(TOVREN_FIXTURES) / "run-expected";
 constexpr char16_t kFolderPath[] = u"\\個人用フォルダー\\受信トレイ\\Tirova";
 
-std::u16string Joined(const THeaderMap& headers, const std::u16string& key)
-{
-    return JoinStrings(HeaderValues(headers, key), u"");
-}
-
-// What Outlook shows of a received mail: the decoded subject and body, the sender, the recipients by
-// display name (the address where a recipient has no name), the date sent. False for a mail without a
-// date, which Outlook never holds.
-bool ToOutlookMail(const TBasicMail& mail, const std::u16string& entryId, TOutlookTestMail& item)
-{
-    const THeaderMap headers = mail.GetHeaders();
-    const std::u16string date = Joined(headers, u"DATE:");
-    if (date.empty())
-        return false;
-    item.EntryID = entryId;
-    item.Subject = Joined(headers, u"SUBJECT:");
-    item.Body = JoinStrings(mail.GetBody(), u"\r\n");
-    item.SentOn = TMailUtility::ConvertDateTime(date);
-    item.ReceivedTime = item.SentOn;
-    if (const auto from = MailData::ToMailAddressList(Joined(headers, u"FROM:")); !from.empty()) {
-        item.SenderName = from.front()->GetName();
-        item.SenderEmailAddress = from.front()->GetAddress();
-    }
-    for (const auto& to : MailData::ToMailAddressList(Joined(headers, u"TO:"))) {
-        const std::u16string name = to->GetName().empty() ? to->GetAddress() : to->GetName();
-        item.To += (item.To.empty() ? u"" : u"; ") + name;
-        item.Recipients.push_back({name, to->GetAddress()});
-    }
-    return true;
-}
-
 // The run fixtures as Outlook would hold them after receiving them, in the order of the EML folder.
 class OutlookConversionRun : public ::testing::Test
 {
@@ -66,15 +33,7 @@ protected:
     {
         TOutlookTestFolder& folder
             = m_bed.Outlook.AddTopFolder(u"個人用フォルダー").AddFolder(u"受信トレイ").AddFolder(u"Tirova");
-        TEMLParser fixtures(TFileUtils::FromPath(kFixtureMails));
-        for (int i = 0; i < fixtures.GetCount(); ++i) {
-            TOutlookTestMail item;
-            const std::unique_ptr<TBasicMail> mail = fixtures.CreateMail(i, u"");
-            if (ToOutlookMail(*mail, mail->GetFileName(), item))
-                folder.AddMail(item);
-            else
-                ++m_withoutDate;
-        }
+        m_withoutDate = FixtureSources::AddToOutlook(folder);
         fs::create_directory(m_outlookOut);
         fs::create_directory(m_emlOut);
     }
