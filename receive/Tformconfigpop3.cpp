@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -191,12 +190,7 @@ QWidget* TFormConfigPop3::CreateButtonPanel()
 
 bool TFormConfigPop3::event(QEvent* event)
 {
-    // hints of the controls under the mouse go to the status bar
-    if (event->type() == QEvent::StatusTip) {
-        m_statusBar->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
-        return true;
-    }
-    return QDialog::event(event);
+    return THint::ShowStatusTip(*event, *m_statusBar) || QDialog::event(event);
 }
 
 void TFormConfigPop3::SetConfig(const TMailReveiveConfig& settings)

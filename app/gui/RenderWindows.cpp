@@ -6,9 +6,12 @@
 #include "app/gui/Tformerrormsg.h"
 #include "app/gui/Tformitemchoiceedit.h"
 #include "app/gui/Tformmain.h"
+#include "app/gui/Tformsetting.h"
 #include "app/gui/Tformsettingtimerlog.h"
 #include "app/gui/Tframeloaddate.h"
+#include "app/Tappini.h"
 #include "app/Tloadmailcondition.h"
+#include "app/Tproject.h"
 #include "common/gui/Renderer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "receive/RenderReceiveWindows.h"
@@ -21,6 +24,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -126,11 +130,31 @@ bool RenderDialogs(const QDir& out)
     }
     return true;
 }
+bool RenderSettingDialog(const QDir& out)
+{
+    // per-user settings of a folder of their own: drawing touches no user's settings
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    TAppIni settings;
+    settings.SetProjectFileRestore(true);
+    TScriptedDialogs dialogs;
+    TFormSetting form(dialogs, nullptr, std::u16string(TProject::kFileTypeDescription),
+                      std::u16string(TProject::kExtension), settings);
+    auto& pages = Child<QTabWidget>(form, "PageControl1");
+    const char* const files[]
+        = {"setting-1-start-up.png", "setting-2-link.png", "setting-3-nkf.png", "setting-4-other.png"};
+    for (int page = 0; page < pages.count(); ++page) {
+        pages.setCurrentIndex(page);
+        if (!Save(form, out, files[page]))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
     return RunRenderer(argc, argv, "tovren_render", [](const QDir& out) {
-        return RenderMainWindow(out) && RenderDialogs(out) && RenderReceiveWindows(out);
+        return RenderMainWindow(out) && RenderDialogs(out) && RenderSettingDialog(out) && RenderReceiveWindows(out);
     });
 }

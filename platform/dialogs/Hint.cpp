@@ -1,6 +1,8 @@
 #include "platform/dialogs/Hint.h"
 
 #include <QAction>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QWidget>
 
 namespace THint {
@@ -26,5 +28,13 @@ void Apply(QAction& action, const QString& hint)
 {
     action.setToolTip(ShortHint(hint));
     action.setStatusTip(LongHint(hint));
+}
+
+bool ShowStatusTip(QEvent& event, QStatusBar& statusBar)
+{
+    if (event.type() != QEvent::StatusTip)
+        return false;
+    statusBar.showMessage(static_cast<QStatusTipEvent&>(event).tip());
+    return true;
 }
 } // namespace THint

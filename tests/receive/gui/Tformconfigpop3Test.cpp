@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -215,6 +217,11 @@ TEST_F(FormConfigPop3, HelpOpensTheDialogsHelpContext)
     Click("BitBtn1");
     EXPECT_EQ(m_dialogs.HelpRequests(), (std::vector<int>{23, 220}));
     EXPECT_EQ(Box("CheckBoxPOP3S").statusTip(), QStringLiteral(u"SSL/TLSによる通信の暗号化を行います。"));
+    // the long hint of the control under the mouse reaches the dialog's status bar
+    QStatusTipEvent tip(Box("CheckBoxPOP3S").statusTip());
+    QApplication::sendEvent(&Box("CheckBoxPOP3S"), &tip);
+    EXPECT_EQ(Child<QStatusBar>(m_form, "StatusBar1").currentMessage(),
+              QStringLiteral(u"SSL/TLSによる通信の暗号化を行います。"));
 }
 
 // The test button against a real server: the test window opens with the account typed in.
