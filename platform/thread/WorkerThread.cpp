@@ -63,6 +63,8 @@ void TWorkerThread::Finished()
 
 void TWorkerThread::WaitFor()
 {
+    if (IsHandingOver())
+        return;
     while (m_running)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
@@ -78,12 +80,14 @@ void TWorkerThread::Synchronize(const std::function<void()>& fn)
     std::exception_ptr failure;
     QMetaObject::invokeMethod(
         &m_context,
-        [&fn, &failure] {
+        [this, &fn, &failure] {
+            ++m_handingOver;
             try {
                 fn();
             } catch (...) {
                 failure = std::current_exception();
             }
+            --m_handingOver;
         },
         Qt::BlockingQueuedConnection);
     if (failure)

@@ -34,8 +34,11 @@ public:
     bool Execute(TBody body, TFinish finish);
     // GUI thread: from Execute until the finish has run.
     bool IsRunning() const { return m_running; }
-    // GUI thread: handles events until the finish of the running body has run.
+    // GUI thread: handles events until the finish of the running body has run. Inside a hand-over it
+    // returns at once, since the body waits for that hand-over to end.
     void WaitFor();
+    // GUI thread: whether a hand-over of the body runs now (further down the stack).
+    bool IsHandingOver() const { return m_handingOver > 0; }
     // GUI thread: asks the body to stop, lets a held body go and waits for it.
     void TerminateWaitFor();
     // What the last body raised; empty when it returned.
@@ -65,6 +68,7 @@ private:
     TFinish m_finish;
     bool m_running = false;
     bool m_destroying = false;
+    int m_handingOver = 0;
     std::exception_ptr m_failure;
     std::atomic<bool> m_terminated{false};
     mutable std::mutex m_holdMutex;

@@ -142,6 +142,26 @@ TEST_F(WorkerThread, TerminationOfAHeldBodyThatHandsOverEveryStepEndsItWithoutDe
     EXPECT_FALSE(m_worker.IsRunning());
 }
 
+TEST_F(WorkerThread, AWaitInsideAHandOverReturnsAtOnceAndTheBodyStopsAfterIt)
+{
+    bool waitedInside = false;
+    bool finished = false;
+    ASSERT_TRUE(m_worker.Execute(
+        [&] {
+            m_worker.Synchronize([&] {
+                EXPECT_TRUE(m_worker.IsHandingOver());
+                m_worker.TerminateWaitFor();
+                waitedInside = m_worker.IsRunning();
+            });
+            EXPECT_TRUE(m_worker.CheckTerminated());
+        },
+        [&] { finished = true; }));
+    m_worker.WaitFor();
+    EXPECT_TRUE(waitedInside) << "no deadlock: the wait did not wait for the body below it";
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(m_worker.IsHandingOver());
+}
+
 TEST_F(WorkerThread, PostedCallsRunLaterOnTheGuiThread)
 {
     std::vector<int> seen;
