@@ -1,7 +1,10 @@
 // Draws the main window on each of its pages and during a run, and each dialog, into PNG files of a
 // folder, without a desktop:
 //   tovren_render DIR
+#include "app/Tproject.h"
 #include "app/gui/Tformaboutbox.h"
+#include "app/gui/Tformcommandlineprogram.h"
+#include "app/gui/Tformconfigtimer.h"
 #include "app/gui/Tformcommandlineedit.h"
 #include "app/gui/Tformerrormsg.h"
 #include "app/gui/Tformitemchoiceedit.h"
@@ -28,6 +31,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 // Shows the window, lets it lay itself out and saves what it draws.
@@ -50,28 +54,39 @@ template <class T> T& Child(const QWidget& parent, const char* name)
     return *parent.findChild<T*>(QString::fromLatin1(name));
 }
 
-// the main window with a project of the sample's kind filled in by hand
-void FillSample(TFormMain& form)
+// a project of the sample's kind, with an end-of-run move and two programs
+std::unique_ptr<QTemporaryDir> WriteSample(QString& file)
 {
-    Child<QComboBox>(form, "ComboBoxDirectory").setEditText(QStringLiteral("examples/sample-mails"));
+    auto folder = std::make_unique<QTemporaryDir>();
+    TProject project;
+    project.SourcePath = u"examples/sample-mails";
     TLoadMailCondition condition = TLoadMailCondition::Recent(7, ldvDays);
     condition.SetIsCheckDate(true);
-    form.FrameLoadDate().ShowCondition(condition);
-    Child<QLineEdit>(form, "EditOrderPath").setText(QStringLiteral("/tmp/tovren-sample/order.csv"));
-    Child<QLineEdit>(form, "EditItemPath").setText(QStringLiteral("/tmp/tovren-sample/item.csv"));
-    Child<QComboBox>(form, "ComboBoxItemEncoding").setCurrentIndex(1);
-    Child<QLineEdit>(form, "EditCancelPath").setText(QStringLiteral("/tmp/tovren-sample/cancel.csv"));
-    Child<QComboBox>(form, "ComboBoxCancelIsNew").setCurrentIndex(1);
-    form.ShowFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}));
-    form.ShowDeliveryDateTypes({OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime});
-    form.ShowItemChoices({u"色", u"サイズ"});
+    project.SetLoadCondition(condition);
+    project.ItemChoices = {u"色", u"サイズ"};
+    project.FieldOptions = TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost});
+    project.DeliveryDateTypes = {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime};
+    project.CsvSaveType.Order = {u"/tmp/tovren-sample/order.csv", 0, true};
+    project.CsvSaveType.Item = {u"/tmp/tovren-sample/item.csv", 1, true};
+    project.CsvSaveType.Cancel = {u"/tmp/tovren-sample/cancel.csv", 1, false};
+    project.AfterTaskEnabled = true;
+    project.AfterTaskFolder = u"/srv/mails/done";
+    project.CommandLinePrograms = {TCommandLineProgram(u"/opt/集計/upload", u"--csv /tmp/tovren-sample/order.csv"),
+                                   TCommandLineProgram(u"/usr/bin/notify-send", u"変換しました", 0, 2)};
+    file = folder->filePath(QStringLiteral("sample.TovrenR"));
+    project.SaveToFile(file.toStdString());
+    return folder;
 }
 
 bool RenderMainWindow(const QDir& out)
 {
     TScriptedDialogs dialogs;
     TFormMain form(dialogs, {});
-    FillSample(form);
+    form.StartUp();
+    QString file;
+    const std::unique_ptr<QTemporaryDir> folder = WriteSample(file);
+    if (!form.LoadProject(file.toStdU16String()))
+        return false;
     auto& pages = Child<QTabWidget>(form, "PageControlMain");
     const char* const files[] = {"main-1-load-condition.png", "main-2-save-csv.png", "main-3-parameter.png",
                                  "main-4-after-condition.png", "main-5-command-line.png"};
@@ -123,6 +138,18 @@ bool RenderDialogs(const QDir& out)
             return false;
     }
     {
+        TFormCommandLineProgram program(dialogs, nullptr);
+        program.setWindowTitle(QStringLiteral(u"変換後実行プログラム"));
+        program.SetCommandLineProgram(TCommandLineProgram(u"/opt/集計/upload", u"--csv /tmp/order.csv", 0, 1, 30, 0));
+        if (!Save(program, out, "command-line-program.png"))
+            return false;
+    }
+    {
+        TFormConfigTimer timer(dialogs, nullptr, TTimerConfig{true, 600});
+        if (!Save(timer, out, "config-timer.png"))
+            return false;
+    }
+    {
         TFormCommandLineEdit edit(dialogs, nullptr);
         Child<QLineEdit>(edit, "EditCommandLine").setText(QStringLiteral(u"\"/opt/集計/upload\" --csv /tmp/order.csv"));
         if (!Save(edit, out, "command-line-edit.png"))
@@ -154,6 +181,9 @@ bool RenderSettingDialog(const QDir& out)
 
 int main(int argc, char* argv[])
 {
+    // the window's per-user settings stay out of the user's own
+    const QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     return RunRenderer(argc, argv, "tovren_render", [](const QDir& out) {
         return RenderMainWindow(out) && RenderDialogs(out) && RenderSettingDialog(out) && RenderReceiveWindows(out);
     });

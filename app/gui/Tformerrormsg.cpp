@@ -1,5 +1,6 @@
 #include "app/gui/Tformerrormsg.h"
 
+#include "app/gui/CenterOnOwner.h"
 #include "common/gui/QtText.h"
 
 #include <QPlainTextEdit>
@@ -52,5 +53,6 @@ void ShowErrorMsg(QWidget* owner, const QString& text, const IClock& clock)
         return;
     }
     s_current = new TFormErrorMsg(owner, text, clock);
+    CenterOnOwner(*s_current);
     s_current->show();
 }

@@ -1,5 +1,7 @@
 #include "app/gui/Tformmain.h"
 
+#include "app/Tproject.h"
+#include "app/gui/CenterOnOwner.h"
 #include "app/gui/ProductLinks.h"
 #include "app/gui/Tformaboutbox.h"
 #include "app/gui/Tframeloaddate.h"
@@ -7,12 +9,14 @@
 #include "common/Tstringutility.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/Hint.h"
+#include "platform/thread/WorkerThread.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -24,7 +28,13 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+// how often the progress bar follows a worker run
+constexpr int kProgressMilliseconds = 50;
+} // namespace
 
 TFormMain::TFormMain(IDialogs& dialogs, TOptions options, QWidget* parent)
     : QMainWindow(parent)
@@ -46,6 +56,11 @@ TFormMain::TFormMain(IDialogs& dialogs, TOptions options, QWidget* parent)
     m_trayIcon1 = new QSystemTrayIcon(this);
     m_trayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     m_timerLog = new TFormSettingTimerLog(this, m_options.Clock);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(kProgressMilliseconds);
+    m_jvThread1 = std::make_unique<TWorkerThread>(*this);
+    m_project = std::make_unique<TProject>();
+    ConnectCommands();
 
     // the receive and settings commands come with their windows
     for (QAction* pending :
@@ -61,9 +76,43 @@ TFormMain::TFormMain(IDialogs& dialogs, TOptions options, QWidget* parent)
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     SetRunView(false);
+    SetProjectFileName(u"");
+    ActionFileNewExecute();
+    // the per-user settings and the project of the command line at the first idle moment
+    QTimer::singleShot(0, this, [this] { StartUp(); });
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    // a run still going ends before the project it reads goes
+    if (m_jvThread1->IsRunning())
+        m_jvThread1->TerminateWaitFor();
+}
+
+void TFormMain::ConnectCommands()
+{
+    connect(m_actionFileNew, &QAction::triggered, this, [this] { ActionFileNewExecute(); });
+    connect(m_actionFileOpen, &QAction::triggered, this, [this] { ActionFileOpenExecute(); });
+    connect(m_actionFileSave, &QAction::triggered, this, [this] { ActionFileSaveExecute(); });
+    connect(m_actionFileSaveAs, &QAction::triggered, this, [this] { ActionFileSaveAsExecute(); });
+    connect(m_menuFile, &QMenu::aboutToShow, this, [this] { MenuFileClick(); });
+    connect(m_actionConvert, &QAction::triggered, this, [this] { Convert(); });
+    connect(m_btnConvertCancel, &QPushButton::clicked, this, [this] { ConfirmCancel(); });
+    connect(m_progressTimer, &QTimer::timeout, this, [this] { ApplyProgress(); });
+    connect(m_actionTimer, &QAction::triggered, this, [this] { ActionTimerExecute(); });
+    connect(m_timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(m_actionSettingTimer, &QAction::triggered, this, [this] { ActionSettingTimerExecute(); });
+    connect(m_trayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            showNormal();
+    });
+    connect(m_actionCommandLineInsert, &QAction::triggered, this, [this] { ActionCommandLineInsertExecute(); });
+    connect(m_actionCommandLineUpdate, &QAction::triggered, this, [this] { ActionCommandLineUpdateExecute(); });
+    connect(m_actionCommandLineDelete, &QAction::triggered, this, [this] { ActionCommandLineDeleteExecute(); });
+    connect(m_actionCommandLineMoveUp, &QAction::triggered, this, [this] { ActionCommandLineMoveUpExecute(); });
+    connect(m_actionCommandLineMoveDown, &QAction::triggered, this, [this] { ActionCommandLineMoveDownExecute(); });
+    connect(m_listViewCommandLine, &QTreeWidget::itemDoubleClicked, this, [this] { ActionCommandLineUpdateExecute(); });
+}
 
 QAction* TFormMain::NewAction(const char* name, const QString& caption, const QString& hint)
 {
@@ -109,6 +158,8 @@ void TFormMain::CreateActions()
         = NewAction("ActionSettingTimerLog", QStringLiteral(u"タイマー実行記録(&R)"),
                     QStringLiteral(u"タイマー実行記録|タイマーで変換処理を実行した履歴を表示します。"));
     connect(m_actionSettingTimerLog, &QAction::triggered, this, [this] {
+        if (!m_timerLog->isVisible())
+            CenterOnOwner(*m_timerLog);
         m_timerLog->show();
         m_timerLog->raise();
     });
@@ -299,6 +350,9 @@ QWidget* TFormMain::CreateConvertPanel()
 
 void TFormMain::SetRunView(bool running)
 {
-    m_panelMain->setVisible(!running);
-    m_panelConvert->setVisible(running);
+    // the one goes before the other comes, so that the window never has to hold both
+    QWidget* shown = running ? m_panelConvert : m_panelMain;
+    QWidget* hidden = running ? m_panelMain : m_panelConvert;
+    hidden->hide();
+    shown->show();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/IClock.h"
+#include "app/IWindowPlacement.h"
+#include "app/Ttirovacsvsavetype.h"
 #include "common/DateTime.h"
 #include "order/Ttirovaorderitem.h"
 #include "orderdb/Tfieldoptions.h"
@@ -9,8 +11,13 @@
 
 #include <QMainWindow>
 
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -28,12 +35,16 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class IConditionToReceiveEmailList;
+class TCSVConverterMaker;
 class TFormSettingTimerLog;
 class TFrameLoadDate;
+class TProject;
+class TWorkerThread;
 
 // The application's main window: the five pages on which a project is edited, the project commands,
 // the conversion run with its log and progress, the timer and the tray.
-class TFormMain : public QMainWindow
+class TFormMain : public QMainWindow, public IWindowPlacement
 {
 public:
     using TDeliveryDateTypes = OrderItem::TTirovaOrderItem::TDeliveryDateTypes;
@@ -47,6 +58,51 @@ public:
 
     TFormMain(IDialogs& dialogs, TOptions options, QWidget* parent = nullptr);
     ~TFormMain() override;
+
+    // start-up and the project commands
+    void StartUp();
+    std::u16string GetCommandLineProject() const;
+    void ActionFileNewExecute();
+    void ActionFileOpenExecute();
+    bool LoadProject(const std::u16string& path);
+    void MenuFileClick();
+    void MenuReOpenItemClick(int index);
+    void ActionFileSaveExecute();
+    void ActionFileSaveAsExecute();
+    // 1 saved, 0 nothing saved, -1 the save failed
+    int SaveCurrentProject();
+    int SaveProjectAs();
+    bool SaveProject(const std::u16string& path);
+    void SetProjectFileName(const std::u16string& path);
+    const std::u16string& GetProjectFileName() const { return m_projectFileName; }
+    void SetProject(std::unique_ptr<TProject> project);
+    // the controls copied into the owned project, which is returned
+    TProject& ProjectFromForm();
+    TProject& Project() const { return *m_project; }
+    void ShowReceiveSetting(const TProject& project);
+
+    // the conversion run
+    bool Convert();
+    void ConfirmCancel();
+    std::unique_ptr<TCSVConverterMaker> CreateConverterMaker(const TProject& project) const;
+    bool IsRunning() const { return m_runActive; }
+    void AddConvertLog(const QString& text);
+    void SetProgress(int maximum);
+    void StepProgress();
+    // the receive step; true when receiving finished
+    bool ReceiveMail();
+    // 0 finished, 1 cancelled, 2 not finished
+    int RunReceive(std::shared_ptr<const IConditionToReceiveEmailList> condition);
+    void ShowErrorLog();
+    // the window that receives mail for a run; until there is one, a receive step never finishes
+    using TReceiveWindow = std::function<int(TFormMain& form, std::shared_ptr<const IConditionToReceiveEmailList>)>;
+    void SetReceiveWindow(TReceiveWindow window) { m_receiveWindow = std::move(window); }
+
+    // the timer
+    void ActionTimerExecute();
+    void SetTimerEnabled(bool on);
+    void Timer1Timer();
+    void ActionSettingTimerExecute();
 
     // page 1
     void ComboBoxMailTypeChange();
@@ -67,11 +123,20 @@ public:
     void ActionItemChoiceCopyExecute();
     void ActionItemChoiceMoveUpExecute();
     void ActionItemChoiceMoveDownExecute();
+    void ShowCsvSaveType(const TTirovaCsvSaveType& outputs);
+    TTirovaCsvSaveType GetCsvSaveType() const;
     // page 4
     void ResetAfterTaskControls();
     void CheckBoxAfterMoveMailClick();
     void ComboBoxAfterMoveTypeChange();
     void ActionAfterMoveMailDirSelectExecute();
+    // page 5
+    void ShowCommandLinePrograms();
+    void ActionCommandLineInsertExecute();
+    void ActionCommandLineUpdateExecute();
+    void ActionCommandLineDeleteExecute();
+    void ActionCommandLineMoveUpExecute();
+    void ActionCommandLineMoveDownExecute();
 
     // the run view instead of the editing pages, or back
     void SetRunView(bool running);
@@ -79,6 +144,19 @@ public:
 
     TFrameLoadDate& FrameLoadDate() const { return *m_frameLoadDate; }
     TFormSettingTimerLog& TimerLog() const { return *m_timerLog; }
+
+    // the window's place, size and state for the per-user settings
+    TWindowPosition GetBounds() const override;
+    void SetBounds(const TWindowPosition& position) override;
+    int GetWindowState() const override;
+    void SetWindowState(int state) override;
+    std::optional<TWindowPosition> GetNormalBounds() const override;
+    void Hide() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct TCsvControls
@@ -105,9 +183,38 @@ private:
     int SelectedRow(const QTreeWidget& list) const;
     void SelectRow(QTreeWidget& list, int row);
     bool ConfirmDelete();
+    void ConnectCommands();
+    void Warn(const QString& text);
+    bool InTaskTray() const;
+    void SwitchTimer(bool on);
+    void RunOnWorker(std::unique_ptr<TCSVConverterMaker> maker);
+    void RunInMainThread(std::unique_ptr<TCSVConverterMaker> maker);
+    void JvThread1Begin();
+    void JvThread1Finish();
+    void JvThread1CancelExecute();
+    void ShowRunFailure(const std::exception_ptr& failure);
+    void ApplyProgress();
+    void SelectProgram(int row);
 
     IDialogs& m_dialogs;
     TOptions m_options;
+    std::u16string m_projectFileName;
+    std::unique_ptr<TProject> m_project;
+    bool m_startUpDone = false;
+    bool m_receiveFinished = false;
+    bool m_outlookCancel = false;
+    TReceiveWindow m_receiveWindow;
+
+    // the run
+    bool m_runActive = false;
+    bool m_workerRun = false;
+    bool m_cancelTaken = false;
+    bool m_cancelNoticePending = false;
+    bool m_cursorShown = false;
+    bool m_closeAfterRun = false;
+    std::vector<std::pair<QAction*, bool>> m_runDisabled;
+    std::atomic<int> m_stepped{0};
+    QTimer* m_progressTimer = nullptr;
 
     TFileDialogOptions m_openDialog1;
     TFileDialogOptions m_saveDialog1;
@@ -184,4 +291,6 @@ private:
     QTimer* m_timer1 = nullptr;
     QSystemTrayIcon* m_trayIcon1 = nullptr;
     TFormSettingTimerLog* m_timerLog = nullptr;
+    // last, so that it goes first: a run still going ends before anything it reads
+    std::unique_ptr<TWorkerThread> m_jvThread1;
 };

@@ -15,6 +15,7 @@
 #include "support/FullFileSystem.h"
 #include "support/ReadOnlyFile.h"
 #include "support/TestTool.h"
+#include "support/FolderSnapshot.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
 #include "tests/app/FixtureRunSettings.h"
@@ -43,19 +44,6 @@ const std::vector<std::string> kConverted{"a01-order.eml",  "a02-order.eml",    
 std::u16string Text(const fs::path& path)
 {
     return TFileUtils::FromPath(path);
-}
-
-// Every file under the folder with its bytes, by its path inside the folder.
-std::map<std::string, std::string> Snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    if (!fs::exists(folder))
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = TXdgTestFolders::Read(entry.path());
-    }
-    return files;
 }
 
 // The fixture folder run through a converter as the conversion worker drives it, on a copy of the
@@ -113,7 +101,7 @@ protected:
     // The fixture folder without the converted mails.
     static std::map<std::string, std::string> FixturesLeft()
     {
-        std::map<std::string, std::string> left = Snapshot(kFixtureMails);
+        std::map<std::string, std::string> left = FolderSnapshot(kFixtureMails);
         for (const std::string& name : kConverted)
             left.erase(name);
         return left;
@@ -152,7 +140,7 @@ TEST_F(ConversionRun, WritesTheThreeCsvFilesByteForByte)
                   + Text(m_mails / "a07-broken-order.eml") + u" 件名: 【Tirova市場】注文内容ご確認（自動配信メール）");
     EXPECT_EQ(m_log[1], u"Tirovaキャンセルメールの解析に失敗しました。");
     EXPECT_EQ(m_afterTaskResult, u"");
-    EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails)) << "no end-of-run handling: every mail stays";
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails)) << "no end-of-run handling: every mail stays";
 }
 
 TEST_F(ConversionRun, DbxFileOfTheSameMailsWritesTheSameCsvFiles)
@@ -183,9 +171,9 @@ TEST_F(ConversionRun, MoveToFolderTakesOnlyTheConvertedMails)
     auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attMoveToFolder, Text(done)));
     Run(*converter);
     EXPECT_EQ(m_afterTaskResult, u"");
-    EXPECT_EQ(Snapshot(m_mails), FixturesLeft());
-    const std::map<std::string, std::string> fixtures = Snapshot(kFixtureMails);
-    const std::map<std::string, std::string> moved = Snapshot(done);
+    EXPECT_EQ(FolderSnapshot(m_mails), FixturesLeft());
+    const std::map<std::string, std::string> fixtures = FolderSnapshot(kFixtureMails);
+    const std::map<std::string, std::string> moved = FolderSnapshot(done);
     EXPECT_EQ(moved.size(), kConverted.size());
     for (const std::string& name : kConverted)
         EXPECT_EQ(moved.at(name), fixtures.at(name)) << name;
@@ -208,8 +196,8 @@ TEST_F(ConversionRun, RecycleBinTakesOnlyTheConvertedMails)
     auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attRecycleBin, u""));
     Run(*converter);
     EXPECT_EQ(m_afterTaskResult, u"");
-    EXPECT_EQ(Snapshot(m_mails), FixturesLeft());
-    const std::map<std::string, std::string> trashed = Snapshot(m_folders.Trash() / "files");
+    EXPECT_EQ(FolderSnapshot(m_mails), FixturesLeft());
+    const std::map<std::string, std::string> trashed = FolderSnapshot(m_folders.Trash() / "files");
     EXPECT_EQ(trashed.size(), kConverted.size());
     for (const std::string& name : kConverted)
         EXPECT_EQ(trashed.at(name), TXdgTestFolders::Read(kFixtureMails / name)) << name;
@@ -220,7 +208,7 @@ TEST_F(ConversionRun, DeleteTakesOnlyTheConvertedMails)
     auto converter = MakeConverter(std::make_unique<TConvertAfterTask>(attDelete, u""));
     Run(*converter);
     EXPECT_EQ(m_afterTaskResult, u"");
-    EXPECT_EQ(Snapshot(m_mails), FixturesLeft());
+    EXPECT_EQ(FolderSnapshot(m_mails), FixturesLeft());
     EXPECT_FALSE(fs::exists(m_folders.Trash()));
 }
 
@@ -235,7 +223,7 @@ TEST_F(ConversionRun, CancelledRunWritesNothingAndTouchesNoMail)
     converter.reset();
 
     EXPECT_TRUE(fs::is_empty(m_out));
-    EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails));
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails));
     EXPECT_TRUE(fs::is_empty(m_folders.Temp())) << "the order database is discarded";
 }
 
@@ -252,7 +240,7 @@ TEST_F(ConversionRun, FailedCsvFileKeepsEveryMail)
     EXPECT_EQ(TXdgTestFolders::Read(m_out / "order.csv"), TXdgTestFolders::Read(kExpected / "order.csv"))
         << "the other files are still written";
     EXPECT_NE(converter->ExecuteAfterTask(), u"");
-    EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails));
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails));
 }
 
 using FixtureSources::MboxOf;
@@ -426,7 +414,7 @@ TEST_F(CsvFilesTogether, AReadOnlyItemFileChangesNoneOfTheThree)
 {
     auto converter = Converted();
     ASSERT_TRUE(converter->SaveCsvFiles(Outputs(m_out, true)).empty());
-    const std::map<std::string, std::string> before = Snapshot(m_out);
+    const std::map<std::string, std::string> before = FolderSnapshot(m_out);
     {
         const TReadOnlyFile readOnly(m_out / "item.csv");
         if (!readOnly.IsReadOnly())
@@ -436,10 +424,10 @@ TEST_F(CsvFilesTogether, AReadOnlyItemFileChangesNoneOfTheThree)
         EXPECT_TRUE(failures[0].starts_with(u"ファイルのオープンに失敗しました。" + Text(m_out / "item.csv") + u" ("))
             << Utf16ToUtf8(failures[0]);
         EXPECT_EQ(failures[1], u"CSVファイルを書き込めなかったため、どのCSVファイルも変更していません。");
-        EXPECT_EQ(Snapshot(m_out), before);
+        EXPECT_EQ(FolderSnapshot(m_out), before);
     }
     EXPECT_NE(converter->ExecuteAfterTask(), u"") << "the mails stay for the retry";
-    EXPECT_EQ(Snapshot(m_mails), Snapshot(kFixtureMails));
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails));
 
     // the retry appends every order once
     EXPECT_TRUE(converter->SaveCsvFiles(Outputs(m_out, false)).empty());
@@ -453,7 +441,7 @@ TEST_F(CsvFilesTogether, AFullDiskLeavesTheOldFilesByteForByteAndSaysWhy)
     auto converter = Converted();
     TFullFileSystem disk;
     ASSERT_TRUE(converter->SaveCsvFiles(Outputs(disk.Folder(), true)).empty());
-    const std::map<std::string, std::string> before = Snapshot(disk.Folder());
+    const std::map<std::string, std::string> before = FolderSnapshot(disk.Folder());
     disk.Fill();
     for (const bool isNew : {true, false}) {
         SCOPED_TRACE(isNew ? "overwrite" : "append");
@@ -462,7 +450,7 @@ TEST_F(CsvFilesTogether, AFullDiskLeavesTheOldFilesByteForByteAndSaysWhy)
         for (std::size_t i = 0; i < 3; ++i)
             EXPECT_TRUE(failures[i].ends_with(u" (" + SystemErrorText(disk.ExpectedError()) + u")"))
                 << Utf16ToUtf8(failures[i]);
-        EXPECT_EQ(Snapshot(disk.Folder()), before);
+        EXPECT_EQ(FolderSnapshot(disk.Folder()), before);
     }
 }
 } // namespace

@@ -1,0 +1,136 @@
+#include "app/ConversionBody.h"
+
+#include "app/Tcommandexec.h"
+#include "app/Tcsvconverter.h"
+#include "app/Tcsvconvertermaker.h"
+#include "app/Tproject.h"
+#include "common/Exception.h"
+#include "common/TfileutilsShell.h"
+
+#include <filesystem>
+
+TConversionBody::TConversionBody(std::unique_ptr<TCSVConverterMaker> maker, const TProject& project,
+                                 IConversionRunEvents& events)
+    : m_maker(std::move(maker))
+    , m_project(project)
+    , m_events(events)
+{
+}
+
+TConversionBody::~TConversionBody() = default;
+
+TConversionBody::TOutcome TConversionBody::Execute()
+{
+    if (m_project.ReceiveConfig.GetPop3Config().GetEnabled()) {
+        m_events.AddLog(std::u16string(kReceiveStarts));
+        if (!m_events.ReceiveMail()) {
+            m_maker.reset();
+            return TOutcome::roReceiveNotFinished;
+        }
+    }
+    m_events.AddLog(std::u16string(kConversionStarts));
+    std::unique_ptr<TCSVConverter> converter = m_maker->CreateConverter();
+    m_maker.reset();
+
+    m_events.SetProgressMaximum(converter->GetCount());
+    converter->Start();
+    bool error = false;
+    for (; !converter->IsEof(); converter->Next()) {
+        // the run database goes with the converter: nothing of a cancelled run is written
+        if (m_events.IsCanceled())
+            return TOutcome::roCancelled;
+        m_events.StepProgress();
+        try {
+            converter->ConvertNext();
+        } catch (const Exception& e) {
+            m_events.AddLog(e.Message());
+            error = true;
+        }
+    }
+    converter->Finish();
+
+    const bool csvWritten = SaveCsvFiles(*converter, error);
+    if (error)
+        m_events.AddLog(std::u16string(kConversionFailed));
+    m_events.ShowNewestDate(converter->GetNewestDate());
+    // the mail files of orders that did not all reach their files stay where they are
+    if (csvWritten && RunAfterTask(*converter)) {
+        m_events.AddLog(std::u16string(kAfterTaskFailedMails));
+        error = true;
+    }
+    if (RunPrograms()) {
+        m_events.AddLog(std::u16string(kProgramsFailed));
+        error = true;
+    }
+    if (error)
+        m_events.ShowErrorLog();
+    return TOutcome::roFinished;
+}
+
+bool TConversionBody::SaveCsvFiles(TCSVConverter& converter, bool& error)
+{
+    const std::vector<TCsvOutput> outputs = m_project.CsvSaveType.GetCsvOutputs();
+    bool written = true;
+    for (const TCsvOutput& output : outputs) {
+        try {
+            ForceSaveFolder(output.path);
+        } catch (const Exception& e) {
+            m_events.AddLog(e.Message());
+            written = false;
+        }
+    }
+    // the files go in place together or not at all, so that a retry writes no order twice
+    const std::vector<std::u16string> failures
+        = outputs.empty() ? std::vector<std::u16string>() : converter.SaveCsvFiles(outputs);
+    for (const std::u16string& failure : failures)
+        m_events.AddLog(failure);
+    if (!failures.empty())
+        written = false;
+    if (!written)
+        error = true;
+    return written;
+}
+
+bool TConversionBody::RunAfterTask(TCSVConverter& converter)
+{
+    IConvertAfterTask* task = converter.GetAfterTask();
+    if (task == nullptr)
+        return false;
+    m_events.AddLog(task->GetDescription());
+    const std::u16string failure = converter.ExecuteAfterTask();
+    if (failure.empty())
+        return false;
+    m_events.AddLog(std::u16string(kAfterTaskFailedFiles));
+    m_events.AddLog(failure);
+    return true;
+}
+
+bool TConversionBody::RunPrograms()
+{
+    const std::vector<TCommandLineProgram>& programs = m_project.CommandLinePrograms;
+    if (programs.empty())
+        return false;
+    m_events.SetProgressMaximum(static_cast<int>(programs.size()));
+    m_events.AddLog(std::u16string(kProgramsStart));
+    bool failed = false;
+    for (const TCommandLineProgram& program : programs) {
+        TCommandExec exec(program);
+        if (!exec.Execute()) {
+            m_events.AddLog(std::u16string(kProgramFailed) + program.GetProgram());
+            failed = true;
+        }
+        m_events.StepProgress();
+    }
+    return failed;
+}
+
+void TConversionBody::ForceSaveFolder(const std::u16string& path)
+{
+    const std::filesystem::path folder = TFileUtils::ToPath(path).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error))
+        return;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error))
+        throw Exception(u"ファイルを保存するフォルダーを作成できませんでした。" + TFileUtils::FromPath(folder) + u"/");
+}

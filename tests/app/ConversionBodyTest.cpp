@@ -1,0 +1,226 @@
+#include "app/ConversionBody.h"
+
+#include "app/Tcsvconvertermaker.h"
+#include "app/Tproject.h"
+#include "common/TfileutilsShell.h"
+#include "support/XdgTestFolders.h"
+#include "support/FolderSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path kFixtureMails = fs::path(TOVREN_FIXTURES) / "run";
+const fs::path kExpected = fs::path(TOVREN_FIXTURES) / "run-expected";
+
+std::u16string Text(const fs::path& path)
+{
+    return TFileUtils::FromPath(path);
+}
+
+// What the run shows, in the order shown.
+class TRecordedEvents : public IConversionRunEvents
+{
+public:
+    void AddLog(const std::u16string& text) override { Log.push_back(text); }
+    void SetProgressMaximum(int maximum) override
+    {
+        Maximums.push_back(maximum);
+        Position = 0;
+    }
+    void StepProgress() override
+    {
+        ++Position;
+        if (OnStep)
+            OnStep(Position);
+    }
+    void ShowNewestDate(TDateTime date) override { NewestDates.push_back(date); }
+    void ShowErrorLog() override { ++ErrorWindows; }
+    bool ReceiveMail() override
+    {
+        ++Receives;
+        return ReceiveFinishes;
+    }
+    bool IsCanceled() override { return Cancel; }
+
+    std::vector<std::u16string> Log;
+    std::vector<int> Maximums;
+    int Position = 0;
+    std::vector<TDateTime> NewestDates;
+    int ErrorWindows = 0;
+    int Receives = 0;
+    bool ReceiveFinishes = true;
+    bool Cancel = false;
+    std::function<void(int)> OnStep;
+};
+
+// The run fixtures converted by the body as the window builds it: the project's CSV outputs, a maker of
+// the project's settings (the mails of January 2024, two item choices, every optional column).
+class ConversionBody : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::copy(kFixtureMails, m_mails, fs::copy_options::recursive);
+        m_project.CsvSaveType.Order = {Text(m_out / "order.csv"), 0, true};
+        m_project.CsvSaveType.Item = {Text(m_out / "item.csv"), 1, true};
+        m_project.CsvSaveType.Cancel = {Text(m_out / "cancel.csv"), 1, true};
+    }
+
+    std::unique_ptr<TCSVConverterMaker> Maker(const fs::path& mails) const
+    {
+        auto maker = std::make_unique<TCSVConverterMaker>();
+        maker->SetSource(mlEmlFolder, Text(mails));
+        TLoadMailCondition condition
+            = TLoadMailCondition::Period(EncodeDateTime(2024, 1, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59));
+        condition.SetIsCheckDate(true);
+        maker->SetLoadCondition(condition);
+        maker->SetItemChoices({u"色", u"サイズ"});
+        maker->SetFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}),
+                               {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
+                                OrderItem::TTirovaOrderItem::ddtNote});
+        if (m_afterTask)
+            maker->SetAfterTask(attDelete, u"");
+        return maker;
+    }
+
+    TConversionBody::TOutcome Run(const fs::path& mails)
+    {
+        return TConversionBody(Maker(mails), m_project, m_events).Execute();
+    }
+    TConversionBody::TOutcome Run() { return Run(m_mails); }
+
+    void ExpectTheExpectedCsvFiles() const
+    {
+        for (const char* name : {"order.csv", "item.csv", "cancel.csv"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(TXdgTestFolders::Read(m_out / name), TXdgTestFolders::Read(kExpected / name));
+        }
+    }
+
+    TXdgTestFolders m_folders;
+    fs::path m_mails = m_folders.Work() / "mails";
+    // a folder the run has to make
+    fs::path m_out = m_folders.Work() / "out" / "csv";
+    TProject m_project;
+    TRecordedEvents m_events;
+    bool m_afterTask = false;
+};
+
+TEST_F(ConversionBody, ConvertsTheMailsIntoTheThreeCsvFilesAndLogsEachBadMail)
+{
+    EXPECT_EQ(Run(), TConversionBody::TOutcome::roFinished);
+    ExpectTheExpectedCsvFiles();
+    ASSERT_EQ(m_events.Log.size(), 4u);
+    EXPECT_EQ(m_events.Log[0], u"変換処理を開始します。");
+    EXPECT_EQ(m_events.Log[2], u"Tirovaキャンセルメールの解析に失敗しました。");
+    EXPECT_EQ(m_events.Log[3], u"変換処理にエラーが発生しました。");
+    EXPECT_EQ(m_events.Maximums, std::vector<int>{13});
+    EXPECT_EQ(m_events.Position, 13);
+    EXPECT_EQ(m_events.NewestDates, std::vector<TDateTime>{EncodeDateTime(2024, 2, 10, 8)});
+    EXPECT_EQ(m_events.ErrorWindows, 1);
+    EXPECT_EQ(m_events.Receives, 0) << "the project does not receive";
+}
+
+TEST_F(ConversionBody, AnEmptyFolderWritesTheHeadersAndShowsDateZero)
+{
+    const fs::path empty = m_folders.Work() / "empty";
+    fs::create_directory(empty);
+    EXPECT_EQ(Run(empty), TConversionBody::TOutcome::roFinished);
+    EXPECT_EQ(m_events.Log, std::vector<std::u16string>{u"変換処理を開始します。"});
+    EXPECT_EQ(m_events.Maximums, std::vector<int>{0});
+    EXPECT_EQ(m_events.NewestDates, std::vector<TDateTime>{0});
+    EXPECT_EQ(m_events.ErrorWindows, 0);
+    for (const char* name : {"order.csv", "item.csv", "cancel.csv"})
+        EXPECT_TRUE(fs::is_regular_file(m_out / name)) << name;
+}
+
+TEST_F(ConversionBody, ACancelStopsBeforeTheNextMailWithNothingWrittenAndNoMailTouched)
+{
+    m_afterTask = true;
+    m_events.OnStep = [this](int position) { m_events.Cancel = position == 3; };
+    EXPECT_EQ(Run(), TConversionBody::TOutcome::roCancelled);
+    EXPECT_EQ(m_events.Position, 3) << "the third mail is finished";
+    EXPECT_FALSE(fs::exists(m_out));
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails)) << "the end-of-run handling did not run";
+    EXPECT_TRUE(m_events.NewestDates.empty());
+    EXPECT_EQ(m_events.ErrorWindows, 0);
+}
+
+TEST_F(ConversionBody, AReceiveThatDidNotFinishEndsTheRunBeforeAnyMail)
+{
+    m_project.ReceiveConfig.GetPop3Config().SetEnabled(true);
+    m_events.ReceiveFinishes = false;
+    EXPECT_EQ(Run(), TConversionBody::TOutcome::roReceiveNotFinished);
+    EXPECT_EQ(m_events.Log, std::vector<std::u16string>{u"メール受信処理処理を開始します。"});
+    EXPECT_EQ(m_events.Receives, 1);
+    EXPECT_FALSE(fs::exists(m_out));
+    EXPECT_EQ(m_events.ErrorWindows, 0);
+
+    m_events = TRecordedEvents();
+    EXPECT_EQ(Run(), TConversionBody::TOutcome::roFinished);
+    EXPECT_EQ(m_events.Log.front(), u"メール受信処理処理を開始します。");
+    EXPECT_EQ(m_events.Log[1], u"変換処理を開始します。");
+    ExpectTheExpectedCsvFiles();
+}
+
+TEST_F(ConversionBody, ACsvFileThatCannotBeWrittenLeavesEveryFileAndEveryMailAsItWas)
+{
+    m_afterTask = true;
+    const fs::path blocker = m_folders.Work() / "file";
+    TXdgTestFolders::Write(blocker, "not a folder");
+    m_project.CsvSaveType.Item.Path = Text(blocker / "item.csv");
+    EXPECT_EQ(Run(), TConversionBody::TOutcome::roFinished);
+    EXPECT_NE(std::find(m_events.Log.begin(), m_events.Log.end(),
+                        u"ファイルを保存するフォルダーを作成できませんでした。" + Text(blocker) + u"/"),
+              m_events.Log.end());
+    EXPECT_FALSE(fs::exists(m_out / "order.csv")) << "the files go in place together or not at all";
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails))
+        << "no end-of-run handling after a failed CSV file";
+    EXPECT_EQ(m_events.Log.back(), u"変換処理にエラーが発生しました。");
+    EXPECT_EQ(m_events.ErrorWindows, 1);
+    EXPECT_EQ(m_events.NewestDates.size(), 1u) << "the newest date is shown all the same";
+}
+
+TEST_F(ConversionBody, TheEndOfRunHandlingRunsAfterTheCsvFiles)
+{
+    m_afterTask = true;
+    EXPECT_EQ(Run(), TConversionBody::TOutcome::roFinished);
+    ExpectTheExpectedCsvFiles();
+    EXPECT_NE(std::find(m_events.Log.begin(), m_events.Log.end(), u"変換したファイルを削除する"), m_events.Log.end());
+    EXPECT_FALSE(fs::exists(m_mails / "a01-order.eml")) << "a converted mail is deleted";
+    EXPECT_TRUE(fs::exists(m_mails / "a06-newsletter.eml")) << "a mail passed over stays";
+}
+
+TEST_F(ConversionBody, AProgramThatDoesNotStartIsLoggedAndTheNextOneStarts)
+{
+    const fs::path marker = m_folders.Work() / "started";
+    const fs::path script = m_folders.Work() / "mark.sh";
+    TXdgTestFolders::Write(script, "#!/bin/sh\necho started > \"$1\"\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const std::u16string missing = Text(m_folders.Work() / "no-such-program");
+    m_project.CommandLinePrograms
+        = {TCommandLineProgram(missing, u""), TCommandLineProgram(Text(script), u"\"" + Text(marker) + u"\"", 0, 2)};
+    EXPECT_EQ(Run(), TConversionBody::TOutcome::roFinished);
+
+    const std::vector<std::u16string> tail(m_events.Log.end() - 3, m_events.Log.end());
+    EXPECT_EQ(tail,
+              (std::vector<std::u16string>{u"変換後実行プログラムを実行します。",
+                                           u"プログラムの実行に失敗しました。 " + missing,
+                                           u"変換後実行プログラムにエラーがあります。"}));
+    EXPECT_EQ(m_events.Maximums.back(), 2);
+    EXPECT_EQ(m_events.Position, 2);
+    for (int i = 0; i < 200 && !fs::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(TXdgTestFolders::Read(marker), "started\n");
+    EXPECT_EQ(m_events.ErrorWindows, 1);
+}
+} // namespace

@@ -1,0 +1,260 @@
+#include "app/gui/Tformmain.h"
+
+#include "app/Tproject.h"
+#include "app/gui/Tformerrormsg.h"
+#include "app/gui/Tformsettingtimerlog.h"
+#include "app/gui/MainWindowTestBed.h"
+#include "support/FolderSnapshot.h"
+#include "support/QtApplicationEnvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path kSourceRoot = fs::path(TOVREN_FIXTURES).parent_path().parent_path();
+const fs::path kSampleMails = kSourceRoot / "examples" / "sample-mails";
+const fs::path kSampleExpected = fs::path(TOVREN_FIXTURES) / "sample-expected";
+const fs::path kBrokenOrder = fs::path(TOVREN_FIXTURES) / "run" / "a07-broken-order.eml";
+const char* const kCsvFiles[] = {"order.csv", "item.csv", "cancel.csv"};
+
+QString Q(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The working folder is the sample's, as scripts/run.sh starts the program there.
+class TSourceRootFolder
+{
+public:
+    TSourceRootFolder()
+        : m_old(QDir::currentPath())
+    {
+        QDir::setCurrent(Q(kSourceRoot));
+    }
+    ~TSourceRootFolder() { QDir::setCurrent(m_old); }
+
+private:
+    QString m_old;
+};
+
+class FormMainRun : public TMainWindowTest
+{
+protected:
+    // a new project of an EML folder, its three CSV files into the folder out
+    void NewProject(const fs::path& mails)
+    {
+        Start();
+        Child<QComboBox>("ComboBoxDirectory").setEditText(Q(mails));
+        OutputsInto(m_out);
+    }
+
+    void OutputsInto(const fs::path& folder)
+    {
+        Child<QLineEdit>("EditOrderPath").setText(Q(folder / "order.csv"));
+        Child<QLineEdit>("EditItemPath").setText(Q(folder / "item.csv"));
+        Child<QLineEdit>("EditCancelPath").setText(Q(folder / "cancel.csv"));
+    }
+
+    // count order mails made from the sample's first order, the broken order at the index
+    fs::path GeneratedMails(int count, int broken) const
+    {
+        const fs::path folder = File("generated");
+        fs::create_directory(folder);
+        const std::string order = Read(kSampleMails / "01-order.eml");
+        for (int i = 0; i < count; ++i) {
+            char name[32];
+            char number[32];
+            std::snprintf(name, sizeof name, "%05d.eml", i);
+            std::snprintf(number, sizeof number, "654321-20240301-%010d", 300000 + i);
+            Write(folder / name,
+                  i == broken ? Read(kBrokenOrder) : Replace(order, "654321-20240301-0000200001", number));
+        }
+        return folder;
+    }
+
+    fs::path m_out = File("out");
+};
+
+TEST_F(FormMainRun, TheSampleProjectConvertsToTheExpectedCsvFiles)
+{
+    const TSourceRootFolder sourceRoot;
+    const auto mails = FolderSnapshot(kSampleMails);
+    Start();
+    m_dialogs.AnswerFile(Q(kSourceRoot / "examples" / "sample.TovrenR"));
+    Child<QAction>("ActionFileOpen").trigger();
+    ASSERT_EQ(m_form->GetProjectFileName(), (kSourceRoot / "examples" / "sample.TovrenR").u16string());
+    EXPECT_EQ(Child<QLineEdit>("EditOrderPath").text(), QStringLiteral("/tmp/tovren-sample/order.csv"));
+    // the run writes into the test's folder instead of the sample's
+    OutputsInto(m_out);
+
+    Child<QAction>("ActionConvert").trigger();
+    EXPECT_TRUE(m_form->IsRunning());
+    WaitForRun();
+    for (const char* name : kCsvFiles) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Read(m_out / name), Read(kSampleExpected / name));
+    }
+    EXPECT_EQ(FolderSnapshot(kSampleMails), mails) << "no mail touched";
+    EXPECT_TRUE(m_dialogs.Messages().empty());
+    EXPECT_EQ(TFormErrorMsg::Current(), nullptr);
+    EXPECT_FALSE(Child<QWidget>("PanelMain").isHidden()) << "back on the editing pages";
+    EXPECT_EQ(Child<QPlainTextEdit>("MemoConvertLog").toPlainText(), QStringLiteral(u"変換処理を開始します。"));
+    EXPECT_EQ(Child<QProgressBar>("ProgressBarConvert").value(), 5);
+    EXPECT_EQ(Child<QLabel>("StaticTextLoadDateLastReceivedTime").text(), QStringLiteral("1899/12/30 00:00:00"))
+        << "the date test is off: no date was read";
+}
+
+TEST_F(FormMainRun, ACancelOfALongRunWritesNothingAndTouchesNoMail)
+{
+    const fs::path mails = GeneratedMails(2000, 1000);
+    const auto before = FolderSnapshot(mails);
+    NewProject(mails);
+    Child<QCheckBox>("CheckBoxAfterMoveMail").setChecked(true);
+    Child<QComboBox>("ComboBoxAfterMoveType").setCurrentIndex(2);
+    m_form->CheckBoxAfterMoveMailClick();
+    // Cancel as soon as the log shows the broken mail, halfway through
+    bool clicked = false;
+    QObject::connect(&Child<QPlainTextEdit>("MemoConvertLog"), &QPlainTextEdit::textChanged, m_form.get(), [&] {
+        if (!clicked && Child<QPlainTextEdit>("MemoConvertLog").toPlainText().contains(QStringLiteral(u"注文確認"))) {
+            clicked = true;
+            QTimer::singleShot(0, m_form.get(), [&] { Child<QPushButton>("BtnConvertCancel").click(); });
+        }
+    });
+    m_dialogs.AnswerMessage(TModalResult::mrYes);
+    ASSERT_TRUE(m_form->Convert());
+    WaitForRun();
+
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<QString>{QStringLiteral(u"変換処理を中止しますか？"),
+                                    QStringLiteral(u"変換処理をを中止しました。")}));
+    EXPECT_FALSE(fs::exists(m_out)) << "no CSV file";
+    EXPECT_EQ(FolderSnapshot(mails), before) << "no mail deleted";
+    EXPECT_LT(Child<QProgressBar>("ProgressBarConvert").value(), 2000);
+    EXPECT_GT(Child<QProgressBar>("ProgressBarConvert").value(), 1000);
+    EXPECT_EQ(TFormErrorMsg::Current(), nullptr) << "a cancelled run shows no error window";
+    EXPECT_TRUE(Child<QAction>("ActionFileOpen").isEnabled()) << "the commands are back";
+}
+
+TEST_F(FormMainRun, CancelAnsweredNoLetsTheRunFinish)
+{
+    const fs::path mails = GeneratedMails(300, 100);
+    NewProject(mails);
+    bool asked = false;
+    QObject::connect(&Child<QPlainTextEdit>("MemoConvertLog"), &QPlainTextEdit::textChanged, m_form.get(), [&] {
+        if (!asked && Child<QPlainTextEdit>("MemoConvertLog").toPlainText().contains(QStringLiteral(u"注文確認"))) {
+            asked = true;
+            QTimer::singleShot(0, m_form.get(), [&] { Child<QAction>("ActionConvert").trigger(); });
+        }
+    });
+    m_dialogs.AnswerMessage(TModalResult::mrNo);
+    ASSERT_TRUE(m_form->Convert());
+    WaitForRun();
+    EXPECT_TRUE(asked) << "Convert during a run asks to cancel it";
+    EXPECT_TRUE(fs::exists(m_out / "order.csv"));
+    EXPECT_EQ(Child<QProgressBar>("ProgressBarConvert").value(), 300);
+}
+
+TEST_F(FormMainRun, ABadMailShowsTheErrorWindowWithItsMessage)
+{
+    const fs::path mails = File("mails");
+    fs::create_directory(mails);
+    fs::copy_file(kSampleMails / "01-order.eml", mails / "01-order.eml");
+    fs::copy_file(kBrokenOrder, mails / "02-broken.eml");
+    NewProject(mails);
+    ASSERT_TRUE(m_form->Convert());
+    WaitForRun();
+    ASSERT_NE(TFormErrorMsg::Current(), nullptr);
+    const QString shown = ::Child<QPlainTextEdit>(*TFormErrorMsg::Current(), "MemoErrorMsg").toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral(u"注文確認メールの内容を読み取れなかったため、変換しませんでした。")));
+    EXPECT_TRUE(shown.contains(Q(mails / "02-broken.eml")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(u"変換処理にエラーが発生しました。")));
+    EXPECT_TRUE(fs::exists(m_out / "order.csv")) << "the good mail is converted all the same";
+    TFormErrorMsg::Current()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(FormMainRun, AnInvalidSourceIsRefusedWithItsHelpAndNoRunStarts)
+{
+    Write(File("blocker"), "a file");
+    NewProject(File("blocker") / "mails");
+    EXPECT_FALSE(m_form->Convert());
+    ASSERT_EQ(m_dialogs.Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs.Messages()[0].text, QStringLiteral(u"メールのあるフォルダを指定してください。"));
+    EXPECT_EQ(m_dialogs.Messages()[0].helpContext, 38);
+    EXPECT_EQ(m_dialogs.Messages()[0].buttons, unsigned(mbOK | mbHelp));
+    EXPECT_FALSE(Child<QWidget>("PanelMain").isHidden());
+    EXPECT_FALSE(m_form->IsRunning());
+}
+
+TEST_F(FormMainRun, ATimerRunStartsByItselfAndIsLogged)
+{
+    TProject project;
+    project.SourcePath = kSampleMails.u16string();
+    project.CsvSaveType.Order.Path = (m_out / "order.csv").u16string();
+    project.TimerConfig = TTimerConfig{true, 1};
+    project.SaveToFile(File("timer.TovrenR"));
+    Start({File("timer.TovrenR").u16string()});
+    ASSERT_TRUE(Child<QTimer>("Timer1").isActive());
+
+    ASSERT_TRUE(Eventually([&] { return fs::exists(m_out / "order.csv") && !m_form->IsRunning(); }));
+    const QString log = ::Child<QPlainTextEdit>(m_form->TimerLog(), "MemoLog").toPlainText();
+    EXPECT_TRUE(log.endsWith(QStringLiteral(u"] タイマー処理を実行"))) << log.toStdString();
+    EXPECT_TRUE(Child<QTimer>("Timer1").isActive()) << "the end of the run switches the timer on again";
+    EXPECT_FALSE(Child<QAction>("ActionConvert").isEnabled()) << "editing stays off while the timer is on";
+}
+
+TEST_F(FormMainRun, ATickWhoseChecksFailLeavesTheTimerStillWithItsMark)
+{
+    Write(File("blocker"), "a file");
+    NewProject(File("blocker") / "mails");
+    Child<QAction>("ActionTimer").trigger();
+    m_form->Timer1Timer();
+    EXPECT_FALSE(Child<QTimer>("Timer1").isActive());
+    EXPECT_TRUE(Child<QAction>("ActionTimer").isChecked());
+    EXPECT_EQ(m_dialogs.Messages().size(), 1u);
+    EXPECT_TRUE(::Child<QPlainTextEdit>(m_form->TimerLog(), "MemoLog")
+                    .toPlainText()
+                    .endsWith(QStringLiteral(u"タイマー処理を実行")));
+    Child<QAction>("ActionTimer").trigger();
+    EXPECT_TRUE(Child<QTimer>("Timer1").isActive()) << "the action starts the timer again";
+    EXPECT_TRUE(Child<QAction>("ActionTimer").isChecked());
+}
+
+TEST_F(FormMainRun, DuringARunTheCommandsThatChangeTheProjectAreOff)
+{
+    const fs::path mails = GeneratedMails(200, 50);
+    NewProject(mails);
+    std::vector<bool> enabledDuring;
+    QObject::connect(&Child<QPlainTextEdit>("MemoConvertLog"), &QPlainTextEdit::textChanged, m_form.get(), [&] {
+        if (enabledDuring.empty() && !Child<QPlainTextEdit>("MemoConvertLog").toPlainText().isEmpty())
+            for (const char* name :
+                 {"ActionFileNew", "ActionFileOpen", "ActionFileSave", "ActionTimer", "ActionConvert"})
+                enabledDuring.push_back(Child<QAction>(name).isEnabled());
+    });
+    ASSERT_TRUE(m_form->Convert());
+    EXPECT_TRUE(Child<QWidget>("PanelMain").isHidden());
+    WaitForRun();
+    EXPECT_EQ(enabledDuring, (std::vector<bool>{false, false, false, false, true}));
+    EXPECT_TRUE(Child<QAction>("ActionFileSave").isEnabled());
+}
+} // namespace
