@@ -3,9 +3,12 @@
 #include "app/Tproject.h"
 #include "app/gui/Tformerrormsg.h"
 #include "app/gui/Tformsettingtimerlog.h"
+#include "app/gui/Tframeloaddate.h"
 #include "app/gui/MainWindowTestBed.h"
 #include "support/FolderSnapshot.h"
+#include "support/OutlookTestBed.h"
 #include "support/QtApplicationEnvironment.h"
+#include "tests/app/FixtureSources.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -191,6 +194,68 @@ TEST_F(FormMainRun, ABadMailShowsTheErrorWindowWithItsMessage)
     EXPECT_TRUE(fs::exists(m_out / "order.csv")) << "the good mail is converted all the same";
     TFormErrorMsg::Current()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An Outlook folder with the run fixtures: such a run stays on the GUI thread.
+class FormMainOutlookRun : public FormMainRun
+{
+protected:
+    void SetUp() override
+    {
+        TOutlookTestFolder& folder
+            = m_bed.Outlook.AddTopFolder(u"個人用フォルダー").AddFolder(u"受信トレイ").AddFolder(u"Tirova");
+        FixtureSources::AddToOutlook(folder);
+        Start();
+        Child<QComboBox>("ComboBoxMailType").setCurrentIndex(MailTypeToComboIndex(mlOutlookFolder, {}));
+        Child<QComboBox>("ComboBoxDirectory").setEditText(QStringLiteral(u"\\個人用フォルダー\\受信トレイ\\Tirova"));
+        OutputsInto(m_out);
+        // the settings of the run fixtures
+        TLoadMailCondition condition
+            = TLoadMailCondition::Period(EncodeDateTime(2024, 1, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59));
+        condition.SetIsCheckDate(true);
+        m_form->FrameLoadDate().ShowCondition(condition);
+        m_form->ShowItemChoices({u"色", u"サイズ"});
+        m_form->ShowFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}));
+        m_form->ShowDeliveryDateTypes({OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
+                                       OrderItem::TTirovaOrderItem::ddtNote});
+        Child<QComboBox>("ComboBoxItemEncoding").setCurrentIndex(1);
+        Child<QComboBox>("ComboBoxCancelEncoding").setCurrentIndex(1);
+    }
+
+    TOutlookTestBed m_bed;
+};
+
+TEST_F(FormMainOutlookRun, ConvertsOnTheGuiThreadToTheExpectedFiles)
+{
+    bool processedEvents = false;
+    QTimer::singleShot(0, m_form.get(), [&] { processedEvents = m_form->IsRunning(); });
+    ASSERT_TRUE(m_form->Convert());
+    EXPECT_FALSE(m_form->IsRunning()) << "the run is over when Convert returns";
+    EXPECT_TRUE(processedEvents) << "the window handled its events during the run";
+    for (const char* name : kCsvFiles) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Read(m_out / name), Read(FixtureSources::kExpected / name));
+    }
+    ASSERT_NE(TFormErrorMsg::Current(), nullptr) << "the broken fixtures";
+    TFormErrorMsg::Current()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(FormMainOutlookRun, ACancelStopsBeforeTheNextMail)
+{
+    QObject::connect(&Child<QProgressBar>("ProgressBarConvert"), &QProgressBar::valueChanged, m_form.get(),
+                     [&](int value) {
+                         if (value == 3)
+                             Child<QPushButton>("BtnConvertCancel").click();
+                     });
+    m_dialogs.AnswerMessage(TModalResult::mrYes);
+    ASSERT_TRUE(m_form->Convert());
+    EXPECT_EQ(Child<QProgressBar>("ProgressBarConvert").value(), 3);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<QString>{QStringLiteral(u"変換処理を中止しますか？"),
+                                    QStringLiteral(u"変換処理をを中止しました。")}));
+    EXPECT_FALSE(fs::exists(m_out));
+    EXPECT_FALSE(Child<QWidget>("PanelMain").isHidden());
 }
 
 TEST_F(FormMainRun, AnInvalidSourceIsRefusedWithItsHelpAndNoRunStarts)

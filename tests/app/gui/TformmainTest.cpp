@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -304,5 +305,18 @@ TEST_F(FormMain, AProjectThatAsksForTheTimerSwitchesItOnWhenOpened)
     ASSERT_TRUE(m_form->LoadProject(File("plain.TovrenR").u16string()));
     EXPECT_FALSE(Child<QTimer>("Timer1").isActive());
     EXPECT_FALSE(Child<QAction>("ActionTimer").isChecked());
+}
+TEST_F(FormMain, WithoutATrayAMinimisedWindowStaysAnOrdinaryWindow)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "this desktop has a tray";
+    TAppIni::GetInstance().SetInTaskTray(true);
+    Start();
+    m_form->setWindowState(Qt::WindowMinimized);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_form->isVisible()) << "not hidden into a tray that is not there";
+    EXPECT_FALSE(Child<QSystemTrayIcon>("TrayIcon1").isVisible());
+    m_form->showNormal();
+    EXPECT_FALSE(m_form->isMinimized());
 }
 } // namespace
