@@ -256,7 +256,8 @@ void TFormSetting::TestNkf(const TNkfSearch& search)
 
 bool TFormSetting::event(QEvent* event)
 {
-    return THint::ShowStatusTip(*event, *m_statusBar) || QDialog::event(event);
+    // the controls made before the status bar send events already
+    return (m_statusBar != nullptr && THint::ShowStatusTip(*event, *m_statusBar)) || QDialog::event(event);
 }
 
 void TFormSetting::ActionOkExecute()
