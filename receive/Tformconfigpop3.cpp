@@ -190,7 +190,7 @@ QWidget* TFormConfigPop3::CreateButtonPanel()
 
 bool TFormConfigPop3::event(QEvent* event)
 {
-    return THint::ShowStatusTip(*event, *m_statusBar) || QDialog::event(event);
+    return THint::ShowStatusTip(*event, m_statusBar) || QDialog::event(event);
 }
 
 void TFormConfigPop3::SetConfig(const TMailReveiveConfig& settings)

@@ -20,24 +20,41 @@ fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-failed=0
-for target in "${targets[@]}"; do
-    corpus="$build/corpus/$target"
-    crashes="$build/crashes/$target"
+
+# One target: its log in build-fuzz/<target>.log, its status in build-fuzz/<target>.status.
+run_target() {
+    local target=$1 corpus="$build/corpus/$1" crashes="$build/crashes/$1"
     mkdir -p "$corpus" "$crashes"
-    seeds=()
+    local seeds=() dict=()
     for folder in tests/fuzz/corpus/"$target" tests/fixtures; do
         [ -d "$folder" ] && seeds+=("$folder")
     done
-    dict=()
     [ -f "tests/fuzz/${target%_fuzz}.dict" ] && dict=(-dict="tests/fuzz/${target%_fuzz}.dict")
-    echo "== $target for ${seconds}s"
-    if ! "$build/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
+    local status=0
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 \
         -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" "$corpus" "${seeds[@]}" \
-        >"$build/$target.log" 2>&1; then
-        echo "$target failed; its input is in $crashes/"
+        >"$build/$target.log" 2>&1 || status=$?
+    echo "$status" >"$build/$target.status"
+}
+
+# The targets are single-threaded: run as many at once as there are jobs.
+jobs=${JOBS:-$(nproc)}
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n || true
+    done
+    echo "== $target for ${seconds}s"
+    run_target "$target" &
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+    echo "== $target"
+    tail -n 40 "$build/$target.log"
+    if [ "$(cat "$build/$target.status")" != 0 ]; then
+        echo "$target failed; its input is in $build/crashes/$target/"
         failed=1
     fi
-    tail -n 40 "$build/$target.log"
 done
 exit $failed

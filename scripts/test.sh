@@ -21,4 +21,5 @@ fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DTOVREN_WERROR="${TOVREN_WERROR:-OFF}"
 jobs=${JOBS:-$(nproc)}
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# no test may hold up the run: one that hangs fails after five minutes
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300

@@ -256,8 +256,7 @@ void TFormSetting::TestNkf(const TNkfSearch& search)
 
 bool TFormSetting::event(QEvent* event)
 {
-    // the controls made before the status bar send events already
-    return (m_statusBar != nullptr && THint::ShowStatusTip(*event, *m_statusBar)) || QDialog::event(event);
+    return THint::ShowStatusTip(*event, m_statusBar) || QDialog::event(event);
 }
 
 void TFormSetting::ActionOkExecute()

@@ -30,11 +30,11 @@ void Apply(QAction& action, const QString& hint)
     action.setStatusTip(LongHint(hint));
 }
 
-bool ShowStatusTip(QEvent& event, QStatusBar& statusBar)
+bool ShowStatusTip(QEvent& event, QStatusBar* statusBar)
 {
-    if (event.type() != QEvent::StatusTip)
+    if (event.type() != QEvent::StatusTip || statusBar == nullptr)
         return false;
-    statusBar.showMessage(static_cast<QStatusTipEvent&>(event).tip());
+    statusBar->showMessage(static_cast<QStatusTipEvent&>(event).tip());
     return true;
 }
 } // namespace THint

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kDovecot = "/usr/sbin/dovecot";
 constexpr const char* kOpenSsl = "/usr/bin/openssl";
+constexpr const char* kErrorLog = "dovecot.stderr";
 
 // A port that nothing listens on now.
 int FreePort()
@@ -227,6 +228,7 @@ bool TDovecotServer::Start(std::string& why)
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    const std::string errors = (m_folder / kErrorLog).string();
     const bool asRoot = ::geteuid() == 0;
     const pid_t parent = ::getpid();
     m_pid = ::fork();
@@ -235,15 +237,18 @@ bool TDovecotServer::Start(std::string& why)
         return false;
     }
     if (m_pid == 0) {
-        // dies with the test, also when the test crashes
+        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(m_gid) != 0 || ::setuid(m_uid) != 0))
+            ::_exit(125);
+        // dies with the test, also when the test crashes (set after setuid, which clears it)
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent)
             ::_exit(126);
-        if (asRoot && (::setgroups(0, nullptr) != 0 || ::setgid(m_gid) != 0 || ::setuid(m_uid) != 0))
-            ::_exit(125);
+        // none of the test's own streams: a server left behind must not hold the test runner's pipe open
         const int null = ::open("/dev/null", O_RDWR);
+        const int log = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(null, STDIN_FILENO);
         ::dup2(null, STDOUT_FILENO);
+        ::dup2(log >= 0 ? log : null, STDERR_FILENO);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -304,5 +309,5 @@ std::size_t TDovecotServer::MailCount() const
 
 std::string TDovecotServer::Log() const
 {
-    return ReadFile(m_folder / "dovecot.log");
+    return ReadFile(m_folder / kErrorLog) + ReadFile(m_folder / "dovecot.log");
 }
