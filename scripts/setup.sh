@@ -8,7 +8,7 @@ packages=(
     libsqlite3-dev libpcre2-dev libboost-dev libssl-dev libarchive-dev libicu-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libc6 locales ca-certificates
-    fonts-noto-cjk shared-mime-info desktop-file-utils xdg-utils xvfb xauth
+    fonts-noto-cjk shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin xvfb xauth
     pkexec
     openssl dovecot-pop3d
     zip gzip tar gcab jlha-utils  # the archivers that write the test archives (jlha-utils: LZH, in Java)

@@ -61,14 +61,7 @@ TFormMain::TFormMain(IDialogs& dialogs, TOptions options, QWidget* parent)
     m_jvThread1 = std::make_unique<TWorkerThread>(*this);
     m_project = std::make_unique<TProject>();
     ConnectCommands();
-
-    // the receive and settings commands come with their windows
-    for (QAction* pending :
-         {m_actionSettingPop3, m_actionEmlReceive, m_actionSettingPop3LogSave, m_actionSettingPop3LogShow,
-          m_actionSettingPop3ClearLog, m_actionSettingCommon, m_actionHelpHelp})
-        pending->setVisible(false);
-    m_menuPop3->menuAction()->setVisible(false);
-    m_categoryPanelSettingPop3->findChild<QWidget*>(QStringLiteral("BtnSettingPop3"))->hide();
+    ConnectReceiveCommands();
 
     // the design's client area of 461 x 372, scaled to the sizes of Qt's controls
     resize(576,

@@ -38,6 +38,7 @@ class QTreeWidget;
 class IConditionToReceiveEmailList;
 class TCSVConverterMaker;
 class TFormSettingTimerLog;
+class TFormPop3EventLog;
 class TFrameLoadDate;
 class TProject;
 class TWorkerThread;
@@ -97,6 +98,19 @@ public:
     // the window that receives mail for a run; until there is one, a receive step never finishes
     using TReceiveWindow = std::function<int(TFormMain& form, std::shared_ptr<const IConditionToReceiveEmailList>)>;
     void SetReceiveWindow(TReceiveWindow window) { m_receiveWindow = std::move(window); }
+    // the receive window over the project's receive settings, its lines to the protocol log
+    int ShowReceiveWindow(std::shared_ptr<const IConditionToReceiveEmailList> condition);
+
+    // the receive, settings and help commands
+    void ActionSettingPop3Execute();
+    void ActionEmlReceiveExecute();
+    void ActionSettingPop3ClearLogExecute();
+    void ActionSettingPop3LogSaveExecute();
+    void ActionSettingPop3LogShowExecute();
+    void MenuPop3Click();
+    void FormEmlReceiveLog(const std::u16string& text, bool detail);
+    void ActionSettingCommonExecute();
+    void ActionHelpHelpExecute();
 
     // the timer
     void ActionTimerExecute();
@@ -184,6 +198,7 @@ private:
     void SelectRow(QTreeWidget& list, int row);
     bool ConfirmDelete();
     void ConnectCommands();
+    void ConnectReceiveCommands();
     void Warn(const QString& text);
     bool InTaskTray() const;
     void SwitchTimer(bool on);
@@ -204,6 +219,8 @@ private:
     bool m_receiveFinished = false;
     bool m_outlookCancel = false;
     TReceiveWindow m_receiveWindow;
+    // the protocol log while logging is on (or once shown); a child of the window
+    TFormPop3EventLog* m_pop3EventLog = nullptr;
 
     // the run
     bool m_runActive = false;

@@ -178,14 +178,31 @@ TEST_F(FileverbTool, RegisterForTheCurrentUserThenRemove)
         const std::string cache = ReadText(data / "applications" / "mimeinfo.cache");
         EXPECT_NE(cache.find(type + "=" + desktopName), std::string::npos) << cache;
     }
-    if (HasTestTool("xdg-mime")) {
-        EXPECT_EQ(CommandOutput("xdg-mime query default " + type), desktopName + "\n");
-    }
 
     TFileverb::Unlink(u".TovrenR", false);
     EXPECT_FALSE(std::filesystem::exists(TDesktopExport::MimeFile(data, u".TovrenR")));
     EXPECT_FALSE(std::filesystem::exists(TDesktopExport::DesktopFile(data, u".TovrenR")));
     EXPECT_EQ(LeftRequests(), 0);
+}
+
+// The desktop's own tools (GNOME's way: xdg-mime through gio, which reads the MIME data of the user).
+TEST_F(FileverbTool, DesktopOpensAProjectFileWithTheProgram)
+{
+    if (!HasTestTool("xdg-mime") || !HasTestTool("gio"))
+        GTEST_SKIP() << "xdg-mime or gio missing (xdg-utils, libglib2.0-bin)";
+    m_folders.Environment().Set("XDG_CURRENT_DESKTOP", "GNOME");
+    TFileverb::Link(m_program.u16string(), u".TovrenR", u"TovrenTirova版 プロジェクトファイル", m_program.u16string(),
+                    0, false, [](const std::function<void()>& wait) { wait(); });
+
+    const std::filesystem::path project = File("shop orders.TovrenR");
+    m_folders.Write(project, "[PROJECT]\n");
+    const std::string type = Utf16ToUtf8(TDesktopExport::MimeType(u".TovrenR"));
+    EXPECT_EQ(CommandOutput("xdg-mime query filetype '" + project.string() + "'"), type + "\n");
+    const std::filesystem::path desktop = TDesktopExport::DesktopFile(m_folders.Data(), u".TovrenR");
+    EXPECT_EQ(CommandOutput("xdg-mime query default " + type), desktop.filename().string() + "\n");
+
+    TFileverb::Unlink(u".TovrenR", false);
+    EXPECT_EQ(CommandOutput("xdg-mime query default " + type), "");
 }
 
 TEST_F(FileverbTool, AllUsersAskPkexec)

@@ -6,19 +6,22 @@
 
 #include <memory>
 
-// A test with a dovecot of its own. It fails, never skips, when dovecot cannot start: the machine is
+// Starts a dovecot for the test. The test fails, never skips, when dovecot cannot start: the machine is
 // meant to have it (scripts/setup.sh).
+inline void StartDovecot(std::unique_ptr<TDovecotServer>& server)
+{
+    try {
+        server = std::make_unique<TDovecotServer>();
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+}
+
+// A test with a dovecot of its own.
 class TDovecotTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        try {
-            m_server = std::make_unique<TDovecotServer>();
-        } catch (const std::exception& e) {
-            FAIL() << e.what();
-        }
-    }
+    void SetUp() override { StartDovecot(m_server); }
 
     std::unique_ptr<TDovecotServer> m_server;
 };

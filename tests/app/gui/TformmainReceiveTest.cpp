@@ -1,0 +1,181 @@
+#include "app/gui/Tformmain.h"
+
+#include "app/Tproject.h"
+#include "app/gui/MainWindowTestBed.h"
+#include "receive/Tformconfigpop3.h"
+#include "receive/Tformpop3eventlog.h"
+#include "support/DovecotTest.h"
+#include "support/QtApplicationEnvironment.h"
+#include "tests/receive/ReceiveTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace fs = std::filesystem;
+
+namespace {
+QString Q(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+class FormMainReceive : public TMainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        StartDovecot(m_server);
+        if (HasFatalFailure())
+            return;
+        AddSampleMails(*m_server);
+        Start();
+    }
+
+    // the project receives from the test's dovecot into the folder in
+    void Receive()
+    {
+        m_form->Project().ReceiveConfig
+            = ReceiveSettings(m_server->Pop3Port(), TDovecotServer::kUser, TDovecotServer::kPassword, m_in);
+    }
+
+    // runs the step on the receive settings dialog once it is open, then presses its OK button
+    void OnReceiveSettings(std::function<void(TFormConfigPop3&)> step)
+    {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, step] {
+            auto* dialog = dynamic_cast<TFormConfigPop3*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            step(*dialog);
+            ::Child<QPushButton>(*dialog, "BtnOk").click();
+            timer->deleteLater();
+        });
+        timer->start(10);
+    }
+
+    // the window has no meta-object of its own: it is found by its name
+    TFormPop3EventLog* EventLog() const
+    {
+        return dynamic_cast<TFormPop3EventLog*>(m_form->findChild<QWidget*>(QStringLiteral("FormPop3EventLog")));
+    }
+
+    std::unique_ptr<TDovecotServer> m_server;
+    fs::path m_in = File("in");
+};
+
+TEST_F(FormMainReceive, AConversionFirstConvertsWhatItReceived)
+{
+    Receive();
+    fs::create_directory(m_in);
+    Child<QComboBox>("ComboBoxDirectory").setEditText(Q(m_in));
+    Child<QLineEdit>("EditOrderPath").setText(Q(File("order.csv")));
+    Child<QAction>("ActionConvert").trigger();
+    WaitForRun();
+    EXPECT_EQ(FolderFiles(m_in).size(), 2u) << "the two order mails were received";
+    EXPECT_NE(Read(File("order.csv")).find("123456-20240115-0000100001"), std::string::npos);
+    EXPECT_EQ(m_form->Project().ReceiveConfig.GetUidl().GetUidl(u"shop@127.0.0.1")->size(), 3u);
+    EXPECT_TRUE(m_dialogs.Messages().empty());
+    EXPECT_EQ(Child<QPlainTextEdit>("MemoConvertLog").toPlainText(),
+              QStringLiteral(u"メール受信処理処理を開始します。\n変換処理を開始します。"));
+}
+
+TEST_F(FormMainReceive, ReceiveSettingsOfferTheReceiveFolderAsTheSource)
+{
+    m_form->Project().ReceiveConfig.GetUidl().SetUidl(u"shop@127.0.0.1", {u"known"});
+    Child<QComboBox>("ComboBoxDirectory").setEditText(Q(File("elsewhere")));
+    m_dialogs.AnswerMessage(TModalResult::mrYes);
+    OnReceiveSettings([this](TFormConfigPop3& dialog) {
+        dialog.SetConfig(ReceiveSettings(m_server->Pop3Port(), TDovecotServer::kUser, TDovecotServer::kPassword, m_in));
+        EXPECT_EQ(dialog.GetHelpContext(), 220);
+    });
+    Child<QAction>("ActionSettingPop3").trigger();
+
+    ASSERT_EQ(m_dialogs.Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs.Messages()[0].text, QStringLiteral(u"メールの処理方法をメール受信設定に合わせますか？"));
+    EXPECT_EQ(m_dialogs.Messages()[0].buttons, unsigned(mbYes | mbNo | mbCancel | mbHelp));
+    EXPECT_EQ(m_dialogs.Messages()[0].helpContext, 223);
+    EXPECT_EQ(Child<QComboBox>("ComboBoxMailType").currentIndex(), 0);
+    EXPECT_EQ(Child<QComboBox>("ComboBoxDirectory").currentText(), Q(m_in));
+    EXPECT_TRUE(Child<QAction>("ActionEmlReceive").isEnabled());
+    EXPECT_EQ(Child<QLabel>("StaticTextSettingPop3").text(), QStringLiteral(u"メールを受信する：shop@127.0.0.1"));
+    const TMailReveiveConfig& settings = m_form->Project().ReceiveConfig;
+    EXPECT_EQ(settings.GetSaveDir(), m_in.u16string());
+    EXPECT_EQ(*settings.GetUidl().GetUidl(u"shop@127.0.0.1"), TUidl::TUidlList{u"known"}) << "the memory stays";
+
+    // the source is the receive folder already: no question
+    m_dialogs.Clear();
+    OnReceiveSettings([](TFormConfigPop3&) {});
+    Child<QAction>("ActionSettingPop3").trigger();
+    EXPECT_TRUE(m_dialogs.Messages().empty());
+}
+
+TEST_F(FormMainReceive, ClearingTheRecordReceivesEverythingAgain)
+{
+    Receive();
+    m_form->ActionEmlReceiveExecute();
+    ASSERT_EQ(FolderFiles(m_in).size(), 2u);
+    m_form->ActionEmlReceiveExecute();
+    EXPECT_EQ(FolderFiles(m_in).size(), 2u) << "received mails are not fetched again";
+
+    Child<QAction>("ActionSettingPop3ClearLog").trigger();
+    EXPECT_EQ(MessageTexts(),
+              std::vector<QString>{
+                  QStringLiteral(u"メールの受信記録を初期化しました。\n受信済みのメールを再度受信できます。")});
+    EXPECT_EQ(m_dialogs.Messages()[0].type, TMsgDlgType::mtInformation);
+    m_form->ActionEmlReceiveExecute();
+    EXPECT_EQ(FolderFiles(m_in).size(), 4u);
+}
+
+TEST_F(FormMainReceive, ProtocolLogHoldsTheExchangeWhileItIsOn)
+{
+    Receive();
+    QMenu& menu = Child<QMenu>("MenuPop3");
+    QAction& logSave = Child<QAction>("ActionSettingPop3LogSave");
+    QAction& logShow = Child<QAction>("ActionSettingPop3LogShow");
+    emit menu.aboutToShow();
+    EXPECT_FALSE(logShow.isEnabled());
+    EXPECT_EQ(EventLog(), nullptr);
+
+    logSave.trigger();
+    ASSERT_TRUE(logSave.isChecked());
+    emit menu.aboutToShow();
+    EXPECT_TRUE(logShow.isEnabled());
+    m_form->ActionEmlReceiveExecute();
+    TFormPop3EventLog* log = EventLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_FALSE(log->isVisible()) << "not shown until asked";
+    const QString lines = log->MemoLog().toPlainText();
+    EXPECT_TRUE(lines.contains(QStringLiteral("PASS ********"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(u"メールを受信しました。")));
+    EXPECT_FALSE(lines.contains(QString::fromLatin1(TDovecotServer::kPassword)));
+    logShow.trigger();
+    EXPECT_TRUE(log->isVisible());
+
+    // off and on again: a new, empty log
+    logSave.trigger();
+    EXPECT_EQ(EventLog(), nullptr);
+    logSave.trigger();
+    ASSERT_NE(EventLog(), nullptr);
+    EXPECT_TRUE(EventLog()->MemoLog().toPlainText().isEmpty());
+    EXPECT_FALSE(EventLog()->isVisible());
+}
+
+TEST_F(FormMainReceive, ShowingTheLogWhileLoggingIsOffGivesAnEmptyWindowThatStaysEmpty)
+{
+    Receive();
+    Child<QAction>("ActionSettingPop3LogShow").trigger();
+    TFormPop3EventLog* log = EventLog();
+    ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->isVisible());
+    m_form->ActionEmlReceiveExecute();
+    ASSERT_EQ(FolderFiles(m_in).size(), 2u);
+    EXPECT_TRUE(log->MemoLog().toPlainText().isEmpty());
+}
+} // namespace
