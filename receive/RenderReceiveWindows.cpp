@@ -99,6 +99,6 @@ bool RenderProtocolLog(const QDir& out)
 
 bool RenderReceiveWindows(const QDir& out)
 {
-    return RenderSettings(out, kRefusingPort) && RenderConnectTest(out, kRefusingPort)
-        && RenderReceive(out, kRefusingPort) && RenderProtocolLog(out);
+    return RenderSettings(out, 110) && RenderConnectTest(out, kRefusingPort) && RenderReceive(out, kRefusingPort)
+        && RenderProtocolLog(out);
 }

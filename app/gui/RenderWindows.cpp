@@ -1,4 +1,4 @@
-// Draws the main window on each of its pages and during a run, and each dialog, into PNG files of a
+// Draws the main window on each of its pages, with its menus and during a run, and each dialog, into PNG files of a
 // folder, without a desktop:
 //   tovren_render DIR
 #include "app/Tproject.h"
@@ -18,11 +18,14 @@
 #include "common/gui/Renderer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "receive/RenderReceiveWindows.h"
+#include "receive/Tmailreveiveconfig.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -46,6 +49,22 @@ bool Save(QWidget& window, const QDir& out, const char* file)
     }
     std::printf("%s\n", target.toLocal8Bit().constData());
     window.hide();
+    return true;
+}
+
+// Opens the menu as a click on its title would, and saves it.
+bool SaveMenu(QMenu& menu, const QDir& out, const char* file)
+{
+    menu.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const QString target = out.filePath(QString::fromLatin1(file));
+    const bool saved = menu.grab().save(target);
+    menu.hide();
+    if (!saved) {
+        std::fprintf(stderr, "cannot write %s\n", target.toLocal8Bit().constData());
+        return false;
+    }
+    std::printf("%s\n", target.toLocal8Bit().constData());
     return true;
 }
 
@@ -95,6 +114,25 @@ bool RenderMainWindow(const QDir& out)
         if (!Save(form, out, files[page]))
             return false;
     }
+
+    // receiving on: the summary names the account; then every menu opened
+    form.Project().ReceiveConfig
+        = TMailReveiveConfig(true, u"127.0.0.1", u"shop", u"s3cret", 110, false, true, u"/home/shop/受信メール");
+    form.ShowReceiveSetting(form.Project());
+    Child<QAction>(form, "ActionEmlReceive").setEnabled(true);
+    pages.setCurrentIndex(0);
+    if (!Save(form, out, "main-1-receiving.png"))
+        return false;
+    form.show();
+    const char* const menus[][2] = {{"MenuFile", "main-menu-file.png"},
+                                    {"MenuRun", "main-menu-run.png"},
+                                    {"MenuPop3", "main-menu-receive.png"},
+                                    {"MenuSetting", "main-menu-setting.png"},
+                                    {"MenuHelp", "main-menu-help.png"}};
+    for (const auto& [name, png] : menus)
+        if (!SaveMenu(Child<QMenu>(form, name), out, png))
+            return false;
+    form.hide();
 
     form.SetRunView(true);
     auto& log = Child<QPlainTextEdit>(form, "MemoConvertLog");

@@ -249,6 +249,7 @@ void TFormMain::CreateMenus()
     m_menuFile->addAction(m_actionFileExit);
 
     QMenu* run = bar->addMenu(QStringLiteral(u"処理(&R)"));
+    run->setObjectName(QStringLiteral("MenuRun"));
     run->addActions({m_actionConvert, m_actionTimer});
 
     m_menuPop3 = bar->addMenu(QStringLiteral(u"メール受信(&M)"));
@@ -260,11 +261,13 @@ void TFormMain::CreateMenus()
     m_menuPop3->addAction(m_actionSettingPop3ClearLog);
 
     QMenu* settings = bar->addMenu(QStringLiteral(u"設定(&T)"));
+    settings->setObjectName(QStringLiteral("MenuSetting"));
     settings->addActions({m_actionSettingCommon, m_actionSettingTimer});
     settings->addSeparator();
     settings->addAction(m_actionSettingTimerLog);
 
     QMenu* help = bar->addMenu(QStringLiteral(u"ヘルプ(&H)"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
     help->addActions({m_actionHelpHelp, m_actionHelpVersion});
     help->addSeparator();
     help->addAction(m_actionHelpShowDownloadPage);

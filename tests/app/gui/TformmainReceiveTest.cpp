@@ -2,14 +2,20 @@
 
 #include "app/Tproject.h"
 #include "app/gui/MainWindowTestBed.h"
+#include "app/Tappini.h"
+#include "app/gui/Tformsetting.h"
 #include "receive/Tformconfigpop3.h"
+#include "receive/Tformemlreceive.h"
 #include "receive/Tformpop3eventlog.h"
 #include "support/DovecotTest.h"
+#include "support/ModalAnswer.h"
 #include "support/QtApplicationEnvironment.h"
 #include "tests/receive/ReceiveTestSupport.h"
+#include "tests/receive/gui/ReceiveGuiTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,19 +51,13 @@ protected:
             = ReceiveSettings(m_server->Pop3Port(), TDovecotServer::kUser, TDovecotServer::kPassword, m_in);
     }
 
-    // runs the step on the receive settings dialog once it is open, then presses its OK button
-    void OnReceiveSettings(std::function<void(TFormConfigPop3&)> step)
+    // the step on the receive settings dialog once it is open, then its OK button
+    static void OnReceiveSettings(std::function<void(TFormConfigPop3&)> step)
     {
-        auto* timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, step] {
-            auto* dialog = dynamic_cast<TFormConfigPop3*>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
-                return;
-            step(*dialog);
-            ::Child<QPushButton>(*dialog, "BtnOk").click();
-            timer->deleteLater();
+        WhenModal<TFormConfigPop3>([step](TFormConfigPop3& dialog) {
+            step(dialog);
+            ::Child<QPushButton>(dialog, "BtnOk").click();
         });
-        timer->start(10);
     }
 
     // the window has no meta-object of its own: it is found by its name
@@ -84,6 +84,41 @@ TEST_F(FormMainReceive, AConversionFirstConvertsWhatItReceived)
     EXPECT_TRUE(m_dialogs.Messages().empty());
     EXPECT_EQ(Child<QPlainTextEdit>("MemoConvertLog").toPlainText(),
               QStringLiteral(u"メール受信処理処理を開始します。\n変換処理を開始します。"));
+}
+
+TEST_F(FormMainReceive, AReceiveThatFailsConvertsNothingAndKeepsItsWindowUntilClosed)
+{
+    // a server that refuses at once (a wrong password would cost dovecot's delay three times)
+    m_form->Project().ReceiveConfig
+        = ReceiveSettings(ClosedPort(), TDovecotServer::kUser, TDovecotServer::kPassword, m_in);
+    fs::create_directory(m_in);
+    Child<QComboBox>("ComboBoxDirectory").setEditText(Q(m_in));
+    Child<QLineEdit>("EditOrderPath").setText(Q(File("order.csv")));
+    // three warnings, then No to three more attempts
+    for (int i = 0; i < 3; ++i)
+        m_dialogs.AnswerMessage(TModalResult::mrOk);
+    m_dialogs.AnswerMessage(TModalResult::mrNo);
+    bool stayedOpen = false;
+    auto* closer = new QTimer(m_form.get());
+    QObject::connect(closer, &QTimer::timeout, [&stayedOpen, closer] {
+        auto* window = dynamic_cast<TFormEmlReceive*>(QApplication::activeModalWidget());
+        if (window == nullptr || window->IsRunning() || window->GetReceiveResult() == -1)
+            return;
+        stayedOpen = window->isVisible();
+        closer->stop();
+        ::Child<QPushButton>(*window, "BtnClose").click();
+    });
+    closer->start(20);
+    Child<QAction>("ActionConvert").trigger();
+    WaitForRun();
+
+    EXPECT_TRUE(stayedOpen) << "the window stays with its logs";
+    ASSERT_EQ(m_dialogs.Messages().size(), 4u);
+    EXPECT_EQ(m_dialogs.Messages()[3].text, QStringLiteral(u"エラーが発生しました。\n処理を継続しますか。"));
+    EXPECT_TRUE(FolderFiles(m_in).empty());
+    EXPECT_FALSE(fs::exists(File("order.csv"))) << "nothing is converted";
+    EXPECT_EQ(Child<QPlainTextEdit>("MemoConvertLog").toPlainText(),
+              QStringLiteral(u"メール受信処理処理を開始します。"));
 }
 
 TEST_F(FormMainReceive, ReceiveSettingsOfferTheReceiveFolderAsTheSource)
@@ -177,5 +212,25 @@ TEST_F(FormMainReceive, ShowingTheLogWhileLoggingIsOffGivesAnEmptyWindowThatStay
     m_form->ActionEmlReceiveExecute();
     ASSERT_EQ(FolderFiles(m_in).size(), 2u);
     EXPECT_TRUE(log->MemoLog().toPlainText().isEmpty());
+}
+using FormMainCommands = TMainWindowTest;
+
+TEST_F(FormMainCommands, GeneralSettingsAreTheUsersOwnOverTheProjectExtension)
+{
+    Start();
+    ASSERT_FALSE(TAppIni::GetInstance().GetInTaskTray());
+    WhenModal<TFormSetting>([this](TFormSetting& dialog) {
+        EXPECT_EQ(dialog.parentWidget(), m_form.get());
+        EXPECT_EQ(::Child<QLabel>(dialog, "LabelExt").text(),
+                  QStringLiteral(u"拡張子「.TovrenR」の関連づけの設定を行います。"));
+        ::Child<QCheckBox>(dialog, "CheckBoxInTaskTray").setChecked(true);
+        ::Child<QPushButton>(dialog, "BtnOk").click();
+    });
+    Child<QAction>("ActionSettingCommon").trigger();
+    EXPECT_TRUE(TAppIni::GetInstance().GetInTaskTray());
+    TAppIni saved;
+    saved.LoadFromFile(saved.GetIniFileName());
+    EXPECT_TRUE(saved.GetInTaskTray());
+    EXPECT_EQ(m_form->findChild<QWidget*>(QStringLiteral("FormSetting")), nullptr) << "the dialog is freed";
 }
 } // namespace
