@@ -141,7 +141,8 @@ TEST_F(FormConfigPop3, TestButtonChecksAllButTheSaveFolder)
     Edit("EditPassword").clear();
     Click("BtnTestConnect");
     EXPECT_EQ(MessageTexts(), std::vector<QString>{QStringLiteral(u"パスワードが入力されていません。")});
-    EXPECT_TRUE(m_form.findChildren<TFormConfigPop3ConfigConnectTest*>().isEmpty()) << "no window opened";
+    EXPECT_EQ(m_form.findChild<QWidget*>(QStringLiteral("FormConfigPop3ConfigConnectTest")), nullptr)
+        << "no window opened";
 }
 
 TEST_F(FormConfigPop3, BrokenPatternIsRefusedBeforeItIsStored)
