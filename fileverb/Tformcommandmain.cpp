@@ -111,6 +111,8 @@ void TFormCommandMain::CreateControls()
     auto* panelNone = NewLabel(QStringLiteral("PanelNone"),
                                QStringLiteral(u"拡張子に関連づけされているプログラムはありません。"), m_groupBoxOld);
     panelNone->setAlignment(Qt::AlignCenter);
+    // fills the place of the current settings, so the window keeps its layout either way
+    panelNone->setMinimumHeight(m_panelOld->sizeHint().height());
     panelNone->hide();
     m_panelNone = panelNone;
     oldLayout->addWidget(m_panelNone);
