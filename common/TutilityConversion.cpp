@@ -40,6 +40,9 @@ std::string_view Head(std::string_view bytes, std::int32_t count)
 // the Unicode forms that the JIS X 0208 tables give, turned into those that the CP932 tables use
 char16_t FixInJisX0208(char16_t c)
 {
+    // most of a text is ASCII, which no fix touches
+    if (c < 0x00A2)
+        return c;
     switch (c) {
     case 0x00A2:
         return 0xFFE0;
@@ -187,6 +190,24 @@ std::string_view OwnMark(TCodePageNumber codePage)
     }
 }
 
+// Code pages whose decoder keeps no state across a line feed, decodes it as itself and never takes it as
+// part of a multi-byte character, so that a text reads the same line by line as joined by line feeds.
+bool ReadsAlikeJoined(TCodePageNumber codePage)
+{
+    switch (codePage) {
+    case cpShiftJis:
+    case cpEucJp:
+    case cpIso2022Jp:
+    case cpIso2022JpEsc:
+    case cpIso2022JpSio:
+    case cpEucJpWeb:
+    case cpUtf8:
+        return true;
+    default:
+        return false;
+    }
+}
+
 char16_t FullWidthOf(char16_t c)
 {
     if (c == u' ') {
@@ -246,6 +267,49 @@ std::u16string ToUnicode(std::string_view bytes, TCodePageNumber codePage)
     std::u16string text = TCodePageConverter::AnsiToUTF16(bytes, codePage);
     FixInPlace(text, codePage);
     return text;
+}
+
+std::vector<std::u16string> ToUnicodeLines(std::span<const std::string> lines, TCodePageNumber codePage)
+{
+    std::vector<std::u16string> converted;
+    converted.reserve(lines.size());
+    if (lines.empty())
+        return converted;
+    if (ReadsAlikeJoined(codePage)) {
+        const std::string_view mark = OwnMark(codePage);
+        std::size_t size = 0;
+        for (const std::string& line : lines)
+            size += line.size() + 1;
+        std::string joined;
+        joined.reserve(size);
+        for (const std::string& line : lines) {
+            // a line of its own would lose its byte-order mark
+            const std::string_view bytes = !mark.empty() && line.starts_with(mark)
+                ? std::string_view(line).substr(mark.size())
+                : std::string_view(line);
+            joined += bytes;
+            joined += '\n';
+        }
+        joined.pop_back();
+        std::u16string text = TCodePageConverter::AnsiToUTF16(joined, codePage);
+        FixInPlace(text, codePage);
+        const char16_t* start = text.data();
+        const char16_t* const end = start + text.size();
+        for (const char16_t* at = start; at != end; ++at) {
+            if (*at == u'\n') {
+                converted.emplace_back(start, at);
+                start = at + 1;
+            }
+        }
+        converted.emplace_back(start, end);
+        if (converted.size() == lines.size())
+            return converted;
+        // a converter that is missing gives nothing for the joined text as for each line
+        converted.clear();
+    }
+    for (const std::string& line : lines)
+        converted.push_back(ToUnicode(line, codePage));
+    return converted;
 }
 
 std::u16string ToUnicode(std::string_view bytes)

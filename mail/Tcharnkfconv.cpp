@@ -167,6 +167,17 @@ std::u16string TCharNkfConv::ToUnicode(std::string_view bytes, TCodePageNumber c
     return TUtility::ToUnicode(bytes, codePage);
 }
 
+std::vector<std::u16string> TCharNkfConv::ToUnicodeLines(std::span<const std::string> lines, TCodePageNumber codePage)
+{
+    if (codePage != cpUndetermined && !GetInstance().m_nkf)
+        return TUtility::ToUnicodeLines(lines, codePage);
+    std::vector<std::u16string> converted;
+    converted.reserve(lines.size());
+    for (const std::string& line : lines)
+        converted.push_back(ToUnicode(line, codePage));
+    return converted;
+}
+
 std::u16string TCharNkfConv::ToUnicode(std::string_view bytes)
 {
     return ToUnicode(bytes, cpUndetermined);

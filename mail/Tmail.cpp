@@ -138,9 +138,7 @@ void TMail::ParseTextBody(std::span<const std::string> body)
         const TCodePageNumber codePage = m_codePage == cpUndetermined
             ? DetectedUnlessKnown(m_codePage, Concatenate(body, {}, kDetectBytes))
             : m_codePage;
-        m_body.reserve(body.size());
-        for (const std::string& line : body)
-            m_body.push_back(TCharNkfConv::ToUnicode(line, codePage));
+        m_body = TCharNkfConv::ToUnicodeLines(body, codePage);
     }
 }
 

@@ -159,9 +159,7 @@ void TMailMultipart::DecodeBody(std::span<const std::string> lines, const TBound
             = TCharNkfConv::DecodeQuotedPrintableLines(std::vector<std::string>(bodyLines.begin(), bodyLines.end()));
         m_body = TStringUtility::SplitLines(TCharNkfConv::ToUnicode(decoded, codePage));
     } else {
-        m_body.reserve(bodyLines.size());
-        for (const std::string& line : bodyLines)
-            m_body.push_back(TCharNkfConv::ToUnicode(line, codePage));
+        m_body = TCharNkfConv::ToUnicodeLines(bodyLines, codePage);
     }
 }
 

@@ -200,6 +200,13 @@ std::string IconvEncode(iconv_t handle, std::u16string_view text)
     return out;
 }
 
+// The ISO-2022-JP tables are built from the CP932 converter, which a system has or lacks for good.
+bool HasJisTables()
+{
+    static const bool has = TCodePageConverter::IsKnownCodePage(932);
+    return has;
+}
+
 std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian)
 {
     std::u16string out(bytes.size() / 2, u'\0');
@@ -237,7 +244,7 @@ std::u16string AnsiToUTF16(std::string_view bytes, TCodePageNumber codePage)
     case TConverterKind::ckUtf16BE:
         return DecodeUtf16(bytes, true);
     case TConverterKind::ckIso2022Jp:
-        return IsKnownCodePage(entry->codePage) ? TIso2022JpCodec::Decode(bytes) : std::u16string();
+        return HasJisTables() ? TIso2022JpCodec::Decode(bytes) : std::u16string();
     case TConverterKind::ckIconv:
         break;
     }
@@ -257,7 +264,7 @@ std::string UTF16ToAnsi(std::u16string_view text, TCodePageNumber codePage)
     case TConverterKind::ckUtf16BE:
         return EncodeUtf16(text, true);
     case TConverterKind::ckIso2022Jp:
-        return IsKnownCodePage(entry->codePage) ? TIso2022JpCodec::Encode(text, entry->codePage) : std::string();
+        return HasJisTables() ? TIso2022JpCodec::Encode(text, entry->codePage) : std::string();
     case TConverterKind::ckIconv:
         break;
     }
@@ -276,8 +283,7 @@ bool IsKnownCodePage(TCodePageNumber codePage)
     case TConverterKind::ckUtf16BE:
         return true;
     case TConverterKind::ckIso2022Jp:
-        // its tables are built from the CP932 converter
-        return IsKnownCodePage(932);
+        return HasJisTables();
     case TConverterKind::ckIconv:
         break;
     }

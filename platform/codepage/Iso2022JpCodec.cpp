@@ -85,30 +85,52 @@ enum class TDecodeMode
     dmJisX0212
 };
 
-struct TEscape
+// The escape sequence at the start of rest: its length, and the mode it switches to when it does (ESC & @
+// switches nothing); 0 for none it knows.
+std::size_t EscapeAt(std::string_view rest, TDecodeMode& mode)
 {
-    std::string_view sequence;
-    TDecodeMode mode;
-    bool changesMode;
-};
-
-constexpr TEscape kEscapes[] = {
-    {"\x1B(B", TDecodeMode::dmAscii, true},     {"\x1B(J", TDecodeMode::dmAscii, true},
-    {"\x1B(H", TDecodeMode::dmAscii, true},     {"\x1B(I", TDecodeMode::dmKatakana, true},
-    {"\x1B$@", TDecodeMode::dmJisX0208, true},  {"\x1B$B", TDecodeMode::dmJisX0208, true},
-    {"\x1B$(B", TDecodeMode::dmJisX0208, true}, {"\x1B$(O", TDecodeMode::dmJisX0208, true},
-    {"\x1B$(Q", TDecodeMode::dmJisX0208, true}, {"\x1B$(D", TDecodeMode::dmJisX0212, true},
-    {"\x1B&@", TDecodeMode::dmAscii, false},
-};
-
-const TEscape* FindEscape(std::string_view rest)
-{
-    for (const auto& escape : kEscapes) {
-        if (rest.starts_with(escape.sequence)) {
-            return &escape;
+    const auto at = [&](std::size_t i) { return i < rest.size() ? rest[i] : '\0'; };
+    switch (at(1)) {
+    case '(':
+        switch (at(2)) {
+        case 'B':
+        case 'J':
+        case 'H':
+            mode = TDecodeMode::dmAscii;
+            return 3;
+        case 'I':
+            mode = TDecodeMode::dmKatakana;
+            return 3;
+        default:
+            return 0;
         }
+    case '$':
+        switch (at(2)) {
+        case '@':
+        case 'B':
+            mode = TDecodeMode::dmJisX0208;
+            return 3;
+        case '(':
+            switch (at(3)) {
+            case 'B':
+            case 'O':
+            case 'Q':
+                mode = TDecodeMode::dmJisX0208;
+                return 4;
+            case 'D':
+                mode = TDecodeMode::dmJisX0212;
+                return 4;
+            default:
+                return 0;
+            }
+        default:
+            return 0;
+        }
+    case '&':
+        return at(2) == '@' ? 3 : 0;
+    default:
+        return 0;
     }
-    return nullptr;
 }
 
 bool IsGraphic(unsigned char byte)
@@ -229,20 +251,42 @@ private:
 namespace TIso2022JpCodec {
 std::u16string Decode(std::string_view bytes)
 {
-    const TJisTables& tables = Tables();
     std::u16string out(bytes.size(), u'\0'); // never more characters than bytes
+    out.resize(Decode(bytes, out.data()));
+    return out;
+}
+
+std::size_t Decode(std::string_view bytes, char16_t* out)
+{
+    const TJisTables& tables = Tables();
     std::size_t written = 0;
     TDecodeMode mode = TDecodeMode::dmAscii;
     bool shifted = false;
     std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
+    const std::size_t size = bytes.size();
+    const auto byteAt = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    while (i < size) {
+        if (mode == TDecodeMode::dmAscii && !shifted) {
+            // the bulk of a mail: plain ASCII up to the next escape, shift or eight-bit byte
+            for (unsigned char byte;
+                 i < size && (byte = byteAt(i)) < 0x80 && byte != kEsc && byte != kShiftOut && byte != kShiftIn; ++i)
+                out[written++] = byte;
+            if (i == size)
+                break;
+        } else if (!shifted && mode != TDecodeMode::dmKatakana) {
+            const auto& set = mode == TDecodeMode::dmJisX0208 ? tables.jisX0208 : tables.jisX0212;
+            while (i + 1 < size && IsGraphic(byteAt(i)) && IsGraphic(byteAt(i + 1))) {
+                const char16_t character = set[(byteAt(i) - 0x21) * kCells + byteAt(i + 1) - 0x21];
+                out[written++] = character != 0 ? character : kReplacement;
+                i += 2;
+            }
+            if (i == size)
+                break;
+        }
+        const auto byte = byteAt(i);
         if (byte == kEsc) {
-            if (const TEscape* escape = FindEscape(bytes.substr(i)); escape != nullptr) {
-                if (escape->changesMode) {
-                    mode = escape->mode;
-                }
-                i += escape->sequence.size();
+            if (const std::size_t length = EscapeAt(bytes.substr(i), mode); length != 0) {
+                i += length;
                 continue;
             }
             out[written++] = byte;
@@ -264,9 +308,9 @@ std::u16string Decode(std::string_view bytes)
         } else if (shifted || mode == TDecodeMode::dmKatakana) {
             out[written++] = HalfWidthKatakana(byte);
             ++i;
-        } else if (i + 1 < bytes.size() && IsGraphic(static_cast<unsigned char>(bytes[i + 1]))) {
+        } else if (i + 1 < size && IsGraphic(byteAt(i + 1))) {
             const auto& set = mode == TDecodeMode::dmJisX0208 ? tables.jisX0208 : tables.jisX0212;
-            const char16_t character = set[(byte - 0x21) * kCells + static_cast<unsigned char>(bytes[i + 1]) - 0x21];
+            const char16_t character = set[(byte - 0x21) * kCells + byteAt(i + 1) - 0x21];
             out[written++] = character != 0 ? character : kReplacement;
             i += 2;
         } else {
@@ -275,8 +319,7 @@ std::u16string Decode(std::string_view bytes)
             ++i;
         }
     }
-    out.resize(written);
-    return out;
+    return written;
 }
 
 std::string Encode(std::u16string_view text, TCodePageNumber codePage)

@@ -2,6 +2,7 @@
 
 #include "platform/codepage/CodePageNumber.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,7 @@
 // writes them under ESC ( I, 50222 between SO and SI.
 namespace TIso2022JpCodec {
 std::u16string Decode(std::string_view bytes);
+// The same into out, which has room for bytes.size() units; returns the number written.
+std::size_t Decode(std::string_view bytes, char16_t* out);
 std::string Encode(std::u16string_view text, TCodePageNumber codePage);
 } // namespace TIso2022JpCodec

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 using namespace std::string_literals;
@@ -328,5 +330,57 @@ TEST_F(StringUtilityTest, ToIEConvThroughTheConverter)
         ADD_FAILURE() << "no exception";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), u"IEコンポーネントによる変換に失敗しました。");
+    }
+}
+
+namespace {
+// Lines that end inside a character, open a shift state, begin with a byte-order mark or hold line-feed-like
+// bytes, and random bytes around them.
+std::vector<std::vector<std::string>> DamagedLineSets()
+{
+    const std::vector<std::string> pieces = {"\x1B$BI=",
+                                             "\x1B(I1",
+                                             "\x0E"
+                                             "1",
+                                             "\x95",
+                                             "\x8F\xA1",
+                                             "\xE3\x81",
+                                             "\xEF\xBB\xBF",
+                                             "\xFF\xFE",
+                                             "\x1B",
+                                             "\x1B$",
+                                             "\x00"s,
+                                             "\x0D",
+                                             "abc",
+                                             "\x82\xA0",
+                                             "\xA4\xA2"};
+    std::vector<std::vector<std::string>> sets = {{}, {""}, {"", ""}, pieces};
+    std::uint32_t seed = 22;
+    const auto next = [&seed] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
+    for (int n = 0; n < 300; ++n) {
+        std::vector<std::string> lines(next() % 6);
+        for (std::string& line : lines) {
+            for (std::uint32_t k = next() % 6; k > 0; --k)
+                line += next() % 2 ? pieces[next() % pieces.size()] : std::string(1, static_cast<char>(next() % 256));
+        }
+        sets.push_back(std::move(lines));
+    }
+    return sets;
+}
+} // namespace
+
+// A body converted whole must read exactly as its lines converted one by one, whatever the code page.
+TEST_F(StringUtilityTest, LinesReadAsEachLineAlone)
+{
+    const auto sets = DamagedLineSets();
+    for (const TCodePageNumber codePage :
+         {932, 20932, 51932, 50220, 50221, 50222, 65001, 1200, 1201, 12000, 65000, 28591, 1252, 50225, 54936, 437}) {
+        SCOPED_TRACE(codePage);
+        for (const auto& lines : sets) {
+            std::vector<std::u16string> expected;
+            for (const std::string& line : lines)
+                expected.push_back(TUtility::ToUnicode(line, codePage));
+            ASSERT_EQ(TUtility::ToUnicodeLines(lines, codePage), expected);
+        }
     }
 }
