@@ -208,6 +208,27 @@ bool ReadsAlikeJoined(TCodePageNumber codePage)
     }
 }
 
+// Code pages that read every byte below 0x80 as that character; ISO-2022-JP but for the bytes that switch
+// its character sets.
+bool ReadsAsciiAsItself(TCodePageNumber codePage, std::string_view bytes)
+{
+    switch (codePage) {
+    case cpShiftJis:
+    case cpEucJp:
+    case cpEucJpWeb:
+    case cpUtf8:
+        return std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    case cpIso2022Jp:
+    case cpIso2022JpEsc:
+    case cpIso2022JpSio:
+        return std::ranges::all_of(bytes, [](char byte) {
+            return static_cast<unsigned char>(byte) < 0x80 && byte != '\x1B' && byte != '\x0E' && byte != '\x0F';
+        });
+    default:
+        return false;
+    }
+}
+
 char16_t FullWidthOf(char16_t c)
 {
     if (c == u' ') {
@@ -258,7 +279,7 @@ std::u16string ToFullWidth(std::u16string_view text)
 namespace TUtility {
 std::u16string ToUnicode(std::string_view bytes, TCodePageNumber codePage)
 {
-    if (codePage == cpUndetermined) {
+    if (codePage == cpUndetermined || ReadsAsciiAsItself(codePage, bytes)) {
         return Latin1ToUtf16(bytes);
     }
     if (const std::string_view mark = OwnMark(codePage); !mark.empty() && bytes.starts_with(mark)) {

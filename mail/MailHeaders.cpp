@@ -22,6 +22,8 @@ constexpr TCodePageNumber kUsAscii = 20127;
 
 using TRawHeaders = std::map<std::u16string, std::vector<std::string>>;
 
+TCodePageNumber ReadCodePageOfContentType(std::u16string_view contentType);
+
 TRawHeaders GroupHeaderLines(std::span<const std::string> lines)
 {
     TRawHeaders raw;
@@ -134,6 +136,19 @@ TCodePageNumber GetCodePageOfContentType(std::u16string_view contentType)
 {
     if (contentType.empty())
         return cpUndetermined;
+    // the mails of one sender carry the same Content-Type, and each mail asks twice
+    thread_local std::u16string lastContentType;
+    thread_local TCodePageNumber lastCodePage = cpUndetermined;
+    if (contentType == lastContentType)
+        return lastCodePage;
+    lastCodePage = ReadCodePageOfContentType(contentType);
+    lastContentType = contentType;
+    return lastCodePage;
+}
+
+namespace {
+TCodePageNumber ReadCodePageOfContentType(std::u16string_view contentType)
+{
     static const TRegEx charset(u"charset=\"?([-_\\w]+)\"?");
     const TRegExMatch match = charset.Match(TMailText::AnsiLowerCase(contentType));
     if (!match.Success || match.Groups.size() < 2 || match.Groups[1].empty())
@@ -143,6 +158,7 @@ TCodePageNumber GetCodePageOfContentType(std::u16string_view contentType)
         return TCodePage::GetCodePageFromString(contentType);
     return codePage == 51932 ? 20932 : codePage;
 }
+} // namespace
 
 std::u16string ExtractBoundary(std::u16string_view contentType)
 {

@@ -13,10 +13,16 @@ bool IsSurrogate(char16_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-std::u16string MapUnits(std::u16string_view text, UChar32 (*map)(UChar32))
+std::u16string MapUnits(std::u16string_view text, UChar32 (*map)(UChar32), char16_t from, char16_t to)
 {
     std::u16string result(text);
     for (char16_t& c : result) {
+        // ASCII, most of what a mail's headers hold, maps as the locale maps it
+        if (c < 0x80) {
+            if (c >= from && c <= to)
+                c = static_cast<char16_t>(c ^ 0x20);
+            continue;
+        }
         if (IsSurrogate(c))
             continue;
         const UChar32 mapped = map(c);
@@ -42,12 +48,12 @@ bool StartsWithDelimiter(std::string_view line, std::u16string_view boundary)
 
 std::u16string AnsiUpperCase(std::u16string_view text)
 {
-    return MapUnits(text, &u_toupper);
+    return MapUnits(text, &u_toupper, u'a', u'z');
 }
 
 std::u16string AnsiLowerCase(std::u16string_view text)
 {
-    return MapUnits(text, &u_tolower);
+    return MapUnits(text, &u_tolower, u'A', u'Z');
 }
 
 std::u16string Trim(std::u16string_view text)

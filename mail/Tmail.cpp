@@ -116,9 +116,18 @@ void TMail::Parse(std::span<const std::string> lines)
     else
         ParseNonTextBody(lines.subspan(bodyStart));
 
-    m_headerLines.reserve(headerBlock.size());
-    for (const std::string& line : headerBlock)
-        m_headerLines.push_back(TCharNkfConv::DecodeHeader(line, GetHeaderCodePage(m_codePage)));
+    // decoded when first asked for, but through the library at once, as the library may be switched off later
+    if (TCharNkfConv::IsUseNkf())
+        DecodeHeaderLines();
+}
+
+void TMail::DecodeHeaderLines() const
+{
+    std::vector<std::u16string> lines;
+    lines.reserve(m_rawHeaderLines.size());
+    for (const std::string& line : m_rawHeaderLines)
+        lines.push_back(TCharNkfConv::DecodeHeader(line, GetHeaderCodePage(m_codePage)));
+    m_headerLines = std::move(lines);
 }
 
 void TMail::ParseTextBody(std::span<const std::string> body)
@@ -234,13 +243,15 @@ std::u16string TMail::GetBodyText() const
 
 const std::vector<std::u16string>& TMail::GetHeaderLines() const
 {
-    return m_headerLines;
+    if (!m_headerLines)
+        DecodeHeaderLines();
+    return *m_headerLines;
 }
 
 std::u16string TMail::GetHeaderText() const
 {
     std::vector<std::u16string> entries;
-    for (const std::u16string& line : m_headerLines) {
+    for (const std::u16string& line : GetHeaderLines()) {
         const bool folded = !line.empty() && (line.front() == u' ' || line.front() == u'\t');
         if (folded && !entries.empty())
             entries.back() += line;

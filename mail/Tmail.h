@@ -6,6 +6,7 @@
 #include "platform/codepage/CodePageNumber.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,11 +55,13 @@ private:
     void ParseTextBody(std::span<const std::string> body);
     void ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart, std::u16string_view mediaType);
     void ParseNonTextBody(std::span<const std::string> body);
+    void DecodeHeaderLines() const;
 
     std::vector<std::u16string> m_body;
     std::u16string m_boundary;
     TCodePageNumber m_codePage;
-    std::vector<std::u16string> m_headerLines;
+    // decoded on first use
+    mutable std::optional<std::vector<std::u16string>> m_headerLines;
     std::vector<std::string> m_rawHeaderLines;
     std::vector<std::u16string> m_attachedFileNames;
     std::vector<TMailMultipart> m_parts;
