@@ -61,31 +61,84 @@ TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
 }
 } // namespace
 
+void AssignUtf8(std::string& out, std::u16string_view text)
+{
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            size += 4, ++i;
+        else
+            size += 3; // a lone surrogate becomes U+FFFD
+    }
+    out.resize(size);
+    char* p = out.data();
+    const auto put = [&p](unsigned value) { *p++ = static_cast<char>(value); };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                c = kReplacement;
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        }
+    }
+}
+
 std::string Utf16ToUtf8(std::u16string_view text)
 {
     std::string out;
-    out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size();) {
-        const auto [cp, units] = CodePointAt(text, i);
-        AppendUtf8(out, cp >= 0xD800 && cp <= 0xDFFF ? kReplacement : cp);
-        i += units;
-    }
+    AssignUtf8(out, text);
     return out;
+}
+
+void AssignUtf16(std::u16string& out, std::string_view bytes)
+{
+    // never more units than bytes
+    out.resize(bytes.size());
+    char16_t* p = out.data();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            *p++ = byte;
+            ++i;
+            continue;
+        }
+        const TSequence sequence = DecodeUtf8At(bytes, i);
+        if (!sequence.valid) {
+            *p++ = static_cast<char16_t>(kReplacement);
+        } else if (sequence.code < 0x10000) {
+            *p++ = static_cast<char16_t>(sequence.code);
+        } else {
+            *p++ = static_cast<char16_t>(0xD800 + ((sequence.code - 0x10000) >> 10));
+            *p++ = static_cast<char16_t>(0xDC00 + ((sequence.code - 0x10000) & 0x3FF));
+        }
+        i += sequence.length;
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 std::u16string Utf8ToUtf16(std::string_view bytes)
 {
     std::u16string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const TSequence sequence = DecodeUtf8At(bytes, i);
-        if (sequence.valid)
-            AppendCodePoint(out, sequence.code);
-        else
-            out += static_cast<char16_t>(kReplacement);
-        i += sequence.length;
-    }
+    AssignUtf16(out, bytes);
     return out;
 }
 

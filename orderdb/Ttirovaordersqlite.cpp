@@ -10,6 +10,7 @@
 
 #include "platform/sqlite/Esqliteexception.h"
 #include "platform/sqlite/Tsqlitedatabase.h"
+#include "platform/sqlite/SQLiteSavepoint.h"
 #include "platform/sqlite/SQLiteTransaction.h"
 
 #include <array>
@@ -21,6 +22,7 @@ using namespace OrderItem;
 
 namespace {
 constexpr int kSqliteMisuse = 21; // SQLITE_MISUSE
+constexpr int kSqliteAbort = 4; // SQLITE_ABORT
 
 constexpr std::u16string_view kOrders = u"orders";
 constexpr std::u16string_view kMobileEmailAddresses = u"mobile_email_adddresses";
@@ -55,12 +57,6 @@ constexpr std::array<std::u16string_view, 2> kCreateIndexes = {
     u"CREATE INDEX mobile_email_adddresses_number ON mobile_email_adddresses (Number)",
 };
 
-void AddTextParams(TSQLiteDatabase& db,
-                   std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> params)
-{
-    for (const auto& [name, value] : params)
-        db.AddParamText(name, value);
-}
 } // namespace
 
 TTirovaOrderSQLite::TTirovaOrderSQLite(const std::u16string& fileName,
@@ -84,9 +80,59 @@ TTirovaOrderSQLite::~TTirovaOrderSQLite()
 
 void TTirovaOrderSQLite::Close()
 {
+    // what was stored stays in the file
+    if (m_database && !m_lost) {
+        try {
+            CommitRecords();
+        } catch (const ESQLiteException&) {
+        }
+    }
+    m_run.reset();
     // the statements go first, so that the connection closes at once
     m_inserts = TInserts();
     m_database.reset();
+}
+
+template <typename TStore> void TTirovaOrderSQLite::StoreRecord(TStore store)
+{
+    TSQLiteDatabase& db = Database();
+    if (!m_run) {
+        m_run = std::make_unique<TSQLiteTransaction>(db);
+        m_recordsInRun = 0;
+    }
+    try {
+        TSQLiteSavepoint savepoint(db);
+        store(db);
+        savepoint.Release();
+        ++m_recordsInRun;
+    } catch (...) {
+        NoteFailure(db);
+        throw;
+    }
+}
+
+void TTirovaOrderSQLite::NoteFailure(const TSQLiteDatabase& db)
+{
+    // a failure of the disk may make SQLite roll back the whole transaction, the records stored before with
+    // it; the run must not go on as if they were there
+    if (!db.InTransaction()) {
+        m_run.reset();
+        m_lost = m_recordsInRun > 0;
+    }
+}
+
+void TTirovaOrderSQLite::CommitRecords()
+{
+    TSQLiteDatabase& db = Database();
+    if (!m_run)
+        return;
+    try {
+        m_run->Commit();
+        m_run.reset();
+    } catch (const ESQLiteException&) {
+        NoteFailure(db);
+        throw;
+    }
 }
 
 TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteQuery& query, std::u16string_view sql)
@@ -100,6 +146,9 @@ TSQLiteDatabase& TTirovaOrderSQLite::Database() const
 {
     if (!m_database)
         throw ESQLiteException(u"データベースが開かれていません。", kSqliteMisuse);
+    if (m_lost)
+        throw ESQLiteException(u"注文データベースへの書き込みに失敗し、この変換で保存した注文が失われました。",
+                               kSqliteAbort);
     return *m_database;
 }
 
@@ -127,12 +176,12 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
 
 void TTirovaOrderSQLite::AddOrder(const TTirovaOrderItem& record)
 {
-    TSQLiteTransaction transaction(Database());
-    if (Exists(record.GetNumber(), std::u16string(kOrders)))
-        return;
-    InsertOrder(record);
-    InsertProducts(record);
-    transaction.Commit();
+    StoreRecord([&](TSQLiteDatabase&) {
+        if (Exists(record.GetNumber(), std::u16string(kOrders)))
+            return;
+        InsertOrder(record);
+        InsertProducts(record);
+    });
 }
 
 void TTirovaOrderSQLite::InsertOrder(const TTirovaOrderItem& record)
@@ -248,77 +297,74 @@ void TTirovaOrderSQLite::AddMobileOrder(const TTirovaMobileOrderItem& record)
     // the merge would blank the order's own address with an empty one
     if (TUtility::Trim(record.GetCustomerEmailAddress()).empty())
         return;
-    TSQLiteDatabase& db = Database();
-    TSQLiteTransaction transaction(db);
-    if (Exists(record.GetNumber(), std::u16string(kMobileEmailAddresses)))
-        return;
-    TSQLiteQuery& query
-        = Prepared(m_inserts.mobile, u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)");
-    db.BindSQL(query, 1, record.GetNumber());
-    db.BindSQL(query, 2, record.GetCustomerEmailAddress());
-    db.ExecSQL(query);
-    transaction.Commit();
+    StoreRecord([&](TSQLiteDatabase& db) {
+        if (Exists(record.GetNumber(), std::u16string(kMobileEmailAddresses)))
+            return;
+        TSQLiteQuery& query = Prepared(
+            m_inserts.mobile, u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)");
+        db.BindSQL(query, 1, record.GetNumber());
+        db.BindSQL(query, 2, record.GetCustomerEmailAddress());
+        db.ExecSQL(query);
+    });
 }
 
 void TTirovaOrderSQLite::AddCancel(const TTirovaCancelItem& record)
 {
-    TSQLiteDatabase& db = Database();
-    TSQLiteTransaction transaction(db);
-    db.ParamsClear();
-    AddTextParams(db,
-                  {{u":Number", record.GetNumber()},
-                   {u":Date", StoredText::FormatDate(record.GetDate())},
-                   {u":CustomerName", record.GetCustomerName()},
-                   {u":CustomerPost", record.GetCustomerPost()},
-                   {u":CustomerAddress", record.GetCustomerAddress()},
-                   {u":CustomerEmailAddress", record.GetCustomerEmailAddress()},
-                   {u":CustomerTel", record.GetCustomerTel()},
-                   {u":PaymentMethod", record.GetPaymentMethod()},
-                   {u":PointMethod", record.GetPointMethod()},
-                   {u":DeliveryMethod", record.GetDeliveryMethod()},
-                   {u":DeliveryDate", OrderParser::Trim(record.GetDeliveryDate())},
-                   {u":Remarks", record.GetRemarks()},
-                   {u":ShopName", record.GetShopName()},
-                   {u":Tax", record.GetTax()},
-                   {u":ShippingCost", record.GetShippingCost()},
-                   {u":PointUse", record.GetPointUse()},
-                   {u":Total", record.GetTotal()}});
-    db.ExecSQL(u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,CustomerEmailAddress,"
-               u"CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,Remarks,ShopName,Tax,ShippingCost,"
-               u"PointUse,Total) values (:Number,:Date,:CustomerName,:CustomerPost,:CustomerAddress,"
-               u":CustomerEmailAddress,:CustomerTel,:PaymentMethod,:PointMethod,:DeliveryMethod,:DeliveryDate,"
-               u":Remarks,:ShopName,:Tax,:ShippingCost,:PointUse,:Total)");
-    db.ParamsClear();
-    const std::int64_t cancelRowId = [&] {
-        TSQLiteUniTable table = db.GetUniTable(u"SELECT last_insert_rowid() AS id");
-        return table.FieldAsInteger(0);
-    }();
+    StoreRecord([&](TSQLiteDatabase& db) {
+        TSQLiteQuery& cancel = Prepared(
+            m_inserts.cancel,
+            u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,CustomerEmailAddress,"
+            u"CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,Remarks,ShopName,Tax,ShippingCost,"
+            u"PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        int index = 0;
+        const auto text = [&](TSQLiteQuery& query, std::u16string_view value) { db.BindSQL(query, ++index, value); };
+        text(cancel, record.GetNumber());
+        text(cancel, StoredText::FormatDate(record.GetDate()));
+        text(cancel, record.GetCustomerName());
+        text(cancel, record.GetCustomerPost());
+        text(cancel, record.GetCustomerAddress());
+        text(cancel, record.GetCustomerEmailAddress());
+        text(cancel, record.GetCustomerTel());
+        text(cancel, record.GetPaymentMethod());
+        text(cancel, record.GetPointMethod());
+        text(cancel, record.GetDeliveryMethod());
+        text(cancel, OrderParser::Trim(record.GetDeliveryDate()));
+        text(cancel, record.GetRemarks());
+        text(cancel, record.GetShopName());
+        text(cancel, record.GetTax());
+        text(cancel, record.GetShippingCost());
+        text(cancel, record.GetPointUse());
+        text(cancel, record.GetTotal());
+        db.ExecSQL(cancel);
+        const std::int64_t cancelRowId = db.LastInsertRowId();
 
-    const TTirovaCancelProductItemList& list = *record.GetProductItemList();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const TTirovaCancelProductItem& item = list.GetItem(i);
-        db.AddParamInt(u":RowNumber", i);
-        AddTextParams(db,
-                      {{u":Number", record.GetNumber()},
-                       {u":Name", item.GetName()},
-                       {u":Price", item.GetPrice()},
-                       {u":Amount", item.GetAmount()},
-                       {u":Total", item.GetTotal()},
-                       {u":CustomerName", item.GetCustomerName()},
-                       {u":CustomerPost", item.GetCustomerPost()},
-                       {u":CustomerAddress", item.GetCustomerAddress()},
-                       {u":CustomerTel", item.GetCustomerTel()}});
-        db.AddParamInt(u":CancelRowId", cancelRowId);
-        db.ExecSQL(u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
-                   u"CustomerAddress,CustomerTel,CancelRowId) values (:Number,:RowNumber,:Name,:Price,:Amount,:Total,"
-                   u":CustomerName,:CustomerPost,:CustomerAddress,:CustomerTel,:CancelRowId)");
-        db.ParamsClear();
-    }
-    transaction.Commit();
+        TSQLiteQuery& products = Prepared(
+            m_inserts.cancelProduct,
+            u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
+            u"CustomerAddress,CustomerTel,CancelRowId) values (?,?,?,?,?,?,?,?,?,?,?)");
+        const TTirovaCancelProductItemList& list = *record.GetProductItemList();
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const TTirovaCancelProductItem& item = list.GetItem(i);
+            db.BindSQL(products, 1, record.GetNumber());
+            db.BindSQL(products, 2, std::int64_t{i});
+            index = 2;
+            text(products, item.GetName());
+            text(products, item.GetPrice());
+            text(products, item.GetAmount());
+            text(products, item.GetTotal());
+            text(products, item.GetCustomerName());
+            text(products, item.GetCustomerPost());
+            text(products, item.GetCustomerAddress());
+            text(products, item.GetCustomerTel());
+            db.BindSQL(products, 11, cancelRowId);
+            db.ExecSQL(products);
+        }
+    });
 }
 
 void TTirovaOrderSQLite::MergeMobileEmailAddresses()
 {
+    CommitRecords();
     Database().ExecSQL(
         u"UPDATE orders SET CustomerEmailAddress=(SELECT CustomerEmailAddress FROM mobile_email_adddresses  WHERE "
         u"orders.Number=mobile_email_adddresses.Number) WHERE Number=(SELECT Number FROM mobile_email_adddresses "

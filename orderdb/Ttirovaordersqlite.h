@@ -16,6 +16,7 @@
 #include <vector>
 
 class TSQLiteDatabase;
+class TSQLiteTransaction;
 class TCsvSaveFile;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
@@ -82,6 +83,11 @@ private:
     // the statement, prepared on its first use and kept until Close
     TSQLiteQuery& Prepared(TSQLiteQuery& query, std::u16string_view sql);
     void InsertProducts(const OrderItem::TTirovaOrderItem& record);
+    // Stores one record whole or not at all, inside the transaction that holds the records of the run.
+    template <typename TStore> void StoreRecord(TStore store);
+    // Ends the transaction of the records, before the store is read as a whole or closed.
+    void CommitRecords();
+    void NoteFailure(const TSQLiteDatabase& db);
 
     std::unique_ptr<TCsvSaveFile> OpenCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew) const;
 
@@ -100,6 +106,13 @@ private:
         TSQLiteQuery mobile;
         TSQLiteQuery existsOrder;
         TSQLiteQuery existsMobile;
+        TSQLiteQuery cancel;
+        TSQLiteQuery cancelProduct;
     };
     TInserts m_inserts;
+    // one transaction for the records, a savepoint for each: a commit per record would write the file each time
+    std::unique_ptr<TSQLiteTransaction> m_run;
+    int m_recordsInRun = 0;
+    // the transaction was lost with records in it: nothing the store gives may be taken for the run's orders
+    bool m_lost = false;
 };

@@ -205,6 +205,7 @@ void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumb
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                 bool isNew)
 {
+    CommitRecords();
     TSQLiteDatabase& db = Database();
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     // the header row goes only into a new or empty file
@@ -241,6 +242,7 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16st
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                bool isNew)
 {
+    CommitRecords();
     TSQLiteDatabase& db = Database();
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
@@ -270,6 +272,7 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16str
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                  bool isNew)
 {
+    CommitRecords();
     TSQLiteDatabase& db = Database();
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())

@@ -34,6 +34,10 @@ sqlite3_stmt* RequirePrepared(sqlite3_stmt* stmt)
 
 TSQLiteDatabase::TSQLiteDatabase(const std::filesystem::path& file, TSQLiteOpenMode mode)
 {
+    // Before SQLite is first used in the process: no statistics of its allocations, which would take a
+    // lock around every one of them; nothing here asks for them.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
     sqlite3* db = nullptr;
     // a connection is used by one thread at a time, so SQLite need not lock it on every call
     const int rc
@@ -147,10 +151,20 @@ void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::int64_t value
 void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::u16string_view value)
 {
     sqlite3_stmt* stmt = RequirePrepared(query.m_stmt.get());
-    const std::string text = Utf16ToUtf8(value);
-    TSQLiteError::Check(sqlite3_db_handle(stmt),
-                        sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8),
-                        u"SQL のパラメータを設定できません。");
+    int rc = SQLITE_RANGE;
+    if (index >= 1 && static_cast<std::size_t>(index) <= query.m_texts.size()) {
+        // SQLite reads the query's own copy in place instead of copying it again
+        std::string& text = query.m_texts[static_cast<std::size_t>(index) - 1];
+        try {
+            AssignUtf8(text, value);
+        } catch (...) {
+            // the text bound before may be gone
+            sqlite3_bind_null(stmt, index);
+            throw;
+        }
+        rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    TSQLiteError::Check(sqlite3_db_handle(stmt), rc, u"SQL のパラメータを設定できません。");
 }
 
 void TSQLiteDatabase::ReleaseSQL(TSQLiteQuery& query) noexcept
@@ -193,6 +207,38 @@ void TSQLiteDatabase::AddParamInt(std::u16string_view name, std::int64_t value)
 void TSQLiteDatabase::ParamsClear() noexcept
 {
     m_params.clear();
+}
+
+std::int64_t TSQLiteDatabase::LastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(Handle());
+}
+
+bool TSQLiteDatabase::InTransaction() const
+{
+    return sqlite3_get_autocommit(Handle()) == 0;
+}
+
+void TSQLiteDatabase::RunSavepointStatement(TSavepointStep step)
+{
+    static constexpr std::u16string_view kSql[] = {u"SAVEPOINT record", u"RELEASE record", u"ROLLBACK TO record"};
+    const auto index = static_cast<std::size_t>(step);
+    TSQLiteQuery& query = m_savepoints[index];
+    if (!query.IsPrepared())
+        query = Prepare(kSql[index]);
+    RunStatement(query.m_stmt.get());
+}
+
+void TSQLiteDatabase::UndoSavepoint() noexcept
+{
+    if (!m_db || sqlite3_get_autocommit(m_db.get()) != 0)
+        return;
+    try {
+        RunSavepointStatement(TSavepointStep::ssRollback);
+        RunSavepointStatement(TSavepointStep::ssRelease);
+    } catch (const ESQLiteException&) {
+        // nothing more can be undone; the transaction's own end decides
+    }
 }
 
 void TSQLiteDatabase::ExecPlain(const char* sql)

@@ -22,8 +22,8 @@ enum class TSQLiteOpenMode
 };
 
 // A connection to one SQLite database file, opened by the constructor, closed by the destructor; move-only.
-// Texts are UTF-16 here and UTF-8 in the database; SQLite copies every bound text. Every failure raises
-// ESQLiteException with SQLite's result code. A connection is used by one thread at a time.
+// Texts are UTF-16 here and UTF-8 in the database; a prepared statement keeps its bound texts itself. Every failure
+// raises ESQLiteException with SQLite's result code. A connection is used by one thread at a time.
 //
 // Named parameters (AddParamText, AddParamInt) are kept for the next statement run from a text (ExecSQL with
 // a text, GetUniTable) and cleared after it, whether it succeeds or not. That statement must use every one of
@@ -56,6 +56,11 @@ public:
     // released, and a statement has one cursor at a time.
     TSQLiteUniTable GetUniTable(TSQLiteQuery& query);
 
+    // the rowid of the row that the last INSERT of this connection made
+    std::int64_t LastInsertRowId() const;
+    // false also when SQLite has rolled the transaction back after a failure
+    bool InTransaction() const;
+
     // name as written in the SQL, with its ':'; setting a name again replaces its value
     void AddParamText(std::u16string_view name, std::u16string_view value);
     void AddParamInt(std::u16string_view name, std::int64_t value);
@@ -63,6 +68,14 @@ public:
 
 private:
     friend class TSQLiteTransaction;
+    friend class TSQLiteSavepoint;
+
+    enum class TSavepointStep
+    {
+        ssBegin,
+        ssRelease,
+        ssRollback
+    };
 
     struct TCloser
     {
@@ -81,7 +94,12 @@ private:
     // for the transaction guard: plain statements that leave the named parameters alone
     void ExecPlain(const char* sql);
     void RollbackIfActive() noexcept;
+    void RunSavepointStatement(TSavepointStep step);
+    // back to the savepoint and out of it, when the transaction still stands
+    void UndoSavepoint() noexcept;
 
+    // the statements go before the connection
     std::unique_ptr<sqlite3, TCloser> m_db;
     std::vector<TParam> m_params;
+    TSQLiteQuery m_savepoints[3];
 };

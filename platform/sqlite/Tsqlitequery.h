@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -22,10 +24,10 @@ private:
         void operator()(sqlite3_stmt* stmt) const noexcept;
     };
 
-    explicit TSQLiteQuery(sqlite3_stmt* stmt) noexcept
-        : m_stmt(stmt)
-    {
-    }
+    explicit TSQLiteQuery(sqlite3_stmt* stmt);
 
     std::unique_ptr<sqlite3_stmt, TFinalizer> m_stmt;
+    // The bound texts in UTF-8, one per parameter, which SQLite reads in place; sized once, so that a text
+    // never moves while it is bound.
+    std::vector<std::string> m_texts;
 };

@@ -7,7 +7,11 @@
 
 #include "platform/sqlite/Esqliteexception.h"
 
+#include "support/FullFileSystem.h"
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 using namespace TestRecords;
@@ -202,3 +206,43 @@ TEST_F(OrderStore, ClosesSoThatTheFileCanGo)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "run.db"));
 }
 } // namespace
+
+// The records of a run are written to the file only now and then. When the disk fills up meanwhile, the store
+// may lose what it had taken; it must then refuse the CSV files for good, also once there is room again,
+// and never write one that lacks an order it took.
+TEST_F(OrderStore, AFullDiskNeverLeavesACsvFileWithoutAnOrderItTook)
+{
+    TFullFileSystem disk;
+    auto store = std::make_unique<TTirovaOrderSQLite>(PathText(disk.Folder() / "run.db"), std::vector<std::u16string>{},
+                                                      TTirovaOrderSQLite::TDeliveryDateTypes{}, TFieldOptions());
+    disk.Fill();
+    std::vector<std::u16string> taken;
+    const auto add = [&](int n) {
+        TOrder order;
+        order.number = u"200-" + Utf8ToUtf16(std::to_string(n));
+        order.products = {Product(u"商品 " + std::u16string(200, u'あ') + u" (P-1)"), Product()};
+        try {
+            store->AddOrder(MakeOrder(order));
+            taken.push_back(order.number);
+            return true;
+        } catch (const ESQLiteException&) {
+            return false;
+        }
+    };
+    int n = 0;
+    while (n < 20000 && add(n))
+        ++n;
+    ASSERT_LT(n, 20000) << "the disk never ran full";
+    disk.Empty();
+    for (int more = 0; more < 10; ++more)
+        add(++n);
+    try {
+        store->SaveOrderCsv(File("order.csv"), 65001, true);
+    } catch (const Exception&) {
+        return;
+    }
+    std::ifstream in(m_folder / "order.csv", std::ios::binary);
+    const std::u16string csv = Utf8ToUtf16(std::string(std::istreambuf_iterator<char>(in), {}));
+    for (const std::u16string& number : taken)
+        ASSERT_NE(csv.find(number + u","), std::u16string::npos) << Utf16ToUtf8(number);
+}

@@ -14,7 +14,7 @@
 // A folder on which writing fails part way, as on a full disk. Where the test may mount (root), the folder
 // lies on a small tmpfs of its own, which Fill() fills up: writes then fail with ENOSPC. Elsewhere Fill()
 // sets a file-size limit (RLIMIT_FSIZE, with SIGXFSZ ignored) for the process: writes past the limit fail
-// with EFBIG. Files written before Fill() stay readable either way; the destructor lifts the shortage.
+// with EFBIG. Files written before Fill() stay readable either way; Empty() and the destructor lift the shortage.
 class TFullFileSystem
 {
 public:
@@ -60,6 +60,18 @@ public:
         small.rlim_cur = 4;
         ::setrlimit(RLIMIT_FSIZE, &small);
         m_limited = true;
+    }
+
+    // The shortage lifted again: writes go through as before Fill().
+    void Empty()
+    {
+        if (m_mounted)
+            std::filesystem::remove(m_root / "filler");
+        if (m_limited) {
+            ::setrlimit(RLIMIT_FSIZE, &m_savedLimit);
+            std::signal(SIGXFSZ, m_savedHandler);
+            m_limited = false;
+        }
     }
 
 private:
