@@ -346,20 +346,33 @@ std::u16string ToUnicode(TStream& stream)
 
 std::string UnicodeToAnsi(std::u16string_view text, TCodePageNumber codePage)
 {
+    std::string bytes;
+    AppendAnsi(bytes, text, codePage);
+    return bytes;
+}
+
+void AppendAnsi(std::string& out, std::u16string_view text, TCodePageNumber codePage)
+{
     TCodePageNumber target = codePage;
     if (codePage == 0) {
         target = cpAnsi;
     } else if (codePage == cpEucJpWeb) {
         target = cpEucJp;
     }
-    if (target == cpUtf16LE) {
-        return UnicodeToUTF16LE(text);
-    }
-    if (target == cpUtf16BE) {
-        return UnicodeToUTF16BE(text);
-    }
     // the fix follows the code page the caller named: none for 0, the JIS X 0208 fix for 51932
-    return TCodePageConverter::UTF16ToAnsi(MappingFixOut(text, codePage), target);
+    switch (codePage) {
+    case cpShiftJis:
+    case cpEucJp:
+    case cpIso2022Jp:
+    case cpIso2022JpEsc:
+    case cpIso2022JpSio:
+    case cpEucJpWeb:
+        TCodePageConverter::AppendUTF16ToAnsi(out, MappingFixOut(text, codePage), target);
+        return;
+    default:
+        TCodePageConverter::AppendUTF16ToAnsi(out, text, target);
+        return;
+    }
 }
 
 std::string UnicodeToUTF16LE(std::u16string_view text)

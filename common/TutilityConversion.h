@@ -31,6 +31,8 @@ std::u16string ToUnicode(TStream& stream);
 // Encoding. Code page 0 is the ANSI code page without any mapping fix; 51932 is written as 20932.
 // No byte-order mark is written.
 std::string UnicodeToAnsi(std::u16string_view text, TCodePageNumber codePage);
+// The same, appended to out.
+void AppendAnsi(std::string& out, std::u16string_view text, TCodePageNumber codePage);
 std::string UnicodeToUTF16LE(std::u16string_view text);
 std::string UnicodeToUTF16BE(std::u16string_view text);
 // Each UTF-16 unit narrowed to its low byte: the inverse of widening.

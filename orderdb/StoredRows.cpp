@@ -22,7 +22,7 @@ bool TStoredRows::At(const std::u16string& key)
     if (m_rows.Eof())
         return false;
     if (!m_keyRead) {
-        m_key = Text(0);
+        Text(0, m_key);
         m_keyRead = true;
     }
     return m_key == key;
@@ -31,6 +31,11 @@ bool TStoredRows::At(const std::u16string& key)
 std::u16string TStoredRows::Text(std::size_t column) const
 {
     return m_rows.FieldAsString(m_columns.at(column));
+}
+
+void TStoredRows::Text(std::size_t column, std::u16string& out) const
+{
+    m_rows.FieldAsString(m_columns.at(column), out);
 }
 
 std::int64_t TStoredRows::Integer(std::size_t column) const

@@ -25,6 +25,8 @@ public:
     // whether the current row belongs to the group of key
     bool At(const std::u16string& key);
     std::u16string Text(std::size_t column) const;
+    // The same into a string of the caller's, whose storage is reused.
+    void Text(std::size_t column, std::u16string& out) const;
     std::int64_t Integer(std::size_t column) const;
     void Next();
     // Raises ESQLiteException when a row was left that belongs to no record read.

@@ -105,10 +105,18 @@ bool TCsvSaveFile::OpenAtEnd()
 
 bool TCsvSaveFile::Write(const TStringDynArray& cells)
 {
+    return Write(std::span<const std::u16string>(cells));
+}
+
+bool TCsvSaveFile::Write(std::span<const std::u16string> cells)
+{
     if (!m_staged)
         return false;
     try {
-        return WriteText(TCsvUtility::RowToText(cells, m_linefeedCode, m_cellQuotation) + u"\r\n");
+        m_row.clear();
+        TCsvUtility::AppendRowText(m_row, cells, m_linefeedCode, m_cellQuotation);
+        m_row += u"\r\n";
+        return WriteText(m_row);
     } catch (const std::exception&) {
         Drop();
         return false;
@@ -132,7 +140,7 @@ bool TCsvSaveFile::WriteFirstLine(bool fileIsNew, bool firstLineIsRowName, bool 
 
 bool TCsvSaveFile::Flush()
 {
-    if (!m_staged)
+    if (!m_staged || !WritePending())
         return false;
     try {
         m_staged->Flush();
@@ -146,7 +154,7 @@ bool TCsvSaveFile::Flush()
 
 bool TCsvSaveFile::Commit()
 {
-    if (!m_staged)
+    if (!m_staged || !WritePending())
         return false;
     try {
         m_staged->Commit();
@@ -168,6 +176,7 @@ void TCsvSaveFile::Close()
 void TCsvSaveFile::Drop()
 {
     m_staged.reset();
+    m_pending.clear();
 }
 
 bool TCsvSaveFile::Backup()
@@ -184,15 +193,27 @@ bool TCsvSaveFile::Backup()
     return std::filesystem::copy_file(file, backup, std::filesystem::copy_options::overwrite_existing, error);
 }
 
+// The rows gather in memory and go to the file in large pieces.
 bool TCsvSaveFile::WriteText(std::u16string_view text)
 {
-    const std::string bytes = TUtility::UnicodeToAnsi(text, m_codePage);
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    const std::size_t before = m_pending.size();
+    TUtility::AppendAnsi(m_pending, text, m_codePage);
     // an empty result for a text means a code page that cannot be written
-    if (bytes.empty() && !text.empty()) {
+    if (m_pending.size() == before && !text.empty()) {
         Drop();
         return false;
     }
-    return WriteBytes(bytes);
+    return m_pending.size() < kPieceBytes || WritePending();
+}
+
+bool TCsvSaveFile::WritePending()
+{
+    if (m_pending.empty())
+        return true;
+    const bool written = WriteBytes(m_pending);
+    m_pending.clear();
+    return written;
 }
 
 // A failed write drops the content: a file with a row cut short must never take the file's place.

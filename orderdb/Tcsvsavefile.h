@@ -6,6 +6,7 @@
 #include "platform/codepage/CodePageNumber.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ public:
     // old file is replaced on Commit). Otherwise it begins with the old file's bytes, and a last line without a
     // line end is ended first. False when that cannot be prepared.
     bool Open(bool isNew);
-    // One row, ended by CR LF, in the file's code page.
+    // One row, ended by CR LF, in the file's code page. The rows go to the disk in large pieces, so a
+    // failure to write one may show only at a later row, at Flush or at Commit.
     bool Write(const TStringDynArray& cells);
+    bool Write(std::span<const std::u16string> cells);
     // Several rows; the first one only when WriteFirstLine says so. Stops at the first row that fails.
     bool Write(const std::vector<TStringDynArray>& rows, bool firstLineIsRowName, bool writeRowName);
     static bool WriteFirstLine(bool fileIsNew, bool firstLineIsRowName, bool writeRowName);
@@ -61,6 +64,7 @@ private:
     bool Create();
     bool OpenAtEnd();
     bool WriteText(std::u16string_view text);
+    bool WritePending();
     bool WriteBytes(std::string_view bytes);
     // drops whatever was written
     void Drop();
@@ -72,4 +76,7 @@ private:
     TCodePageNumber m_codePage;
     bool m_isNewFile = true;
     TCsvUtility::TCellQuotation m_cellQuotation;
+    // the row being written, and the bytes of the rows not yet in the file
+    std::u16string m_row;
+    std::string m_pending;
 };

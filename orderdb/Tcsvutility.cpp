@@ -11,36 +11,61 @@
 #include <mutex>
 
 namespace {
-std::u16string CleanCell(std::u16string_view cell, std::u16string_view linefeed)
+bool NeedsCleaning(std::u16string_view cell, std::u16string_view linefeed)
 {
-    std::u16string text
-        = cell.find(u'\0') != std::u16string_view::npos ? TUtility::TrimNullText(cell) : std::u16string(cell);
-    if (text.find(u'\r') == std::u16string::npos && (linefeed == u"\n" || text.find(u'\n') == std::u16string::npos))
-        return text;
-    std::u16string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
+    for (const char16_t c : cell) {
+        if (c == u'\0' || c == u'\r' || (c == u'\n' && linefeed != u"\n"))
+            return true;
+    }
+    return false;
+}
+
+// The cell without NUL characters, CR LF and lone CR as LF, and LF as linefeed; into cleaned, reusing it.
+std::u16string_view CleanCell(std::u16string_view cell, std::u16string_view linefeed, std::u16string& cleaned)
+{
+    if (!NeedsCleaning(cell, linefeed))
+        return cell;
+    cleaned.clear();
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        char16_t c = cell[i];
+        if (c == u'\0')
+            continue;
         if (c == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
+            // a NUL between CR and LF is gone before the pair is read
+            std::size_t next = i + 1;
+            while (next < cell.size() && cell[next] == u'\0')
+                ++next;
+            if (next < cell.size() && cell[next] == u'\n')
+                i = next;
             c = u'\n';
         }
         if (c == u'\n')
-            result += linefeed;
+            cleaned += linefeed;
         else
-            result += c;
+            cleaned += c;
     }
-    return result;
+    return cleaned;
+}
+
+bool NeedsQuotes(std::u16string_view cell)
+{
+    for (const char16_t c : cell) {
+        if (c == u'"' || c == u',' || (c >= 0x0001 && c <= 0x0020))
+            return true;
+    }
+    return false;
 }
 
 void AppendQuoted(std::u16string& text, std::u16string_view cell)
 {
     text += u'"';
-    for (const char16_t c : cell) {
-        if (c == u'"')
-            text += u'"';
-        text += c;
+    for (std::size_t start = 0;;) {
+        const std::size_t quote = cell.find(u'"', start);
+        text += cell.substr(start, quote == cell.npos ? cell.npos : quote + 1 - start);
+        if (quote == cell.npos)
+            break;
+        text += u'"';
+        start = quote + 1;
     }
     text += u'"';
 }
@@ -67,21 +92,46 @@ namespace TCsvUtility {
 
 std::u16string RowToText(const TStringDynArray& cells, std::u16string_view linefeed, TCellQuotation quotation)
 {
-    std::vector<std::u16string> cleaned;
-    cleaned.reserve(cells.size());
-    for (const auto& cell : cells)
-        cleaned.push_back(CleanCell(cell, linefeed));
-    switch (quotation) {
-    case cqAll:
-        return CommaTextAllQuote(cleaned);
-    case cqBlank:
-        return CommaTextBlankQuote(cleaned);
-    case cqNone:
-        return CommaTextNonQuote(cleaned);
-    case cqDefault:
-        break;
+    std::u16string text;
+    AppendRowText(text, cells, linefeed, quotation);
+    return text;
+}
+
+void AppendRowText(std::u16string& out, std::span<const std::u16string> cells, std::u16string_view linefeed,
+                   TCellQuotation quotation)
+{
+    // as the comma text of the platform's lists: a row of one empty cell is a pair of quotes
+    if (quotation == cqDefault && cells.size() == 1) {
+        std::u16string scratch;
+        if (CleanCell(cells.front(), linefeed, scratch).empty()) {
+            out += u"\"\"";
+            return;
+        }
     }
-    return TCommaText::ToText(cleaned);
+    std::u16string scratch;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        const std::u16string_view cell = CleanCell(cells[i], linefeed, scratch);
+        bool quote = false;
+        switch (quotation) {
+        case cqDefault:
+            quote = NeedsQuotes(cell);
+            break;
+        case cqAll:
+            quote = true;
+            break;
+        case cqBlank:
+            quote = !cell.empty();
+            break;
+        case cqNone:
+            break;
+        }
+        if (quote)
+            AppendQuoted(out, cell);
+        else
+            out += cell;
+    }
 }
 
 std::u16string CommaTextAllQuote(const std::vector<std::u16string>& strings)

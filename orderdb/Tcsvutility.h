@@ -4,6 +4,7 @@
 #include "orderdb/Tstringdynarray.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ enum TCellQuotation
 // The row as one text without a row end. Each cell first loses its NUL characters and has CR LF and lone CR
 // turned into LF, and LF into linefeed when that is not "\n".
 std::u16string RowToText(const TStringDynArray& cells, std::u16string_view linefeed, TCellQuotation quotation);
+// The same, appended to out.
+void AppendRowText(std::u16string& out, std::span<const std::u16string> cells, std::u16string_view linefeed,
+                   TCellQuotation quotation);
 std::u16string CommaTextAllQuote(const std::vector<std::u16string>& strings);
 std::u16string CommaTextBlankQuote(const std::vector<std::u16string>& strings);
 std::u16string CommaTextNonQuote(const std::vector<std::u16string>& strings);

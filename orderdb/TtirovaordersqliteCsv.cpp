@@ -14,9 +14,9 @@
 
 #include "platform/sqlite/Tsqlitedatabase.h"
 
+#include <algorithm>
 #include <array>
-#include <functional>
-#include <map>
+#include <span>
 #include <string_view>
 
 using namespace OrderItem;
@@ -43,20 +43,55 @@ void Append(TStringDynArray& titles, std::initializer_list<std::u16string_view> 
     throw EArgumentException(text);
 }
 
-void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells)
+// The cells of one CSV row; their strings stay from row to row, so that filling them allocates nothing once
+// the first rows are written. A cell given by Add is good until the next Add.
+class TCellRow
+{
+public:
+    void Clear() { m_count = 0; }
+    std::u16string& Add()
+    {
+        if (m_count == m_cells.size())
+            m_cells.emplace_back();
+        std::u16string& cell = m_cells[m_count++];
+        cell.clear();
+        return cell;
+    }
+    const std::u16string& operator[](std::size_t index) const { return m_cells[index]; }
+    std::span<const std::u16string> Cells() const { return {m_cells.data(), m_count}; }
+
+private:
+    std::vector<std::u16string> m_cells;
+    std::size_t m_count = 0;
+};
+
+void WriteRow(TCsvSaveFile& file, std::span<const std::u16string> cells)
 {
     if (!file.Write(cells))
         RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
-// The wrapping cell of an order: one line "classification:name price円" per wrapping.
-std::u16string WrappingCell(TStoredRows& wrappings, const std::u16string& number)
+void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells)
 {
-    std::u16string cell;
-    for (; wrappings.At(number); wrappings.Next())
-        cell += wrappings.Text(1) + u":" + wrappings.Text(2) + u" " + OrderCommaText::Number(wrappings.Integer(3))
-            + u"円\r\n";
-    return OrderParser::Trim(cell);
+    WriteRow(file, std::span<const std::u16string>(cells));
+}
+
+// The wrapping cell of an order: one line "classification:name price円" per wrapping.
+void WrappingCell(TStoredRows& wrappings, const std::u16string& number, std::u16string& cell)
+{
+    std::u16string text;
+    cell.clear();
+    for (; wrappings.At(number); wrappings.Next()) {
+        wrappings.Text(1, text);
+        cell += text;
+        cell += u":";
+        wrappings.Text(2, text);
+        cell += text;
+        cell += u" ";
+        cell += OrderCommaText::Number(wrappings.Integer(3));
+        cell += u"円\r\n";
+    }
+    cell = OrderParser::Trim(cell);
 }
 
 std::unique_ptr<TStoredRows> OpenWrappings(TSQLiteDatabase& db, const TFieldOptions& options)
@@ -115,21 +150,26 @@ public:
             m_choiceNames.push_back(TUtility::ToZenkaku(name));
     }
 
-    void ForEachProduct(const std::u16string& number, const std::function<void(TStringDynArray&& cells)>& add)
+    // Appends the cells of the order's next product to the row; false when it has no more.
+    bool AppendNext(const std::u16string& number, TCellRow& row)
     {
-        for (; m_products.At(number); m_products.Next()) {
-            const TChoiceMap choices = ReadChoices(number, m_products.Integer(1));
-            TStringDynArray cells{m_products.Text(2), m_products.Text(3), ChoicesCell(choices)};
-            for (const auto& name : m_choiceNames) {
-                const auto found = choices.find(name);
-                cells.push_back(found != choices.end() ? found->second : std::u16string());
-            }
-            for (std::size_t i = 4; i < 7; ++i)
-                cells.push_back(OrderCommaText::Number(m_products.Integer(i)));
-            for (std::size_t i = 7; i < 14; ++i)
-                cells.push_back(m_products.Text(i));
-            add(std::move(cells));
+        if (!m_products.At(number))
+            return false;
+        ReadChoices(number, m_products.Integer(1));
+        m_products.Text(2, row.Add());
+        m_products.Text(3, row.Add());
+        ChoicesCell(row.Add());
+        for (const auto& name : m_choiceNames) {
+            const auto found
+                = std::ranges::find_if(Choices(), [&](const TChoice& choice) { return choice.first == name; });
+            row.Add() = found != Choices().end() ? found->second : std::u16string();
         }
+        for (std::size_t i = 4; i < 7; ++i)
+            row.Add() = OrderCommaText::Number(m_products.Integer(i));
+        for (std::size_t i = 7; i < 14; ++i)
+            m_products.Text(i, row.Add());
+        m_products.Next();
+        return true;
     }
 
     void CheckAllTaken() const
@@ -139,31 +179,45 @@ public:
     }
 
 private:
-    using TChoiceMap = std::map<std::u16string, std::u16string>;
+    using TChoice = std::pair<std::u16string, std::u16string>;
+
+    std::span<const TChoice> Choices() const { return {m_choiceItems.data(), m_choiceCount}; }
 
     // by name in UTF-16 order; of a name that comes twice the first value
-    TChoiceMap ReadChoices(const std::u16string& number, std::int64_t row)
+    void ReadChoices(const std::u16string& number, std::int64_t row)
     {
-        TChoiceMap choices;
-        for (; m_choices.At(number) && m_choices.Integer(1) == row; m_choices.Next())
-            choices.emplace(m_choices.Text(2), m_choices.Text(3));
-        return choices;
+        std::size_t read = 0;
+        for (; m_choices.At(number) && m_choices.Integer(1) == row; m_choices.Next()) {
+            if (read == m_choiceItems.size())
+                m_choiceItems.emplace_back();
+            m_choices.Text(2, m_choiceItems[read].first);
+            m_choices.Text(3, m_choiceItems[read].second);
+            ++read;
+        }
+        const auto begin = m_choiceItems.begin();
+        std::stable_sort(begin, begin + static_cast<std::ptrdiff_t>(read),
+                         [](const TChoice& a, const TChoice& b) { return a.first < b.first; });
+        const auto end = std::unique(begin, begin + static_cast<std::ptrdiff_t>(read),
+                                     [](const TChoice& a, const TChoice& b) { return a.first == b.first; });
+        m_choiceCount = static_cast<std::size_t>(end - begin);
     }
 
-    static std::u16string ChoicesCell(const TChoiceMap& choices)
+    void ChoicesCell(std::u16string& cell) const
     {
-        std::u16string cell;
-        for (const auto& [name, value] : choices) {
+        for (const auto& [name, value] : Choices()) {
             if (!cell.empty())
                 cell += kLinefeed;
-            cell += name + u":" + value;
+            cell += name;
+            cell += u":";
+            cell += value;
         }
-        return cell;
     }
 
     TStoredRows m_products;
     TStoredRows m_choices;
     std::vector<std::u16string> m_choiceNames;
+    std::vector<TChoice> m_choiceItems;
+    std::size_t m_choiceCount = 0;
 };
 
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::OpenCsv(const std::u16string& path, TCodePageNumber codePage,
@@ -219,19 +273,21 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16st
         indexes.push_back(orders.Eof() ? 0 : orders.FieldIndex(column.name));
     TProductCells productCells(db, m_itemChoiceNames);
     const std::unique_ptr<TStoredRows> wrappings = OpenWrappings(db, m_fieldOptions);
+    TCellRow row;
+    std::u16string number;
     for (; !orders.Eof(); orders.Next()) {
-        TStringDynArray cells;
+        row.Clear();
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            cells.push_back(columns[i].isInteger ? OrderCommaText::Number(orders.FieldAsInteger(indexes[i]))
-                                                 : orders.FieldAsString(indexes[i]));
+            if (columns[i].isInteger)
+                row.Add() = OrderCommaText::Number(orders.FieldAsInteger(indexes[i]));
+            else
+                orders.FieldAsString(indexes[i], row.Add());
         }
-        const std::u16string number = cells.front();
+        number = row[0];
         if (wrappings)
-            cells.push_back(WrappingCell(*wrappings, number));
-        productCells.ForEachProduct(number, [&](TStringDynArray&& product) {
-            cells.insert(cells.end(), std::make_move_iterator(product.begin()), std::make_move_iterator(product.end()));
-        });
-        WriteRow(*file, cells);
+            WrappingCell(*wrappings, number, row.Add());
+        while (productCells.AppendNext(number, row)) { }
+        WriteRow(*file, row.Cells());
     }
     productCells.CheckAllTaken();
     if (wrappings)
@@ -250,18 +306,24 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16str
 
     TProductCells productCells(db, m_itemChoiceNames);
     const std::unique_ptr<TStoredRows> wrappings = OpenWrappings(db, m_fieldOptions);
+    TCellRow row;
+    std::u16string number;
+    std::u16string wrapping;
     // with the index on Number this query could come back in Number order; the rows go in storage order
     for (TSQLiteUniTable orders = db.GetUniTable(u"SELECT Number FROM orders ORDER BY rowid"); !orders.Eof();
          orders.Next()) {
-        const std::u16string number = orders.FieldAsString(0);
-        const std::u16string wrapping = wrappings ? WrappingCell(*wrappings, number) : std::u16string();
-        productCells.ForEachProduct(number, [&](TStringDynArray&& product) {
-            TStringDynArray cells{number};
-            cells.insert(cells.end(), std::make_move_iterator(product.begin()), std::make_move_iterator(product.end()));
+        orders.FieldAsString(0, number);
+        if (wrappings)
+            WrappingCell(*wrappings, number, wrapping);
+        for (;;) {
+            row.Clear();
+            row.Add() = number;
+            if (!productCells.AppendNext(number, row))
+                break;
             if (wrappings)
-                cells.push_back(wrapping);
-            WriteRow(*file, cells);
-        });
+                row.Add() = wrapping;
+            WriteRow(*file, row.Cells());
+        }
     }
     productCells.CheckAllTaken();
     if (wrappings)
@@ -287,15 +349,17 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16s
     TStoredRows products(db, u"SELECT * FROM cancel_products ORDER BY rowid",
                          {u"CancelRowId", u"Name", u"Price", u"Amount", u"Total", u"CustomerName", u"CustomerPost",
                           u"CustomerAddress", u"CustomerTel"});
+    TCellRow row;
+    std::u16string cancel;
     for (; !cancels.Eof(); cancels.Next()) {
-        TStringDynArray cells;
+        row.Clear();
         for (std::size_t i = 1; i <= 16; ++i)
-            cells.push_back(cancels.Text(i));
-        for (const std::u16string cancel = cancels.Text(0); products.At(cancel); products.Next()) {
+            cancels.Text(i, row.Add());
+        for (cancels.Text(0, cancel); products.At(cancel); products.Next()) {
             for (std::size_t i = 1; i <= 8; ++i)
-                cells.push_back(products.Text(i));
+                products.Text(i, row.Add());
         }
-        WriteRow(*file, cells);
+        WriteRow(*file, row.Cells());
     }
     products.CheckAllTaken();
     return file;

@@ -6,8 +6,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -69,6 +71,8 @@ static_assert(std::ranges::is_sorted(kCodePages, {}, &TCodePageEntry::codePage))
 constexpr const char* kNativeUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr TCodePageNumber cpUtf7 = 65000;
+constexpr TCodePageNumber cpUtf8 = 65001;
+constexpr TCodePageNumber cpShiftJis = 932;
 
 const TCodePageEntry* FindEntry(TCodePageNumber codePage)
 {
@@ -176,11 +180,12 @@ void AppendQuestionMark(iconv_t handle, std::string& out, std::size_t& writtenBy
     }
 }
 
-std::string IconvEncode(iconv_t handle, std::u16string_view text)
+// Appends the text to out.
+void IconvEncode(iconv_t handle, std::u16string_view text, std::string& out)
 {
     iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    std::string out(text.size() * 2 + 16, '\0');
-    std::size_t writtenBytes = 0;
+    std::size_t writtenBytes = out.size();
+    out.resize(writtenBytes + text.size() * 2 + 16);
     char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
     std::size_t inLeft = text.size() * sizeof(char16_t);
     while (inLeft > 0 && !RunIconv(handle, &in, &inLeft, out, writtenBytes)) {
@@ -197,7 +202,89 @@ std::string IconvEncode(iconv_t handle, std::u16string_view text)
     }
     RunIconv(handle, nullptr, nullptr, out, writtenBytes);
     out.resize(writtenBytes);
-    return out;
+}
+
+// CP932 written from a table of what the system's converter writes for each character on its own (it keeps
+// no state), filled in as the characters come: the converter is slow on long texts with characters that
+// CP932 lacks. An entry is 0 until known, else the byte count (1 or 2) above the bytes.
+std::atomic<std::uint32_t> g_cp932Codes[0x10000];
+
+std::uint32_t Cp932Code(iconv_t handle, char16_t c)
+{
+    std::uint32_t code = g_cp932Codes[c].load(std::memory_order_relaxed);
+    if (code != 0)
+        return code;
+    std::string bytes;
+    IconvEncode(handle, std::u16string_view(&c, 1), bytes);
+    if (bytes.size() == 1)
+        code = 1u << 16 | static_cast<unsigned char>(bytes[0]);
+    else if (bytes.size() == 2)
+        code = 2u << 16 | static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
+    else
+        return 0;
+    g_cp932Codes[c].store(code, std::memory_order_relaxed);
+    return code;
+}
+
+void EncodeCp932(iconv_t handle, std::u16string_view text, std::string& out)
+{
+    std::size_t written = out.size();
+    out.resize(written + text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            // no character beyond the basic plane is in CP932; a pair goes as one "?"
+            if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+                ++i;
+            out[written++] = '?';
+            continue;
+        }
+        const std::uint32_t code = Cp932Code(handle, c);
+        if (code == 0) {
+            // what the converter gives for the character does not fit the table
+            out.resize(written);
+            IconvEncode(handle, text.substr(i, 1), out);
+            written = out.size();
+            out.resize(written + (text.size() - i) * 2);
+        } else if (code >> 16 == 2) {
+            out[written++] = static_cast<char>(code >> 8 & 0xFF);
+            out[written++] = static_cast<char>(code & 0xFF);
+        } else {
+            out[written++] = static_cast<char>(code & 0xFF);
+        }
+    }
+    out.resize(written);
+}
+
+// UTF-8 as the system's converter writes it: a surrogate half without its partner becomes "?".
+void EncodeUtf8(std::u16string_view text, std::string& out)
+{
+    std::size_t written = out.size();
+    out.resize(written + text.size() * 3);
+    char* p = out.data();
+    const auto put = [&](char32_t value) { p[written++] = static_cast<char>(value); };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else {
+            put('?');
+        }
+    }
+    out.resize(written);
 }
 
 // The ISO-2022-JP tables are built from the CP932 converter, which a system has or lacks for good.
@@ -254,22 +341,45 @@ std::u16string AnsiToUTF16(std::string_view bytes, TCodePageNumber codePage)
 
 std::string UTF16ToAnsi(std::u16string_view text, TCodePageNumber codePage)
 {
+    std::string out;
+    AppendUTF16ToAnsi(out, text, codePage);
+    return out;
+}
+
+void AppendUTF16ToAnsi(std::string& out, std::u16string_view text, TCodePageNumber codePage)
+{
     const TCodePageEntry* entry = FindEntry(codePage);
     if (entry == nullptr) {
-        return {};
+        return;
     }
     switch (entry->kind) {
     case TConverterKind::ckUtf16LE:
-        return EncodeUtf16(text, false);
+        out += EncodeUtf16(text, false);
+        return;
     case TConverterKind::ckUtf16BE:
-        return EncodeUtf16(text, true);
+        out += EncodeUtf16(text, true);
+        return;
     case TConverterKind::ckIso2022Jp:
-        return HasJisTables() ? TIso2022JpCodec::Encode(text, entry->codePage) : std::string();
+        if (HasJisTables()) {
+            out += TIso2022JpCodec::Encode(text, entry->codePage);
+        }
+        return;
     case TConverterKind::ckIconv:
         break;
     }
     iconv_t handle = Converter(*entry, TDirection::drEncode);
-    return handle != nullptr ? IconvEncode(handle, text) : std::string();
+    if (handle == nullptr) {
+        return;
+    }
+    if (entry->codePage == cpUtf8) {
+        EncodeUtf8(text, out);
+        return;
+    }
+    if (entry->codePage == cpShiftJis) {
+        EncodeCp932(handle, text, out);
+        return;
+    }
+    IconvEncode(handle, text, out);
 }
 
 bool IsKnownCodePage(TCodePageNumber codePage)

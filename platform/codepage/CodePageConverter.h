@@ -13,5 +13,7 @@
 namespace TCodePageConverter {
 std::u16string AnsiToUTF16(std::string_view bytes, TCodePageNumber codePage);
 std::string UTF16ToAnsi(std::u16string_view text, TCodePageNumber codePage);
+// The same, appended to out.
+void AppendUTF16ToAnsi(std::string& out, std::u16string_view text, TCodePageNumber codePage);
 bool IsKnownCodePage(TCodePageNumber codePage);
 } // namespace TCodePageConverter

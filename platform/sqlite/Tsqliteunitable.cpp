@@ -116,13 +116,22 @@ void TSQLiteUniTable::CheckField(int index) const
 
 std::u16string TSQLiteUniTable::FieldAsString(int index) const
 {
+    std::u16string text;
+    FieldAsString(index, text);
+    return text;
+}
+
+void TSQLiteUniTable::FieldAsString(int index, std::u16string& out) const
+{
     CheckField(index);
     sqlite3_stmt* stmt = m_stmt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-    if (text == nullptr)
-        return {};
+    if (text == nullptr) {
+        out.clear();
+        return;
+    }
     const int size = sqlite3_column_bytes(stmt, index);
-    return Utf8ToUtf16(std::string_view(text, static_cast<std::size_t>(size)));
+    AssignUtf16(out, std::string_view(text, static_cast<std::size_t>(size)));
 }
 
 std::int64_t TSQLiteUniTable::FieldAsInteger(int index) const

@@ -25,6 +25,8 @@ public:
     int FieldIndex(std::u16string_view name) const;
     // NULL gives the empty text
     std::u16string FieldAsString(int index) const;
+    // The same into a string of the caller's, whose storage is reused.
+    void FieldAsString(int index, std::u16string& out) const;
     // NULL gives 0; a text is read as SQLite converts it
     std::int64_t FieldAsInteger(int index) const;
 

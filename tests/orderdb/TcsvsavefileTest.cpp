@@ -179,11 +179,11 @@ TEST(CsvSaveFileOnAFullDisk, LeavesTheOldFileByteForByteAndGivesTheReason)
         disk.Fill();
         TCsvSaveFile file(PathText(path), u"\n", c.codePage, TCsvUtility::cqDefault);
         const TStringDynArray row{u"2", std::u16string(5000, u'n')};
-        if (file.Open(c.isNew)) {
-            EXPECT_FALSE(file.Write(row));
-        }
-        EXPECT_EQ(file.LastError(), disk.ExpectedError());
+        // the rows go to the disk in large pieces: the failure shows at the latest when they must be there
+        if (file.Open(c.isNew))
+            file.Write(row);
         EXPECT_FALSE(file.Commit()) << "a row cut short never takes the file's place";
+        EXPECT_EQ(file.LastError(), disk.ExpectedError());
         file.Close();
         EXPECT_EQ(ReadBytes(path), old);
         EXPECT_EQ(EntriesIn(disk.Folder()), 1u);

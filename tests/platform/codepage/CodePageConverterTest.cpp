@@ -3,7 +3,9 @@
 #include "platform/codepage/Iso2022JpCodec.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <thread>
@@ -228,5 +230,73 @@ TEST_F(TCodePageConverterTest, RandomBytesNeverBreakAnyCodePage)
             EXPECT_FALSE(TCodePageConverter::UTF16ToAnsi(text, codePage).empty());
         }
         EXPECT_LE(TIso2022JpCodec::Decode(bytes).size(), bytes.size());
+    }
+}
+
+namespace {
+// What the system's converter makes of a UTF-16 text: its bytes, or "?" when it rejects the text.
+class TSystemConverter
+{
+public:
+    explicit TSystemConverter(const char* charset)
+        : m_handle(iconv_open(charset, "UTF-16LE"))
+    {
+    }
+    ~TSystemConverter()
+    {
+        if (m_handle != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_handle);
+    }
+    TSystemConverter(const TSystemConverter&) = delete;
+    TSystemConverter& operator=(const TSystemConverter&) = delete;
+
+    std::string Encode(std::u16string_view text) const
+    {
+        std::string bytes(text.size() * 4 + 8, '\0');
+        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+        std::size_t inLeft = text.size() * 2;
+        char* out = bytes.data();
+        std::size_t outLeft = bytes.size();
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(m_handle, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+            return "?";
+        bytes.resize(bytes.size() - outLeft);
+        return bytes;
+    }
+
+private:
+    iconv_t m_handle;
+};
+} // namespace
+
+// CP932 and UTF-8 are written without the system's converter; every character must come out as it writes it.
+TEST_F(TCodePageConverterTest, EveryCharacterIsWrittenAsTheSystemWritesIt)
+{
+    static_assert(std::endian::native == std::endian::little);
+    for (const auto& [codePage, charset] : {std::pair{932, "CP932"}, std::pair{65001, "UTF-8"}}) {
+        SCOPED_TRACE(codePage);
+        const TSystemConverter system(charset);
+        std::u16string all;
+        std::string expected;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const std::u16string one(1, static_cast<char16_t>(c));
+            ASSERT_EQ(TCodePageConverter::UTF16ToAnsi(one, codePage), system.Encode(one))
+                << std::hex << static_cast<unsigned>(c);
+            all += one;
+            expected += system.Encode(one);
+        }
+        EXPECT_EQ(TCodePageConverter::UTF16ToAnsi(all, codePage), expected);
+        // surrogates: a pair is one character, a half alone none
+        const std::u16string pair = u"\U00020B9F";
+        EXPECT_EQ(TCodePageConverter::UTF16ToAnsi(pair, codePage), system.Encode(pair));
+        EXPECT_EQ(TCodePageConverter::UTF16ToAnsi(u"a\xD800"
+                                                  u"b\xDC00\xD800",
+                                                  codePage),
+                  "a?b??");
+        std::string appended = "x";
+        TCodePageConverter::AppendUTF16ToAnsi(appended, u"表", codePage);
+        EXPECT_EQ(appended, "x" + system.Encode(u"表"));
     }
 }
