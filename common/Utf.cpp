@@ -61,29 +61,36 @@ TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
 }
 } // namespace
 
-void AssignUtf8(std::string& out, std::u16string_view text)
+void AppendUtf8(std::string& out, std::u16string_view text, std::string_view loneSurrogate)
 {
-    std::size_t size = 0;
+    std::size_t size = out.size();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
         if (c < 0x80)
             size += 1;
         else if (c < 0x800)
             size += 2;
+        else if (c < 0xD800 || c > 0xDFFF)
+            size += 3;
         else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
             size += 4, ++i;
         else
-            size += 3; // a lone surrogate becomes U+FFFD
+            size += loneSurrogate.size();
     }
+    std::size_t written = out.size();
     out.resize(size);
     char* p = out.data();
-    const auto put = [&p](unsigned value) { *p++ = static_cast<char>(value); };
+    const auto put = [&](char32_t value) { p[written++] = static_cast<char>(value); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
             put(c);
         } else if (c < 0x800) {
             put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
             put(0x80 | (c & 0x3F));
         } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
@@ -92,13 +99,16 @@ void AssignUtf8(std::string& out, std::u16string_view text)
             put(0x80 | ((c >> 6) & 0x3F));
             put(0x80 | (c & 0x3F));
         } else {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                c = kReplacement;
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
+            for (const char byte : loneSurrogate)
+                p[written++] = byte;
         }
     }
+}
+
+void AssignUtf8(std::string& out, std::u16string_view text)
+{
+    out.clear();
+    AppendUtf8(out, text, "\xEF\xBF\xBD");
 }
 
 std::string Utf16ToUtf8(std::u16string_view text)

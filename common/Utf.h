@@ -11,6 +11,8 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view bytes);
 // The same into a string of the caller's, whose storage is reused.
 void AssignUtf8(std::string& out, std::u16string_view text);
+// The UTF-8 of the text appended to out, with the given bytes for each surrogate half without its partner.
+void AppendUtf8(std::string& out, std::u16string_view text, std::string_view loneSurrogate);
 void AssignUtf16(std::u16string& out, std::string_view bytes);
 // Whether the bytes are UTF-8 by RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view bytes);

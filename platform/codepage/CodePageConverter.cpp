@@ -256,37 +256,6 @@ void EncodeCp932(iconv_t handle, std::u16string_view text, std::string& out)
     out.resize(written);
 }
 
-// UTF-8 as the system's converter writes it: a surrogate half without its partner becomes "?".
-void EncodeUtf8(std::u16string_view text, std::string& out)
-{
-    std::size_t written = out.size();
-    out.resize(written + text.size() * 3);
-    char* p = out.data();
-    const auto put = [&](char32_t value) { p[written++] = static_cast<char>(value); };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            put(c);
-        } else if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
-        } else if (c < 0xD800 || c > 0xDFFF) {
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        } else {
-            put('?');
-        }
-    }
-    out.resize(written);
-}
-
 // The ISO-2022-JP tables are built from the CP932 converter, which a system has or lacks for good.
 bool HasJisTables()
 {
@@ -372,7 +341,8 @@ void AppendUTF16ToAnsi(std::string& out, std::u16string_view text, TCodePageNumb
         return;
     }
     if (entry->codePage == cpUtf8) {
-        EncodeUtf8(text, out);
+        // as the system's converter writes it: a surrogate half without its partner is a "?"
+        AppendUtf8(out, text, "?");
         return;
     }
     if (entry->codePage == cpShiftJis) {
