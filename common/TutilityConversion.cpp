@@ -292,6 +292,11 @@ std::u16string ToUnicode(std::string_view bytes, TCodePageNumber codePage)
 
 std::vector<std::u16string> ToUnicodeLines(std::span<const std::string> lines, TCodePageNumber codePage)
 {
+    return ToUnicodeLines(std::vector<std::string_view>(lines.begin(), lines.end()), codePage);
+}
+
+std::vector<std::u16string> ToUnicodeLines(std::span<const std::string_view> lines, TCodePageNumber codePage)
+{
     std::vector<std::u16string> converted;
     converted.reserve(lines.size());
     if (lines.empty())
@@ -299,15 +304,13 @@ std::vector<std::u16string> ToUnicodeLines(std::span<const std::string> lines, T
     if (ReadsAlikeJoined(codePage)) {
         const std::string_view mark = OwnMark(codePage);
         std::size_t size = 0;
-        for (const std::string& line : lines)
+        for (const std::string_view line : lines)
             size += line.size() + 1;
         std::string joined;
         joined.reserve(size);
-        for (const std::string& line : lines) {
+        for (const std::string_view line : lines) {
             // a line of its own would lose its byte-order mark
-            const std::string_view bytes = !mark.empty() && line.starts_with(mark)
-                ? std::string_view(line).substr(mark.size())
-                : std::string_view(line);
+            const std::string_view bytes = !mark.empty() && line.starts_with(mark) ? line.substr(mark.size()) : line;
             joined += bytes;
             joined += '\n';
         }
@@ -328,7 +331,7 @@ std::vector<std::u16string> ToUnicodeLines(std::span<const std::string> lines, T
         // a converter that is missing gives nothing for the joined text as for each line
         converted.clear();
     }
-    for (const std::string& line : lines)
+    for (const std::string_view line : lines)
         converted.push_back(ToUnicode(line, codePage));
     return converted;
 }

@@ -23,6 +23,7 @@ std::u16string ToUnicode(std::string_view bytes, TCodePageNumber codePage);
 // Each line as ToUnicode converts it. The code pages whose lines read the same alone and joined (the
 // Japanese ones, UTF-8 and single-byte ones) are converted in one go.
 std::vector<std::u16string> ToUnicodeLines(std::span<const std::string> lines, TCodePageNumber codePage);
+std::vector<std::u16string> ToUnicodeLines(std::span<const std::string_view> lines, TCodePageNumber codePage);
 // Detects the code page from the first 102,400 bytes first.
 std::u16string ToUnicode(std::string_view bytes);
 // Detects the code page of the stream and decodes all of it; the stream is left after its last byte.

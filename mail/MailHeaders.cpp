@@ -9,6 +9,7 @@
 #include "platform/regex/Tregex.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace {
@@ -24,11 +25,11 @@ using TRawHeaders = std::map<std::u16string, std::vector<std::string>>;
 
 TCodePageNumber ReadCodePageOfContentType(std::u16string_view contentType);
 
-TRawHeaders GroupHeaderLines(std::span<const std::string> lines)
+template <typename TLine> TRawHeaders GroupHeaderLines(std::span<const TLine> lines)
 {
     TRawHeaders raw;
     std::u16string current;
-    for (const std::string& whole : lines) {
+    for (const TLine& whole : lines) {
         const std::string_view line = std::string_view(whole).substr(0, whole.find('\0'));
         if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
             raw[current].emplace_back(line);
@@ -107,6 +108,11 @@ bool SomeValueContains(const std::vector<std::u16string>& values, std::u16string
 
 THeaderMap ParseHeaders(std::span<const std::string> lines)
 {
+    return ParseHeaders(std::vector<std::string_view>(lines.begin(), lines.end()));
+}
+
+THeaderMap ParseHeaders(std::span<const std::string_view> lines)
+{
     THeaderMap headers;
     try {
         const TRawHeaders raw = GroupHeaderLines(lines);
@@ -136,14 +142,23 @@ TCodePageNumber GetCodePageOfContentType(std::u16string_view contentType)
 {
     if (contentType.empty())
         return cpUndetermined;
-    // the mails of one sender carry the same Content-Type, and each mail asks twice
-    thread_local std::u16string lastContentType;
-    thread_local TCodePageNumber lastCodePage = cpUndetermined;
-    if (contentType == lastContentType)
-        return lastCodePage;
-    lastCodePage = ReadCodePageOfContentType(contentType);
-    lastContentType = contentType;
-    return lastCodePage;
+    // the mails of one sender carry the same Content-Type, and each mail asks for it as written and
+    // lower-cased
+    struct TKnown
+    {
+        std::u16string contentType;
+        TCodePageNumber codePage = cpUndetermined;
+    };
+    thread_local std::array<TKnown, 4> known;
+    thread_local std::size_t next = 0;
+    for (const TKnown& entry : known) {
+        if (entry.contentType == contentType)
+            return entry.codePage;
+    }
+    TKnown& entry = known[next++ % known.size()];
+    entry.codePage = ReadCodePageOfContentType(contentType);
+    entry.contentType = contentType;
+    return entry.codePage;
 }
 
 namespace {

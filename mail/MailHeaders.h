@@ -19,6 +19,7 @@ inline constexpr int teUUEncode = 3;
 // The header map of the raw lines of one header block (continuation lines included). When decoding
 // raises, the user is warned (TMailWarning) and the headers finished before it are returned.
 THeaderMap ParseHeaders(std::span<const std::string> lines);
+THeaderMap ParseHeaders(std::span<const std::string_view> lines);
 
 // The code page of the "charset=" parameter (51932 read as 20932), 0xFFFF when there is none.
 TCodePageNumber GetContentTypeCodePage(const std::vector<std::u16string>& values);

@@ -169,11 +169,17 @@ std::u16string TCharNkfConv::ToUnicode(std::string_view bytes, TCodePageNumber c
 
 std::vector<std::u16string> TCharNkfConv::ToUnicodeLines(std::span<const std::string> lines, TCodePageNumber codePage)
 {
+    return ToUnicodeLines(std::vector<std::string_view>(lines.begin(), lines.end()), codePage);
+}
+
+std::vector<std::u16string> TCharNkfConv::ToUnicodeLines(std::span<const std::string_view> lines,
+                                                         TCodePageNumber codePage)
+{
     if (codePage != cpUndetermined && !GetInstance().m_nkf)
         return TUtility::ToUnicodeLines(lines, codePage);
     std::vector<std::u16string> converted;
     converted.reserve(lines.size());
-    for (const std::string& line : lines)
+    for (const std::string_view line : lines)
         converted.push_back(ToUnicode(line, codePage));
     return converted;
 }

@@ -50,6 +50,8 @@ public:
     static std::u16string ToUnicode(std::string_view bytes);
     // Each line as ToUnicode converts it, 0xFFFF detecting each line's own code page.
     static std::vector<std::u16string> ToUnicodeLines(std::span<const std::string> lines, TCodePageNumber codePage);
+    static std::vector<std::u16string> ToUnicodeLines(std::span<const std::string_view> lines,
+                                                      TCodePageNumber codePage);
     // The code page of the first 102,400 bytes, 0xFFFF when it cannot be told. Where the scores of the
     // Japanese encodings leave it open, valid UTF-8 holding a multi-byte sequence is UTF-8.
     static TCodePageNumber CheckCharset(std::string_view bytes);

@@ -3,7 +3,7 @@
 namespace {
 constexpr TCodePageNumber kEmlCodePage = 50220;
 
-std::span<const std::string> WithoutLastEmptyLine(std::span<const std::string> lines)
+template <typename TLine> std::span<const TLine> WithoutLastEmptyLine(std::span<const TLine> lines)
 {
     if (!lines.empty() && lines.back().empty())
         return lines.first(lines.size() - 1);
@@ -12,6 +12,11 @@ std::span<const std::string> WithoutLastEmptyLine(std::span<const std::string> l
 } // namespace
 
 TEMLMail::TEMLMail(std::span<const std::string> lines, std::u16string attachmentFolder)
+    : TMail(WithoutLastEmptyLine(lines), kEmlCodePage, std::move(attachmentFolder))
+{
+}
+
+TEMLMail::TEMLMail(std::span<const std::string_view> lines, std::u16string attachmentFolder)
     : TMail(WithoutLastEmptyLine(lines), kEmlCodePage, std::move(attachmentFolder))
 {
 }

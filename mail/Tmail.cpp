@@ -21,11 +21,11 @@ const std::u16string kContentType = u"CONTENT-TYPE:";
 const std::u16string kDisposition = u"CONTENT-DISPOSITION:";
 const std::u16string kTransferEncoding = u"CONTENT-TRANSFER-ENCODING:";
 
-std::string Concatenate(std::span<const std::string> lines, std::string_view separator = {},
+std::string Concatenate(std::span<const std::string_view> lines, std::string_view separator = {},
                         std::size_t limit = std::string::npos)
 {
     std::string joined;
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         if (joined.size() >= limit)
             break;
         joined += line;
@@ -83,6 +83,11 @@ void CollectAttachedFileNames(const std::vector<TMailMultipart>& parts, std::vec
 } // namespace
 
 TMail::TMail(std::span<const std::string> lines, TCodePageNumber codePage, std::u16string attachmentFolder)
+    : TMail(std::vector<std::string_view>(lines.begin(), lines.end()), codePage, std::move(attachmentFolder))
+{
+}
+
+TMail::TMail(std::span<const std::string_view> lines, TCodePageNumber codePage, std::u16string attachmentFolder)
     : m_codePage(codePage)
     , m_attachmentFolder(std::move(attachmentFolder))
 {
@@ -94,12 +99,12 @@ TMail::TMail(TStream& stream, TCodePageNumber codePage, std::u16string attachmen
 {
 }
 
-void TMail::Parse(std::span<const std::string> lines)
+void TMail::Parse(std::span<const std::string_view> lines)
 {
-    const auto headerEnd = std::ranges::find_if(lines, [](const std::string& line) { return line.empty(); });
+    const auto headerEnd = std::ranges::find_if(lines, [](std::string_view line) { return line.empty(); });
     const std::size_t headerCount = static_cast<std::size_t>(headerEnd - lines.begin());
     const std::size_t bodyStart = std::min(headerCount + 1, lines.size());
-    const std::span<const std::string> headerBlock = lines.first(headerCount);
+    const std::span<const std::string_view> headerBlock = lines.first(headerCount);
 
     m_headers = ParseHeaders(headerBlock);
     m_rawHeaderLines.assign(headerBlock.begin(), headerBlock.end());
@@ -130,7 +135,7 @@ void TMail::DecodeHeaderLines() const
     m_headerLines = std::move(lines);
 }
 
-void TMail::ParseTextBody(std::span<const std::string> body)
+void TMail::ParseTextBody(std::span<const std::string_view> body)
 {
     // the code page detected here serves this body only
     const int encoding = GetTransferEncoding(HeaderValues(m_headers, kTransferEncoding));
@@ -151,12 +156,13 @@ void TMail::ParseTextBody(std::span<const std::string> body)
     }
 }
 
-void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart, std::u16string_view mediaType)
+void TMail::ParseMultipartBody(std::span<const std::string_view> lines, std::size_t bodyStart,
+                               std::u16string_view mediaType)
 {
     std::vector<std::string_view> preamble;
     std::size_t index = bodyStart;
     while (index < lines.size()) {
-        const std::string& line = lines[index];
+        const std::string_view line = lines[index];
         if (TMailText::IsCloseDelimiter(line, m_boundary))
             break;
         if (TMailText::IsOpenDelimiter(line, m_boundary)) {
@@ -184,7 +190,7 @@ void TMail::ParseMultipartBody(std::span<const std::string> lines, std::size_t b
     CollectAttachedFileNames(m_parts, m_attachedFileNames);
 }
 
-void TMail::ParseNonTextBody(std::span<const std::string> body)
+void TMail::ParseNonTextBody(std::span<const std::string_view> body)
 {
     const auto disposition = m_headers.find(kDisposition);
     if (disposition == m_headers.end())
@@ -196,7 +202,7 @@ void TMail::ParseNonTextBody(std::span<const std::string> body)
     // a single attachment is Base64 unless it says x-uuencode
     if (GetTransferEncoding(HeaderValues(m_headers, kTransferEncoding)) == teUUEncode) {
         TSaveAttachedFileUu writer(name, m_attachmentFolder);
-        for (const std::string& line : body)
+        for (const std::string_view line : body)
             writer.WriteRawLine(line);
         writer.Finish();
     } else {

@@ -23,6 +23,8 @@ public:
     // The code page only stands until the mail's own Content-Type has been read (0xFFFF when it names
     // no charset). With an empty folder attachments are only named, never written.
     TMail(std::span<const std::string> lines, TCodePageNumber codePage, std::u16string attachmentFolder);
+    // The same over lines that point into the caller's bytes, which are needed only while it runs.
+    TMail(std::span<const std::string_view> lines, TCodePageNumber codePage, std::u16string attachmentFolder);
     // The lines of the whole stream, cut at CR LF; the stream is left at its end.
     TMail(TStream& stream, TCodePageNumber codePage, std::u16string attachmentFolder);
 
@@ -51,10 +53,11 @@ protected:
     THeaderMap m_headers;
 
 private:
-    void Parse(std::span<const std::string> lines);
-    void ParseTextBody(std::span<const std::string> body);
-    void ParseMultipartBody(std::span<const std::string> lines, std::size_t bodyStart, std::u16string_view mediaType);
-    void ParseNonTextBody(std::span<const std::string> body);
+    void Parse(std::span<const std::string_view> lines);
+    void ParseTextBody(std::span<const std::string_view> body);
+    void ParseMultipartBody(std::span<const std::string_view> lines, std::size_t bodyStart,
+                            std::u16string_view mediaType);
+    void ParseNonTextBody(std::span<const std::string_view> body);
     void DecodeHeaderLines() const;
 
     std::vector<std::u16string> m_body;

@@ -46,10 +46,19 @@ bool TMailMultipart::IsDelimiterLine(std::span<const std::string> lines, std::u1
 {
     if (index >= lines.size())
         return true;
+    const std::string_view line = lines[index];
+    return IsDelimiterLine(std::span<const std::string_view>(&line, 1), boundary, 0);
+}
+
+bool TMailMultipart::IsDelimiterLine(std::span<const std::string_view> lines, std::u16string_view boundary,
+                                     std::size_t index)
+{
+    if (index >= lines.size())
+        return true;
     return TMailText::IsOpenDelimiter(lines[index], boundary) || TMailText::IsCloseDelimiter(lines[index], boundary);
 }
 
-bool TMailMultipart::IsDelimiterLine(std::span<const std::string> lines, const TBoundaries& boundaries,
+bool TMailMultipart::IsDelimiterLine(std::span<const std::string_view> lines, const TBoundaries& boundaries,
                                      std::size_t index)
 {
     for (const TBoundaries* level = &boundaries; level; level = level->Outer) {
@@ -62,10 +71,16 @@ bool TMailMultipart::IsDelimiterLine(std::span<const std::string> lines, const T
 TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const std::u16string& boundary,
                                      std::size_t& index, const std::u16string& folder)
 {
+    return Parse(std::vector<std::string_view>(lines.begin(), lines.end()), boundary, index, folder);
+}
+
+TMailMultipart TMailMultipart::Parse(std::span<const std::string_view> lines, const std::u16string& boundary,
+                                     std::size_t& index, const std::u16string& folder)
+{
     return Parse(lines, TBoundaries{boundary, nullptr}, index, folder, 0);
 }
 
-TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const TBoundaries& boundaries,
+TMailMultipart TMailMultipart::Parse(std::span<const std::string_view> lines, const TBoundaries& boundaries,
                                      std::size_t& index, const std::u16string& folder, int depth)
 {
     TMailMultipart part(index, boundaries.Boundary);
@@ -98,7 +113,7 @@ TMailMultipart TMailMultipart::Parse(std::span<const std::string> lines, const T
     return part;
 }
 
-void TMailMultipart::ParseAttachment(std::span<const std::string> lines, const TBoundaries& boundaries,
+void TMailMultipart::ParseAttachment(std::span<const std::string_view> lines, const TBoundaries& boundaries,
                                      std::size_t& index, const std::u16string& folder)
 {
     m_attachedFileName = GetDispositionFileName(m_headers.at(kDisposition));
@@ -116,8 +131,8 @@ void TMailMultipart::ParseAttachment(std::span<const std::string> lines, const T
         writer->Finish();
 }
 
-void TMailMultipart::ParseNested(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index,
-                                 int depth)
+void TMailMultipart::ParseNested(std::span<const std::string_view> lines, const TBoundaries& boundaries,
+                                 std::size_t& index, int depth)
 {
     m_ownBoundary = ExtractBoundary(m_contentType);
     if (m_ownBoundary.empty()) {
@@ -138,7 +153,8 @@ void TMailMultipart::ParseNested(std::span<const std::string> lines, const TBoun
     }
 }
 
-void TMailMultipart::DecodeBody(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index)
+void TMailMultipart::DecodeBody(std::span<const std::string_view> lines, const TBoundaries& boundaries,
+                                std::size_t& index)
 {
     m_text = true;
     const std::size_t start = index;
@@ -146,12 +162,12 @@ void TMailMultipart::DecodeBody(std::span<const std::string> lines, const TBound
         ++index;
     if (index == start)
         return;
-    const std::span<const std::string> bodyLines = lines.subspan(start, index - start);
+    const std::span<const std::string_view> bodyLines = lines.subspan(start, index - start);
     const TCodePageNumber codePage = GetContentTypeCodePage(HeaderValues(m_headers, kContentType));
     const std::vector<std::u16string>& encoding = HeaderValues(m_headers, kTransferEncoding);
     if (IsBase64Encoding(encoding)) {
         std::string joined;
-        for (const std::string& line : bodyLines)
+        for (const std::string_view line : bodyLines)
             joined += line;
         m_body = TMailText::SplitListText(TCharNkfConv::ToUnicode(TCharNkfConv::DecodeBase64(joined), codePage));
     } else if (IsQuotedPrintableEncoding(encoding)) {

@@ -25,9 +25,13 @@ public:
     // its own closing line. An empty folder names attachments without writing them.
     static TMailMultipart Parse(std::span<const std::string> lines, const std::u16string& boundary, std::size_t& index,
                                 const std::u16string& folder);
+    static TMailMultipart Parse(std::span<const std::string_view> lines, const std::u16string& boundary,
+                                std::size_t& index, const std::u16string& folder);
     // True at the end of the lines, or when the line, each byte widened, is "--" + boundary or
     // "--" + boundary + "--", blanks and tabs after it allowed.
     static bool IsDelimiterLine(std::span<const std::string> lines, std::u16string_view boundary, std::size_t index);
+    static bool IsDelimiterLine(std::span<const std::string_view> lines, std::u16string_view boundary,
+                                std::size_t index);
 
     const THeaderMap& GetHeaders() const { return m_headers; }
     const std::vector<std::u16string>& GetBody() const { return m_body; }
@@ -52,13 +56,15 @@ private:
         const TBoundaries* Outer;
     };
 
-    static bool IsDelimiterLine(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t index);
-    static TMailMultipart Parse(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index,
-                                const std::u16string& folder, int depth);
-    void ParseAttachment(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index,
+    static bool IsDelimiterLine(std::span<const std::string_view> lines, const TBoundaries& boundaries,
+                                std::size_t index);
+    static TMailMultipart Parse(std::span<const std::string_view> lines, const TBoundaries& boundaries,
+                                std::size_t& index, const std::u16string& folder, int depth);
+    void ParseAttachment(std::span<const std::string_view> lines, const TBoundaries& boundaries, std::size_t& index,
                          const std::u16string& folder);
-    void ParseNested(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index, int depth);
-    void DecodeBody(std::span<const std::string> lines, const TBoundaries& boundaries, std::size_t& index);
+    void ParseNested(std::span<const std::string_view> lines, const TBoundaries& boundaries, std::size_t& index,
+                     int depth);
+    void DecodeBody(std::span<const std::string_view> lines, const TBoundaries& boundaries, std::size_t& index);
     void SetContentType(const std::vector<std::u16string>& values);
     void AppendTextLines(std::vector<std::u16string>& lines) const;
 

@@ -1,6 +1,7 @@
 #include "sources/Temlparser.h"
 
 #include "common/Exception.h"
+#include "common/LineReader.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tfileutility.h"
 #include "common/Utf.h"
@@ -13,6 +14,8 @@
 
 namespace {
 constexpr int kReadBufferKilobytes = 10;
+// a mail with large attachments does not keep its storage for the next
+constexpr std::size_t kKeptReadBytes = 1024 * 1024;
 
 bool HasEmlExtension(std::u16string_view name)
 {
@@ -35,9 +38,12 @@ int TEMLParser::GetCount()
 
 std::unique_ptr<TBasicMail> TEMLParser::CreateMail(int index, const std::u16string& attachmentFolder)
 {
-    const std::vector<std::string> lines = GetMail(index);
-    auto mail = std::make_unique<TEMLMail>(lines, attachmentFolder);
-    mail->SetFileName(FileName(index));
+    const std::u16string& fileName = FileName(index);
+    // the mail keeps nothing of the bytes, so each thread reads into the same storage again and again
+    thread_local TLineReader reader;
+    auto mail = std::make_unique<TEMLMail>(reader.Read(TFileUtils::ToPath(fileName)), attachmentFolder);
+    mail->SetFileName(fileName);
+    reader.Trim(kKeptReadBytes);
     return mail;
 }
 
