@@ -1,32 +1,24 @@
 #include "app/Tcsvconverter.h"
 
+#include "app/MailReadAhead.h"
+#include "app/PreparedMail.h"
 #include "common/Exception.h"
-#include "common/TmailutilsHeaders.h"
 #include "common/TutilityText.h"
 #include "common/Ttempfile.h"
-#include "mail/MailHeaders.h"
-#include "mail/Tmail.h"
-#include "order/Tordertype.h"
-#include "order/Ttirovacancelparser.h"
-#include "order/Ttirovaorderparser.h"
+#include "mail/MailWarning.h"
+#include "mail/Tcharnkfconv.h"
 #include "orderdb/Tcsvsavefile.h"
 #include "orderdb/Ttirovaordersqlite.h"
-#include "receive/Tfilterruleitem.h"
 #include "sources/Tbasicmailparser.h"
-#include "system/FileNameText.h"
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace {
-// A mail of a known subject that yields no record is named in the run log, so that the shop can look
-// at it, instead of being passed over as if it were no order mail.
-[[noreturn]] void RaiseNoRecord(std::u16string_view kind, const TBasicMail& mail, const std::u16string& subject)
+int DefaultReadAheadThreads()
 {
-    std::u16string message = std::u16string(kind) + u"の内容を読み取れなかったため、変換しませんでした。";
-    if (const std::u16string file = mail.GetFileName(); !file.empty())
-        message += u" ファイル: " + FileNameForDisplay(file);
-    message += u" 件名: " + subject;
-    throw Exception(message);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency())) - 1;
 }
 } // namespace
 
@@ -38,11 +30,14 @@ std::u16string JoinStrings(const std::vector<std::u16string>& strings, std::u16s
 TCSVConverter::TCSVConverter(std::unique_ptr<TBasicMailParser> source, std::u16string attachmentFolder)
     : m_attachmentFolder(std::move(attachmentFolder))
     , m_source(std::move(source))
+    , m_readAheadThreads(DefaultReadAheadThreads())
 {
 }
 
 TCSVConverter::~TCSVConverter()
 {
+    // its threads use the source and the condition
+    StopReadAhead();
     m_source.reset();
     m_afterTask.reset();
     m_convertedFiles.clear();
@@ -54,7 +49,14 @@ TCSVConverter::~TCSVConverter()
 
 void TCSVConverter::SetLoadCondition(const TLoadMailCondition& condition)
 {
+    StopReadAhead();
     m_condition = std::make_unique<TLoadMailCondition>(condition);
+}
+
+void TCSVConverter::SetReadAheadThreads(int threads)
+{
+    StopReadAhead();
+    m_readAheadThreads = std::max(threads, 0);
 }
 
 void TCSVConverter::SetAfterTask(std::unique_ptr<IConvertAfterTask> afterTask)
@@ -75,11 +77,13 @@ void TCSVConverter::SetFieldOptions(const TFieldOptions& fieldOptions, const TDe
 
 int TCSVConverter::GetCount()
 {
+    const std::lock_guard lock(m_sourceLock);
     return m_source->GetCount();
 }
 
 void TCSVConverter::Start()
 {
+    StopReadAhead();
     m_index = 0;
     // a new database: the files of mails stored in an earlier one no longer stand for anything in it
     m_orderDatabase.reset();
@@ -98,30 +102,62 @@ bool TCSVConverter::IsEof()
 
 void TCSVConverter::ConvertNext()
 {
-    const std::unique_ptr<TBasicMail> mail = m_source->CreateMail(m_index, m_attachmentFolder);
-    const THeaderMap headers = mail->GetHeaders();
-    if (m_condition && !CheckLoadCondition(*m_condition, *mail, headers))
-        return;
+    TPreparedMail prepared = TakeMail();
+    Convert(prepared);
+}
 
-    const std::u16string subject = JoinStrings(HeaderValues(headers, u"SUBJECT:"), u"");
-    switch (TOrderTypeUtils::GetOrderType(subject)) {
-    case TOrderType::mtTirova:
-        if (!ConvertOrder(*mail))
-            RaiseNoRecord(u"注文確認メール", *mail, subject);
-        break;
-    case TOrderType::mtTirovaMobile:
-        if (!ConvertMobileOrder(*mail))
-            RaiseNoRecord(u"携帯注文メール", *mail, subject);
-        break;
-    case TOrderType::mtTirovaCancel:
-        if (!ConvertCancel(*mail))
-            RaiseNoRecord(u"キャンセルメール", *mail, subject);
-        break;
-    default:
-        return;
+TPreparedMail TCSVConverter::TakeMail()
+{
+    if (m_readAhead && m_readAhead->Next() != m_index)
+        StopReadAhead();
+    if (!m_readAhead && ReadsAhead() && m_index < GetCount()) {
+        m_readAhead = std::make_unique<TMailReadAhead>(*m_source, m_sourceLock, m_attachmentFolder, m_condition.get(),
+                                                       m_readAheadThreads, m_index);
     }
-    if (std::u16string path = mail->GetFileName(); !path.empty())
-        m_convertedFiles.push_back(std::move(path));
+    if (m_readAhead) {
+        if (std::optional<TPreparedMail> prepared = m_readAhead->Take())
+            return std::move(*prepared);
+        StopReadAhead();
+    }
+    std::unique_ptr<TBasicMail> mail;
+    {
+        const std::lock_guard lock(m_sourceLock);
+        mail = m_source->CreateMail(m_index, m_attachmentFolder);
+    }
+    return PrepareMail(std::move(mail), m_condition.get());
+}
+
+// Writing attachments would touch the disk for mails that a cancelled run never reaches, and the NKF
+// library decodes on one thread at a time.
+bool TCSVConverter::ReadsAhead() const
+{
+    return m_readAheadThreads > 0 && m_attachmentFolder.empty() && !TCharNkfConv::IsUseNkf()
+        && m_source->CanPrepareMails();
+}
+
+void TCSVConverter::StopReadAhead()
+{
+    m_readAhead.reset();
+}
+
+void TCSVConverter::Convert(TPreparedMail& prepared)
+{
+    for (const std::u16string& warning : prepared.warnings)
+        TMailWarning::Show(warning);
+    if (prepared.date && *prepared.date > m_newestDate)
+        m_newestDate = *prepared.date;
+    if (prepared.failure)
+        std::rethrow_exception(prepared.failure);
+    if (prepared.order)
+        Database().AddOrder(*prepared.order);
+    else if (prepared.mobileOrder)
+        Database().AddMobileOrder(*prepared.mobileOrder);
+    else if (prepared.cancel)
+        Database().AddCancel(*prepared.cancel);
+    else
+        return;
+    if (!prepared.fileName.empty())
+        m_convertedFiles.push_back(std::move(prepared.fileName));
 }
 
 void TCSVConverter::Next()
@@ -203,57 +239,6 @@ std::u16string TCSVConverter::ExecuteAfterTask()
     if (m_afterTask->Execute({m_convertedFiles, m_newestDate}))
         return {};
     return m_afterTask->GetErrorText();
-}
-
-bool TCSVConverter::CheckLoadCondition(const TLoadMailCondition& condition, const TBasicMail& mail,
-                                       const THeaderMap& headers)
-{
-    if (condition.GetIsCheckDate() && !CheckDate(condition, headers))
-        return false;
-    const std::vector<TFilterRuleItem>& rules = condition.GetFilterRules();
-    if (rules.empty())
-        return true;
-    const auto* mimeMail = dynamic_cast<const TMail*>(&mail);
-    return mimeMail == nullptr || MatchFilterRules(rules, *mimeMail);
-}
-
-// Every date that reads counts for the newest date, whether the mail then matches and whatever its
-// subject; a date that does not read, or a condition that cannot be tested, passes the mail over.
-bool TCSVConverter::CheckDate(const TLoadMailCondition& condition, const THeaderMap& headers)
-{
-    try {
-        const TDateTime date = TMailUtils::ConvertDateTime_RFC2822(JoinStrings(HeaderValues(headers, u"DATE:"), u" "));
-        if (date > m_newestDate)
-            m_newestDate = date;
-        return condition.IsMatch(date);
-    } catch (const Exception&) {
-        return false;
-    }
-}
-
-bool TCSVConverter::ConvertOrder(const TBasicMail& mail)
-{
-    return Store(TTirovaOrderParser::Parse(mail), &TTirovaOrderSQLite::AddOrder);
-}
-
-bool TCSVConverter::ConvertMobileOrder(const TBasicMail& mail)
-{
-    return Store(TTirovaOrderParser::ParseMobile(mail), &TTirovaOrderSQLite::AddMobileOrder);
-}
-
-bool TCSVConverter::ConvertCancel(const TBasicMail& mail)
-{
-    return Store(TTirovaCancelParser::Parse(mail), &TTirovaOrderSQLite::AddCancel);
-}
-
-// false when the parser gave no record
-template <typename TRecord>
-bool TCSVConverter::Store(const std::unique_ptr<TRecord>& record, void (TTirovaOrderSQLite::*add)(const TRecord&))
-{
-    if (!record)
-        return false;
-    (Database().*add)(*record);
-    return true;
 }
 
 TTirovaOrderSQLite& TCSVConverter::Database() const

@@ -9,6 +9,7 @@
 #include "platform/codepage/CodePageNumber.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,9 @@
 class ITempFile;
 class TBasicMailParser;
 class TCsvSaveFile;
+class TMailReadAhead;
 class TTirovaOrderSQLite;
+struct TPreparedMail;
 
 // One CSV file of a run: which one, where, in which code page (0 for ANSI, 65001 for UTF-8), and whether
 // it is overwritten or appended to.
@@ -43,6 +46,12 @@ std::u16string JoinStrings(const std::vector<std::u16string>& strings, std::u16s
 // of the mails converted. The converter keeps no log and shows nothing: a failure leaves it as an
 // exception, also for a mail of a known subject that yields no record, so that no order mail is passed
 // over unseen. Used by one thread from construction to deletion.
+//
+// Where the source allows it, threads of the converter's own read and parse the mails ahead of the one
+// being converted, and ConvertNext takes them in the source's order: a mail is stored, counted for the
+// newest date and named in the converted files only when ConvertNext reaches it, and a mail's warnings are
+// shown then, on the calling thread. Mails are read ahead only when no attachment is written and no text
+// goes through the NKF library.
 class TCSVConverter
 {
 public:
@@ -57,6 +66,9 @@ public:
     void SetAfterTask(std::unique_ptr<IConvertAfterTask> afterTask);
     void SetItemChoices(const std::vector<std::u16string>& itemChoices);
     void SetFieldOptions(const TFieldOptions& fieldOptions, const TDeliveryDateTypes& deliveryDateTypes);
+    // The threads that read mails ahead; 0 makes each mail only when it is converted. By default one less
+    // than the machine has processors.
+    void SetReadAheadThreads(int threads);
 
     // the source's count, asked anew on every call
     int GetCount();
@@ -90,13 +102,11 @@ public:
     std::u16string ExecuteAfterTask();
 
 private:
-    bool CheckLoadCondition(const TLoadMailCondition& condition, const TBasicMail& mail, const THeaderMap& headers);
-    bool CheckDate(const TLoadMailCondition& condition, const THeaderMap& headers);
-    bool ConvertOrder(const TBasicMail& mail);
-    bool ConvertMobileOrder(const TBasicMail& mail);
-    bool ConvertCancel(const TBasicMail& mail);
-    template <typename TRecord>
-    bool Store(const std::unique_ptr<TRecord>& record, void (TTirovaOrderSQLite::*add)(const TRecord&));
+    // the mail at the current index, made ahead or now
+    TPreparedMail TakeMail();
+    bool ReadsAhead() const;
+    void StopReadAhead();
+    void Convert(TPreparedMail& prepared);
     TTirovaOrderSQLite& Database() const;
     template <typename TSave> void SaveCsv(TSave save);
     std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
@@ -115,4 +125,8 @@ private:
     TDateTime m_newestDate = 0;
     bool m_finished = false;
     bool m_csvFailed = false;
+    int m_readAheadThreads;
+    // held whenever the source is asked, by this thread or by the read-ahead's
+    std::mutex m_sourceLock;
+    std::unique_ptr<TMailReadAhead> m_readAhead;
 };

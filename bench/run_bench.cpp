@@ -1,29 +1,36 @@
 // A conversion run as the conversion worker drives it: TCSVConverter over a folder of N EML files (order,
 // mobile-order and cancellation mails made from the run fixtures, each order number its own, with a date
-// condition on), then the three CSV files. Writing the folder is not timed; listing it, reading, parsing
-// and storing every mail and writing the CSV files is. Prints mails/s, the time per mail against that of
-// the smallest run (in CPU time, which other work on the machine disturbs less than the wall clock), the
-// memory in use after each run and the peak of the process.
-// Run a Release build: run_bench [N ...] (default 1000 5000 20000 50000).
+// condition on), then the three CSV files together (SaveCsvFiles). Writing the folder is not timed; listing
+// it, reading, parsing and storing every mail and writing the CSV files is. Each size runs with the mails
+// made one by one on the converting thread ("1") and read ahead on all cores, each in a process of its own
+// so that its peak memory is its own, beside a plain read of every file of the folder (list, open, read,
+// close) on one thread and on all cores. Prints mails/s of the whole run, the CPU time, and the peak memory.
+// Run a Release build: run_bench [N ...] (default 1000 20000 100000); -t T reads ahead on T threads in
+// place of all cores but one.
 #include "app/ConvertAllMails.h"
 #include "app/Tcsvconverter.h"
 
 #include "app/Tloadmailcondition.h"
 #include "bench/RunFolder.h"
-#include "common/TutilityFileBytes.h"
 #include "common/TfileutilsShell.h"
+#include "sources/FolderFiles.h"
 #include "sources/Temlparser.h"
+#include "system/FileDescriptor.h"
+#include "system/FileIo.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -38,36 +45,22 @@ double CpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-long PeakMemoryKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long CurrentMemoryKb()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 struct TResult
 {
     double mailSeconds = 0;
     double csvSeconds = 0;
     double cpuSeconds = 0;
     std::size_t converted = 0;
-    int failed = 0;
+    std::size_t failed = 0;
 };
 
-TResult Run(const fs::path& mails, const fs::path& out)
+TResult Run(const fs::path& mails, const fs::path& out, int threads)
 {
     TResult result;
     const double cpuStart = CpuSeconds();
     const auto start = TClock::now();
     TCSVConverter converter(std::make_unique<TEMLParser>(TFileUtils::FromPath(mails)), u"");
+    converter.SetReadAheadThreads(threads);
     TLoadMailCondition condition = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 1), ldtAfter);
     condition.SetIsCheckDate(true);
     converter.SetLoadCondition(condition);
@@ -75,13 +68,17 @@ TResult Run(const fs::path& mails, const fs::path& out)
     converter.SetFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}),
                               {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
                                OrderItem::TTirovaOrderItem::ddtNote});
+    converter.GetCount();
     converter.Start();
-    result.failed = static_cast<int>(ConvertAllMails(converter).size());
+    result.failed = ConvertAllMails(converter).size();
     converter.Finish();
     const auto csvStart = TClock::now();
-    converter.SaveOrderCsv(TFileUtils::FromPath(out / "order.csv"), 0, true);
-    converter.SaveItemCsv(TFileUtils::FromPath(out / "item.csv"), 65001, true);
-    converter.SaveCancelCsv(TFileUtils::FromPath(out / "cancel.csv"), 65001, true);
+    result.failed
+        += converter
+               .SaveCsvFiles({{TCsvOutput::TKind::ckOrder, TFileUtils::FromPath(out / "order.csv"), 0, true},
+                              {TCsvOutput::TKind::ckItem, TFileUtils::FromPath(out / "item.csv"), 65001, true},
+                              {TCsvOutput::TKind::ckCancel, TFileUtils::FromPath(out / "cancel.csv"), 65001, true}})
+               .size();
     const auto end = TClock::now();
     result.cpuSeconds = CpuSeconds() - cpuStart;
     result.mailSeconds = std::chrono::duration<double>(csvStart - start).count();
@@ -89,15 +86,70 @@ TResult Run(const fs::path& mails, const fs::path& out)
     result.converted = converter.GetConvertedFiles().size();
     return result;
 }
+
+// Lists the folder and reads every file whole, each of the threads taking the next file.
+TResult PlainRead(const fs::path& mails, int threads)
+{
+    TResult result;
+    const double cpuStart = CpuSeconds();
+    const auto start = TClock::now();
+    const std::vector<std::u16string> files = ListFolderFiles(TFileUtils::FromPath(mails), false);
+    std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> bytes = 0;
+    const auto read = [&] {
+        std::string content;
+        for (std::size_t i = next++; i < files.size(); i = next++) {
+            const TFileDescriptor fd = TFileDescriptor::Open(TFileUtils::ToPath(files[i]), O_RDONLY);
+            content.clear();
+            TFileIo::ReadAll(fd.Get(), content);
+            bytes += content.size();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 1; i < threads; ++i)
+        workers.emplace_back(read);
+    read();
+    for (std::thread& worker : workers)
+        worker.join();
+    result.mailSeconds = std::chrono::duration<double>(TClock::now() - start).count();
+    result.cpuSeconds = CpuSeconds() - cpuStart;
+    result.converted = files.size();
+    return result;
+}
+
+// The measurement in a child process of its own, with its peak memory.
+template <typename TMeasure> void InChild(const char* what, int count, int threads, TMeasure measure)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const TResult result = measure();
+        const double total = result.mailSeconds + result.csvSeconds;
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        std::printf("%-8s %8d %7d %9zu %6zu %8.3f %7.3f %9.0f %8.3f %8.1f\n", what, count, threads, result.converted,
+                    result.failed, result.mailSeconds, result.csvSeconds, count / total, result.cpuSeconds,
+                    static_cast<double>(usage.ru_maxrss) / 1024.0);
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
+    int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency())) - 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "-t" && i + 1 < argc)
+            threads = std::atoi(argv[++i]);
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
     if (counts.empty())
-        counts = {1000, 5000, 20000, 50000};
+        counts = {1000, 20000, 100000};
 
     std::u16string rootText;
     if (!TFileUtils::CreateTempDirectory(u"", u"", rootText)) {
@@ -105,22 +157,19 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path root = TFileUtils::ToPath(rootText);
+    const fs::path mails = root / "mails";
+    const fs::path out = root / "out";
     const TRunFolder::TTemplates templates;
-    double firstCpuPerMail = 0;
-    std::printf("%8s %10s %7s %9s %7s %9s %9s %8s %10s %8s %8s\n", "mails", "converted", "failed", "mails s", "csv s",
-                "mails/s", "cpu s", "cpu x", "cpu mail/s", "RSS MB", "peak MB");
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    std::printf("%-8s %8s %7s %9s %6s %8s %7s %9s %8s %8s\n", "what", "mails", "threads", "converted", "failed",
+                "mails s", "csv s", "mails/s", "cpu s", "peak MB");
     for (const int count : counts) {
-        TRunFolder::WriteFolder(templates, count, root / "mails");
-        fs::create_directories(root / "out");
-        const TResult result = Run(root / "mails", root / "out");
-        const double total = result.mailSeconds + result.csvSeconds;
-        const double cpuPerMail = result.cpuSeconds / count;
-        if (firstCpuPerMail == 0)
-            firstCpuPerMail = cpuPerMail;
-        std::printf("%8d %10zu %7d %9.3f %7.3f %9.0f %9.3f %8.2f %10.0f %8.1f %8.1f\n", count, result.converted,
-                    result.failed, result.mailSeconds, result.csvSeconds, count / total, result.cpuSeconds,
-                    cpuPerMail / firstCpuPerMail, count / result.cpuSeconds, CurrentMemoryKb() / 1024.0,
-                    PeakMemoryKb() / 1024.0);
+        TRunFolder::WriteFolder(templates, count, mails);
+        fs::create_directories(out);
+        InChild("read", count, 1, [&] { return PlainRead(mails, 1); });
+        InChild("read", count, cores, [&] { return PlainRead(mails, cores); });
+        InChild("run", count, 1, [&] { return Run(mails, out, 0); });
+        InChild("run", count, threads + 1, [&] { return Run(mails, out, threads); });
     }
     fs::remove_all(root);
     return 0;

@@ -7,6 +7,8 @@ namespace TMailWarning {
 namespace {
 std::mutex g_lock;
 TSink g_sink;
+thread_local bool g_gathering = false;
+thread_local std::vector<std::u16string> g_gathered;
 } // namespace
 
 TSink SetSink(TSink sink)
@@ -17,6 +19,10 @@ TSink SetSink(TSink sink)
 
 void Show(const std::u16string& message)
 {
+    if (g_gathering) {
+        g_gathered.push_back(message);
+        return;
+    }
     TSink sink;
     {
         const std::lock_guard lock(g_lock);
@@ -25,5 +31,17 @@ void Show(const std::u16string& message)
     // called outside the lock: the GUI's sink waits for the user
     if (sink)
         sink(message);
+}
+
+void Gather()
+{
+    g_gathering = true;
+    g_gathered.clear();
+}
+
+std::vector<std::u16string> TakeGathered()
+{
+    g_gathering = false;
+    return std::exchange(g_gathered, {});
 }
 } // namespace TMailWarning

@@ -2,6 +2,7 @@
 
 #include "mail/Tbasicmail.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,4 +25,19 @@ public:
     virtual std::u16string GetSourcePath() const = 0;
     // The raw lines of one mail, without line ends and not yet decoded.
     virtual std::vector<std::string> GetMail(int index) = 0;
+
+    // Makes the mail that CreateMail gives; it holds all it needs, shares nothing with the source or the
+    // other makers and may run on any thread, also after the source is gone.
+    using TMailMaker = std::function<std::unique_ptr<TBasicMail>()>;
+    // Whether mails may be made on other threads than the one that uses the source (PrepareMail). A source
+    // that says so gives makers whatever the folder.
+    virtual bool CanPrepareMails() const { return false; }
+    // The mail of CreateMail in two steps: what the source must do itself (reading in sequence) here, for
+    // the indexes in order, as the one user of the source; the rest (reading the mail's own file, parsing)
+    // in the maker. Raises what CreateMail would raise for the index.
+    virtual TMailMaker PrepareMail(int index, const std::u16string& attachmentFolder)
+    {
+        auto mail = std::make_shared<std::unique_ptr<TBasicMail>>(CreateMail(index, attachmentFolder));
+        return [mail] { return std::move(*mail); };
+    }
 };

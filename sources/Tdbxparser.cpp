@@ -79,6 +79,15 @@ std::unique_ptr<TBasicMail> TDBXParser::CreateMail(int index, const std::u16stri
     return std::make_unique<TDBXMail>(lines, pseudoHeaders, kCodePage, attachmentFolder);
 }
 
+TBasicMailParser::TMailMaker TDBXParser::PrepareMail(int index, const std::u16string& attachmentFolder)
+{
+    TDbxPseudoHeaders pseudoHeaders;
+    std::vector<std::string> lines = ReadMessage(index, pseudoHeaders);
+    return [lines = std::move(lines), pseudoHeaders = std::move(pseudoHeaders), attachmentFolder] {
+        return std::make_unique<TDBXMail>(lines, pseudoHeaders, kCodePage, attachmentFolder);
+    };
+}
+
 std::u16string TDBXParser::GetSourcePath() const
 {
     return m_sourcePath;

@@ -33,6 +33,9 @@ public:
     std::unique_ptr<TBasicMail> CreateMail(int index, const std::u16string& attachmentFolder) override;
     std::u16string GetSourcePath() const override;
     std::vector<std::string> GetMail(int index) override;
+    // The message is read here, in sequence; the maker parses it.
+    bool CanPrepareMails() const override { return true; }
+    TMailMaker PrepareMail(int index, const std::u16string& attachmentFolder) override;
     // The lines of one message, and its recorded times added to the pseudo headers where the map has no
     // such name yet. A message without text of its own gives no lines. GetCount must have been called.
     virtual std::vector<std::string> ReadMessage(int index, TDbxPseudoHeaders& pseudoHeaders);

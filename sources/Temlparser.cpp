@@ -38,7 +38,16 @@ int TEMLParser::GetCount()
 
 std::unique_ptr<TBasicMail> TEMLParser::CreateMail(int index, const std::u16string& attachmentFolder)
 {
-    const std::u16string& fileName = FileName(index);
+    return ReadMail(FileName(index), attachmentFolder);
+}
+
+TBasicMailParser::TMailMaker TEMLParser::PrepareMail(int index, const std::u16string& attachmentFolder)
+{
+    return [fileName = FileName(index), attachmentFolder] { return ReadMail(fileName, attachmentFolder); };
+}
+
+std::unique_ptr<TBasicMail> TEMLParser::ReadMail(const std::u16string& fileName, const std::u16string& attachmentFolder)
+{
     // the mail keeps nothing of the bytes, so each thread reads into the same storage again and again
     thread_local TLineReader reader;
     auto mail = std::make_unique<TEMLMail>(reader.Read(TFileUtils::ToPath(fileName)), attachmentFolder);

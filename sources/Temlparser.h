@@ -22,8 +22,12 @@ public:
     // Raises EListError for an index outside the list and the reading error for a file that is gone or
     // cannot be read.
     std::vector<std::string> GetMail(int index) override;
+    // Each mail is read from its own file by its maker.
+    bool CanPrepareMails() const override { return true; }
+    TMailMaker PrepareMail(int index, const std::u16string& attachmentFolder) override;
 
 private:
+    static std::unique_ptr<TBasicMail> ReadMail(const std::u16string& fileName, const std::u16string& attachmentFolder);
     const std::u16string& FileName(int index) const;
 
     std::vector<std::u16string> m_fileNames;

@@ -215,6 +215,13 @@ std::unique_ptr<TBasicMail> TMBOXParser::CreateMail(int index, const std::u16str
     return std::make_unique<TMail>(lines, kMailCodePage, attachmentFolder);
 }
 
+TBasicMailParser::TMailMaker TMBOXParser::PrepareMail(int index, const std::u16string& attachmentFolder)
+{
+    return [lines = GetMail(index), attachmentFolder] {
+        return std::make_unique<TMail>(lines, kMailCodePage, attachmentFolder);
+    };
+}
+
 std::u16string TMBOXParser::GetSourcePath() const
 {
     return m_sourcePath;

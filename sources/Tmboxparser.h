@@ -35,6 +35,9 @@ public:
     std::u16string GetSourcePath() const override;
     // Empty for an index outside the index; raises when the mail cannot be read whole.
     std::vector<std::string> GetMail(int index) override;
+    // The bytes of a mail are read here, in sequence; the maker parses them.
+    bool CanPrepareMails() const override { return true; }
+    TMailMaker PrepareMail(int index, const std::u16string& attachmentFolder) override;
     // Indexes the stream and keeps it for reading the mails, in place of any earlier one.
     virtual void Parse(std::unique_ptr<TStream> stream);
 

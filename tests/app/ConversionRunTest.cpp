@@ -25,6 +25,8 @@
 #include <sys/time.h>
 
 #include <filesystem>
+#include <functional>
+#include <tuple>
 #include <map>
 #include <memory>
 #include <string>
@@ -254,6 +256,34 @@ TEST_F(ConversionRun, MboxFileGivesTheCsvFilesOfTheEmlRun)
     ExpectTheCsvFilesOfTheEmlRun();
     EXPECT_EQ(m_log.size(), 2u);
     EXPECT_TRUE(converter->GetConvertedFiles().empty()) << "an mbox file is never moved";
+}
+
+// Mails read ahead on threads of the converter give what the mails made one by one give, for every source
+// that reads them ahead: the same files, run log, converted files and newest date.
+TEST_F(ConversionRun, MailsReadAheadGiveTheRunOfTheMailsMadeOneByOne)
+{
+    const fs::path dbx = WriteDbx();
+    TXdgTestFolders::Write(m_folders.Work() / "inbox.mbox", MboxOf(FixtureMails()));
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<TBasicMailParser>()>>> sources = {
+        {"eml", [&] { return std::make_unique<TEMLParser>(Text(m_mails)); }},
+        {"dbx", [&] { return std::make_unique<TDBXParser>(Text(dbx)); }},
+        {"mbox", [&] { return std::make_unique<TThunderbirdParser>(Text(m_folders.Work() / "inbox.mbox")); }},
+    };
+    for (const auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        std::optional<std::tuple<std::vector<std::u16string>, std::vector<std::u16string>, TDateTime>> oneByOne;
+        for (const int threads : {0, 1, 4}) {
+            SCOPED_TRACE(threads);
+            auto converter = MakeConverter(source());
+            converter->SetReadAheadThreads(threads);
+            Run(*converter);
+            ExpectTheCsvFilesOfTheEmlRun();
+            const auto run = std::make_tuple(m_log, converter->GetConvertedFiles(), converter->GetNewestDate());
+            if (!oneByOne)
+                oneByOne = run;
+            EXPECT_EQ(run, *oneByOne);
+        }
+    }
 }
 
 TEST_F(ConversionRun, ZipOfMboxFilesGivesTheCsvFilesOfTheEmlRun)

@@ -8,6 +8,7 @@
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
 #include "tests/app/FakeMailSource.h"
+#include "tests/app/TestMails.h"
 
 #include <gtest/gtest.h>
 
@@ -19,43 +20,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+using namespace TestMails;
 
-const std::string kOrderSubject = "【Tirova市場】注文内容ご確認（自動配信メール）";
 const std::string kMobileSubject = "【Tirova】注文内容ご確認(携帯)";
 const std::string kCancelSubject = "【Tirova市場】ご注文のキャンセルについて";
-
-std::vector<std::string> MailLines(const std::string& subject, const std::string& date,
-                                   const std::vector<std::string>& body)
-{
-    std::vector<std::string> lines{"Content-Type: text/plain; charset=UTF-8", "To: buyer@example.jp"};
-    if (!subject.empty())
-        lines.push_back("Subject: " + subject);
-    if (!date.empty())
-        lines.push_back("Date: " + date);
-    lines.push_back("");
-    lines.insert(lines.end(), body.begin(), body.end());
-    return lines;
-}
-
-std::vector<std::string> OrderBody(const std::string& number)
-{
-    return {"[受注番号] " + number,
-            "[日時] 2024/1/5 9:07",
-            "[注文者] 鈴木 一郎 様",
-            "           〒100-0001 東京都千代田区千代田1-1",
-            "           (TEL) 03-0000-0000",
-            "[支払方法] 銀行振込",
-            "[ポイント利用方法] 利用しない",
-            "[配送方法] 宅配便",
-            "[備考]",
-            "[ショップ名] テストショップ",
-            "==========",
-            "タオル (TW-9)",
-            "価格  1,000(円) x 1(個) = 1,000(円)",
-            std::string(69, '*'),
-            "小計 1,000(円)",
-            "合計 1,000(円)"};
-}
 
 TFakeMailSource::TEntry Order(const std::string& number, const std::string& date, const std::u16string& file)
 {
@@ -67,12 +35,17 @@ TFakeMailSource::TEntry Other(const std::string& subject, const std::string& dat
     return {MailLines(subject, date, {"本文"}), file};
 }
 
-class CsvConverter : public ::testing::Test
+// Each case runs with the mails made one by one when converted (0) and read ahead on threads of the
+// converter's own: both ways must convert alike.
+class CsvConverter : public ::testing::TestWithParam<int>
 {
 protected:
     std::unique_ptr<TCSVConverter> Converter(std::vector<TFakeMailSource::TEntry> entries)
     {
-        return std::make_unique<TCSVConverter>(std::make_unique<TFakeMailSource>(std::move(entries)), u"");
+        auto converter = std::make_unique<TCSVConverter>(
+            std::make_unique<TFakeMailSource>(std::move(entries), GetParam() > 0), u"");
+        converter->SetReadAheadThreads(GetParam());
+        return converter;
     }
 
     // Steps through every mail as the conversion worker does; the messages of the mails that failed.
@@ -89,7 +62,7 @@ protected:
     TXdgTestFolders m_folders;
 };
 
-TEST_F(CsvConverter, EmptySourceStillWritesTheCsvHeaders)
+TEST_P(CsvConverter, EmptySourceStillWritesTheCsvHeaders)
 {
     auto converter = Converter({});
     EXPECT_EQ(converter->GetCount(), 0);
@@ -106,7 +79,7 @@ TEST_F(CsvConverter, EmptySourceStillWritesTheCsvHeaders)
     EXPECT_EQ(converter->ExecuteAfterTask(), u"");
 }
 
-TEST_F(CsvConverter, OnlyMailsThatBeginWithAnOrderPrefixAreConverted)
+TEST_P(CsvConverter, OnlyMailsThatBeginWithAnOrderPrefixAreConverted)
 {
     auto converter = Converter({
         Other("", "", u"/m/no-subject.eml"),
@@ -122,14 +95,14 @@ TEST_F(CsvConverter, OnlyMailsThatBeginWithAnOrderPrefixAreConverted)
     EXPECT_EQ(converter->GetNewestDate(), 0) << "the date test is off";
 }
 
-TEST_F(CsvConverter, DuplicateOrdersAreBothListed)
+TEST_P(CsvConverter, DuplicateOrdersAreBothListed)
 {
     auto converter = Converter({Order("100-1", "", u"/m/a.eml"), Order("100-1", "", u"/m/b.eml")});
     EXPECT_TRUE(RunMails(*converter).empty());
     EXPECT_EQ(converter->GetConvertedFiles(), (std::vector<std::u16string>{u"/m/a.eml", u"/m/b.eml"}));
 }
 
-TEST_F(CsvConverter, KnownSubjectWithoutRecordIsReportedWithFileAndSubject)
+TEST_P(CsvConverter, KnownSubjectWithoutRecordIsReportedWithFileAndSubject)
 {
     auto converter = Converter({
         {MailLines(kOrderSubject + " 100-9", "", {"本文が壊れています"}), u"/m/broken-order.eml"},
@@ -148,7 +121,7 @@ TEST_F(CsvConverter, KnownSubjectWithoutRecordIsReportedWithFileAndSubject)
     EXPECT_EQ(converter->GetConvertedFiles(), std::vector<std::u16string>{u"/m/order.eml"});
 }
 
-TEST_F(CsvConverter, MailThatCannotBeReadFailsAloneAndKeepsTheIndex)
+TEST_P(CsvConverter, MailThatCannotBeReadFailsAloneAndKeepsTheIndex)
 {
     auto converter = Converter({{{}, u"/m/gone.eml", true}, Order("100-1", "", u"/m/order.eml")});
     converter->Start();
@@ -159,7 +132,7 @@ TEST_F(CsvConverter, MailThatCannotBeReadFailsAloneAndKeepsTheIndex)
     EXPECT_EQ(converter->GetConvertedFiles(), std::vector<std::u16string>{u"/m/order.eml"});
 }
 
-TEST_F(CsvConverter, DateTestSelectsMailsAndEveryReadableDateCountsForTheNewest)
+TEST_P(CsvConverter, DateTestSelectsMailsAndEveryReadableDateCountsForTheNewest)
 {
     auto converter = Converter({
         Order("100-1", "Mon, 15 Jan 2024 10:00:00 +0900", u"/m/in.eml"),
@@ -178,7 +151,7 @@ TEST_F(CsvConverter, DateTestSelectsMailsAndEveryReadableDateCountsForTheNewest)
     EXPECT_EQ(converter->GetNewestDate(), EncodeDateTime(2024, 2, 10, 8));
 }
 
-TEST_F(CsvConverter, ConditionWithTheDateTestOffTakesMailsWithoutDates)
+TEST_P(CsvConverter, ConditionWithTheDateTestOffTakesMailsWithoutDates)
 {
     auto converter = Converter({Order("100-3", "", u"/m/no-date.eml")});
     converter->SetLoadCondition(TLoadMailCondition::SingleDate(EncodeDateTime(2030, 1, 1), ldtAfter));
@@ -186,7 +159,7 @@ TEST_F(CsvConverter, ConditionWithTheDateTestOffTakesMailsWithoutDates)
     EXPECT_EQ(converter->GetConvertedFiles().size(), 1u);
 }
 
-TEST_F(CsvConverter, ConditionThatCannotBeTestedPassesEveryMailOver)
+TEST_P(CsvConverter, ConditionThatCannotBeTestedPassesEveryMailOver)
 {
     auto converter = Converter({Order("100-1", "Mon, 15 Jan 2024 10:00:00 +0900", u"/m/a.eml")});
     TLoadMailCondition condition = TLoadMailCondition::Recent(1, 9);
@@ -197,7 +170,7 @@ TEST_F(CsvConverter, ConditionThatCannotBeTestedPassesEveryMailOver)
     EXPECT_EQ(converter->GetNewestDate(), EncodeDateTime(2024, 1, 15, 10));
 }
 
-TEST_F(CsvConverter, FilterRulesOfTheConditionApplyToMimeMails)
+TEST_P(CsvConverter, FilterRulesOfTheConditionApplyToMimeMails)
 {
     auto converter = Converter({Order("100-1", "", u"/m/a.eml"), Order("100-2", "", u"/m/b.eml")});
     // only mails whose body holds the order number 100-2
@@ -210,7 +183,7 @@ TEST_F(CsvConverter, FilterRulesOfTheConditionApplyToMimeMails)
     EXPECT_EQ(RunMails(*broken).size(), 2u) << "a broken pattern fails each mail, the run goes on";
 }
 
-TEST_F(CsvConverter, EndOfRunHandlingOnlyAfterFinishAndWhenNoCsvFailed)
+TEST_P(CsvConverter, EndOfRunHandlingOnlyAfterFinishAndWhenNoCsvFailed)
 {
     TXdgTestFolders::Write(m_folders.Work() / "a.eml", "mail");
     const std::u16string mail = Path("a.eml");
@@ -244,7 +217,7 @@ TEST_F(CsvConverter, EndOfRunHandlingOnlyAfterFinishAndWhenNoCsvFailed)
     EXPECT_NE(done->GetAfterTask(), nullptr);
 }
 
-TEST_F(CsvConverter, DatabaseFileLivesWithTheConverter)
+TEST_P(CsvConverter, DatabaseFileLivesWithTheConverter)
 {
     auto converter = Converter({Order("100-1", "", u"/m/a.eml")});
     EXPECT_TRUE(fs::is_empty(m_folders.Temp()));
@@ -253,6 +226,10 @@ TEST_F(CsvConverter, DatabaseFileLivesWithTheConverter)
     converter.reset();
     EXPECT_TRUE(fs::is_empty(m_folders.Temp()));
 }
+
+INSTANTIATE_TEST_SUITE_P(App, CsvConverter, ::testing::Values(0, 1, 3), [](const auto& info) {
+    return info.param == 0 ? std::string("one_by_one") : "read_ahead_" + std::to_string(info.param);
+});
 
 TEST(JoinStrings, SeparatorBetweenItemsOnly)
 {

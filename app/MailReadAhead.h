@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/PreparedMail.h"
+#include "sources/Tbasicmailparser.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TLoadMailCondition;
+
+// Makes the mails of a source ahead of a run, on threads of its own and at most a few dozen mails ahead:
+// each mail read, parsed and prepared for conversion (PrepareMail). The run takes them strictly in the
+// source's order. The source's own part of each mail (TBasicMailParser::PrepareMail) runs in index order
+// under the lock that the run holds whenever it asks the source itself. Nothing made ahead has any effect
+// until it is taken: mails not taken when the read-ahead is destroyed are dropped.
+class TMailReadAhead
+{
+public:
+    // The source must say CanPrepareMails; source, lock and condition must outlive the read-ahead.
+    TMailReadAhead(TBasicMailParser& source, std::mutex& sourceLock, std::u16string attachmentFolder,
+                   const TLoadMailCondition* condition, int threads, int first);
+    // Waits for the mails being made and drops everything made.
+    ~TMailReadAhead();
+    TMailReadAhead(const TMailReadAhead&) = delete;
+    TMailReadAhead& operator=(const TMailReadAhead&) = delete;
+
+    // the index whose mail Take gives
+    int Next() const { return m_nextToTake; }
+    // The mail of Next(), once it is made, and the read-ahead goes on past it; none when the source ended
+    // before it, so that the run makes it itself.
+    std::optional<TPreparedMail> Take();
+
+private:
+    void Work();
+    // the index whose mail this thread makes next, and its maker or the failure to make one; false when the
+    // source has no more mails or the read-ahead stops
+    bool Claim(int& index, TBasicMailParser::TMailMaker& maker, std::exception_ptr& failure);
+    TPreparedMail Make(const TBasicMailParser::TMailMaker& maker, std::exception_ptr failure) const;
+
+    TBasicMailParser& m_source;
+    std::mutex& m_sourceLock;
+    const std::u16string m_attachmentFolder;
+    const TLoadMailCondition* const m_condition;
+
+    std::mutex m_lock;
+    std::condition_variable m_room;
+    std::condition_variable m_made;
+    // slot index % size holds the mail of that index once made
+    std::vector<std::optional<TPreparedMail>> m_slots;
+    int m_nextToTake;
+    int m_nextToClaim;
+    // the count at which the source ended, once a thread found it
+    std::optional<int> m_end;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};

@@ -1,0 +1,132 @@
+#include "app/Tcsvconverter.h"
+
+#include "app/Tloadmailcondition.h"
+#include "common/Exception.h"
+#include "common/TfileutilsShell.h"
+#include "common/Utf.h"
+#include "mail/MailWarning.h"
+#include "support/XdgTestFolders.h"
+#include "tests/app/FakeMailSource.h"
+#include "tests/app/TestMails.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+// Twelve order mails a day apart from January 10 on, each with a warning, one of them unreadable.
+std::vector<TFakeMailSource::TEntry> Mails()
+{
+    std::vector<TFakeMailSource::TEntry> entries;
+    for (int i = 0; i < 12; ++i) {
+        const std::string day = std::to_string(10 + i);
+        TFakeMailSource::TEntry entry{TestMails::MailLines(TestMails::kOrderSubject, day + " Jan 2024 10:00:00 +0900",
+                                                           TestMails::OrderBody("100-" + day)),
+                                      u"/m/" + Utf8ToUtf16(day) + u".eml"};
+        entry.Warning = u"warning " + Utf8ToUtf16(day);
+        entry.Broken = i == 5;
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// The warnings shown, each with whether it was shown on the converting thread.
+class TWarnings
+{
+public:
+    TWarnings()
+        : m_previous(TMailWarning::SetSink([this](const std::u16string& message) {
+            m_shown.push_back(message + (std::this_thread::get_id() == m_thread ? u"" : u" (on another thread)"));
+        }))
+    {
+    }
+    ~TWarnings() { TMailWarning::SetSink(std::move(m_previous)); }
+    TWarnings(const TWarnings&) = delete;
+    TWarnings& operator=(const TWarnings&) = delete;
+
+    std::u16string Take()
+    {
+        std::u16string shown;
+        for (const std::u16string& message : m_shown)
+            shown += message + u"; ";
+        m_shown.clear();
+        return shown;
+    }
+
+private:
+    const std::thread::id m_thread = std::this_thread::get_id();
+    std::vector<std::u16string> m_shown;
+    TMailWarning::TSink m_previous;
+};
+
+// What a converter driven out of the worker's order shows after each step: the warnings, the failure, the
+// converted files and the newest date; then the CSV files.
+std::u16string Drive(int threads, const std::u16string& csvFolder)
+{
+    TWarnings warnings;
+    auto converter = std::make_unique<TCSVConverter>(std::make_unique<TFakeMailSource>(Mails(), threads > 0), u"");
+    converter->SetReadAheadThreads(threads);
+    TLoadMailCondition condition = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 1), ldtAfter);
+    condition.SetIsCheckDate(true);
+    converter->SetLoadCondition(condition);
+    std::u16string transcript;
+    const auto step = [&](const char* what, auto action) {
+        transcript += Utf8ToUtf16(what) + u": ";
+        try {
+            action();
+        } catch (const Exception& e) {
+            transcript += u"raised " + e.Message() + u"; ";
+        }
+        transcript += warnings.Take() + u"files " + Utf8ToUtf16(std::to_string(converter->GetConvertedFiles().size()))
+            + u", newest " + Utf8ToUtf16(std::to_string(converter->GetNewestDate())) + u"\n";
+    };
+    const auto convert = [&] { converter->ConvertNext(); };
+    const auto next = [&] { converter->Next(); };
+    step("start", [&] { converter->Start(); });
+    step("convert 0", convert);
+    step("convert 0 again", convert);
+    step("next", next);
+    step("next", next);
+    step("convert 2", convert);
+    for (int i = 3; i < 7; ++i) {
+        step("next", next);
+        step("convert", convert);
+    }
+    // from now on only the mails after January 18 count
+    step("condition", [&] {
+        TLoadMailCondition later = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 18), ldtAfter);
+        later.SetIsCheckDate(true);
+        converter->SetLoadCondition(later);
+    });
+    for (; !converter->IsEof(); converter->Next())
+        step("convert", convert);
+    step("finish", [&] { converter->Finish(); });
+    step("save", [&] { converter->SaveOrderCsv(csvFolder + u"/order.csv", 65001, true); });
+    // a second run of the same converter starts over
+    step("start", [&] { converter->Start(); });
+    step("convert 0", convert);
+    step("next", next);
+    step("convert 1", convert);
+    converter.reset();
+    transcript += u"after the end: " + warnings.Take() + u"\n";
+    return transcript + Utf8ToUtf16(TXdgTestFolders::Read(TFileUtils::ToPath(csvFolder + u"/order.csv")));
+}
+} // namespace
+
+// However the converter is driven, the mails made ahead come to what the mails made when converted come to,
+// their warnings shown on the converting thread when each mail is converted, and never for a mail that the
+// converter does not reach.
+TEST(MailReadAhead, ConvertsAsTheMailsMadeOneByOne)
+{
+    TXdgTestFolders folders;
+    const std::u16string expected = Drive(0, TFileUtils::FromPath(folders.Work()));
+    EXPECT_NE(expected.find(u"warning 11; files"), std::u16string::npos) << Utf16ToUtf8(expected);
+    EXPECT_EQ(expected.find(u"another thread"), std::u16string::npos);
+    for (const int threads : {1, 2, 7}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(Drive(threads, TFileUtils::FromPath(folders.Work())), expected);
+    }
+}
