@@ -11,11 +11,12 @@ constexpr int kMailsAheadPerThread = 4;
 } // namespace
 
 TMailReadAhead::TMailReadAhead(TBasicMailParser& source, std::mutex& sourceLock, std::u16string attachmentFolder,
-                               const TLoadMailCondition* condition, int threads, int first)
+                               const TLoadMailCondition* condition, TCsvLayout layout, int threads, int first)
     : m_source(source)
     , m_sourceLock(sourceLock)
     , m_attachmentFolder(std::move(attachmentFolder))
     , m_condition(condition)
+    , m_layout(std::move(layout))
     , m_slots(static_cast<std::size_t>(std::max(threads, 1) * kMailsAheadPerThread))
     , m_nextToTake(first)
     , m_nextToClaim(first)
@@ -54,6 +55,12 @@ std::optional<TPreparedMail> TMailReadAhead::Take()
     return prepared;
 }
 
+void TMailReadAhead::GiveBack(TPreparedMail spent)
+{
+    const std::lock_guard lock(m_lock);
+    m_spent.push_back(std::move(spent));
+}
+
 void TMailReadAhead::Work()
 {
     int index = 0;
@@ -64,10 +71,12 @@ void TMailReadAhead::Work()
         maker = nullptr;
         failure = nullptr;
         bool awaited = false;
+        std::vector<TPreparedMail> spent;
         {
             const std::lock_guard lock(m_lock);
             m_slots[static_cast<std::size_t>(index) % m_slots.size()] = std::move(prepared);
             awaited = index == m_nextToTake;
+            spent.swap(m_spent);
         }
         // only the run waits, and only for the mail it takes next
         if (awaited)
@@ -133,7 +142,7 @@ TPreparedMail TMailReadAhead::Make(const TBasicMailParser::TMailMaker& maker, st
     // the warnings of the parse wait for the mail's turn
     TMailWarning::Gather();
     try {
-        prepared = PrepareMail(maker(), m_condition);
+        prepared = PrepareMail(maker(), m_condition, m_layout);
     } catch (...) {
         prepared.failure = std::current_exception();
     }

@@ -23,7 +23,7 @@ class TMailReadAhead
 public:
     // The source must say CanPrepareMails; source, lock and condition must outlive the read-ahead.
     TMailReadAhead(TBasicMailParser& source, std::mutex& sourceLock, std::u16string attachmentFolder,
-                   const TLoadMailCondition* condition, int threads, int first);
+                   const TLoadMailCondition* condition, TCsvLayout layout, int threads, int first);
     // Waits for the mails being made and drops everything made.
     ~TMailReadAhead();
     TMailReadAhead(const TMailReadAhead&) = delete;
@@ -34,6 +34,9 @@ public:
     // The mail of Next(), once it is made, and the read-ahead goes on past it; none when the source ended
     // before it, so that the run makes it itself.
     std::optional<TPreparedMail> Take();
+    // A mail taken and converted, given back so that the threads free it: freeing what another thread
+    // allocated holds up the run's thread.
+    void GiveBack(TPreparedMail spent);
 
 private:
     void Work();
@@ -46,6 +49,7 @@ private:
     std::mutex& m_sourceLock;
     const std::u16string m_attachmentFolder;
     const TLoadMailCondition* const m_condition;
+    const TCsvLayout m_layout;
 
     std::mutex m_lock;
     std::condition_variable m_room;
@@ -57,5 +61,6 @@ private:
     // the count at which the source ended, once a thread found it
     std::optional<int> m_end;
     bool m_stop = false;
+    std::vector<TPreparedMail> m_spent;
     std::vector<std::thread> m_threads;
 };

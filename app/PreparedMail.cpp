@@ -50,7 +50,8 @@ bool CheckLoadCondition(const TLoadMailCondition& condition, const TBasicMail& m
 }
 } // namespace
 
-TPreparedMail PrepareMail(std::unique_ptr<TBasicMail> mail, const TLoadMailCondition* condition)
+TPreparedMail PrepareMail(std::unique_ptr<TBasicMail> mail, const TLoadMailCondition* condition,
+                          const TCsvLayout& layout)
 {
     TPreparedMail prepared;
     try {
@@ -61,15 +62,21 @@ TPreparedMail PrepareMail(std::unique_ptr<TBasicMail> mail, const TLoadMailCondi
         const std::u16string subject = JoinStrings(HeaderValues(headers, u"SUBJECT:"), u"");
         switch (TOrderTypeUtils::GetOrderType(subject)) {
         case TOrderType::mtTirova:
-            if (!(prepared.order = TTirovaOrderParser::Parse(*mail)))
+            if (const auto order = TTirovaOrderParser::Parse(*mail))
+                prepared.record = TStoredRecord::Order(*order, layout);
+            else
                 RaiseNoRecord(u"注文確認メール", *mail, subject);
             break;
         case TOrderType::mtTirovaMobile:
-            if (!(prepared.mobileOrder = TTirovaOrderParser::ParseMobile(*mail)))
+            if (const auto mobileOrder = TTirovaOrderParser::ParseMobile(*mail))
+                prepared.record = TStoredRecord::MobileOrder(*mobileOrder);
+            else
                 RaiseNoRecord(u"携帯注文メール", *mail, subject);
             break;
         case TOrderType::mtTirovaCancel:
-            if (!(prepared.cancel = TTirovaCancelParser::Parse(*mail)))
+            if (const auto cancel = TTirovaCancelParser::Parse(*mail))
+                prepared.record = TStoredRecord::Cancel(*cancel);
+            else
                 RaiseNoRecord(u"キャンセルメール", *mail, subject);
             break;
         default:

@@ -2,9 +2,7 @@
 
 #include "common/DateTime.h"
 #include "mail/Tbasicmail.h"
-#include "order/Ttirovacancelitem.h"
-#include "order/Ttirovamobileorderitem.h"
-#include "order/Ttirovaorderitem.h"
+#include "orderdb/StoredRecord.h"
 
 #include <exception>
 #include <memory>
@@ -24,14 +22,14 @@ struct TPreparedMail
     std::optional<TDateTime> date;
     // raised when the mail is converted, after its date has counted
     std::exception_ptr failure;
-    // the record to store, one at most; none for a mail that is passed over
-    std::unique_ptr<OrderItem::TTirovaOrderItem> order;
-    std::unique_ptr<OrderItem::TTirovaMobileOrderItem> mobileOrder;
-    std::unique_ptr<OrderItem::TTirovaCancelItem> cancel;
+    // the rows of the mail's record; none for a mail that is passed over
+    std::optional<TStoredRecord> record;
     // the file of a mail with a record
     std::u16string fileName;
 };
 
-// The mail tested against the condition (none: every mail passes), recognised by its subject and parsed. A
-// mail of a known subject that yields no record fails, so that no order mail is passed over unseen.
-TPreparedMail PrepareMail(std::unique_ptr<TBasicMail> mail, const TLoadMailCondition* condition);
+// The mail tested against the condition (none: every mail passes), recognised by its subject and parsed
+// into the rows of its record for a store of that layout. A mail
+// of a known subject that yields no record fails, so that no order mail is passed over unseen.
+TPreparedMail PrepareMail(std::unique_ptr<TBasicMail> mail, const TLoadMailCondition* condition,
+                          const TCsvLayout& layout);

@@ -71,6 +71,7 @@ void TCSVConverter::SetItemChoices(const std::vector<std::u16string>& itemChoice
 
 void TCSVConverter::SetFieldOptions(const TFieldOptions& fieldOptions, const TDeliveryDateTypes& deliveryDateTypes)
 {
+    StopReadAhead();
     m_fieldOptions = fieldOptions;
     m_deliveryDateTypes = deliveryDateTypes;
 }
@@ -104,6 +105,8 @@ void TCSVConverter::ConvertNext()
 {
     TPreparedMail prepared = TakeMail();
     Convert(prepared);
+    if (m_readAhead)
+        m_readAhead->GiveBack(std::move(prepared));
 }
 
 TPreparedMail TCSVConverter::TakeMail()
@@ -112,7 +115,7 @@ TPreparedMail TCSVConverter::TakeMail()
         StopReadAhead();
     if (!m_readAhead && ReadsAhead() && m_index < GetCount()) {
         m_readAhead = std::make_unique<TMailReadAhead>(*m_source, m_sourceLock, m_attachmentFolder, m_condition.get(),
-                                                       m_readAheadThreads, m_index);
+                                                       CsvLayout(), m_readAheadThreads, m_index);
     }
     if (m_readAhead) {
         if (std::optional<TPreparedMail> prepared = m_readAhead->Take())
@@ -124,7 +127,14 @@ TPreparedMail TCSVConverter::TakeMail()
         const std::lock_guard lock(m_sourceLock);
         mail = m_source->CreateMail(m_index, m_attachmentFolder);
     }
-    return PrepareMail(std::move(mail), m_condition.get());
+    return PrepareMail(std::move(mail), m_condition.get(), CsvLayout());
+}
+
+// the columns that the run's store was made with
+TCsvLayout TCSVConverter::CsvLayout() const
+{
+    return m_orderDatabase ? m_orderDatabase->GetCsvLayout()
+                           : TCsvLayout(m_itemChoices, m_deliveryDateTypes, m_fieldOptions);
 }
 
 // Writing attachments would touch the disk for mails that a cancelled run never reaches, and the NKF
@@ -148,14 +158,9 @@ void TCSVConverter::Convert(TPreparedMail& prepared)
         m_newestDate = *prepared.date;
     if (prepared.failure)
         std::rethrow_exception(prepared.failure);
-    if (prepared.order)
-        Database().AddOrder(*prepared.order);
-    else if (prepared.mobileOrder)
-        Database().AddMobileOrder(*prepared.mobileOrder);
-    else if (prepared.cancel)
-        Database().AddCancel(*prepared.cancel);
-    else
+    if (!prepared.record)
         return;
+    Database().Add(*prepared.record);
     if (!prepared.fileName.empty())
         m_convertedFiles.push_back(std::move(prepared.fileName));
 }

@@ -5,6 +5,7 @@
 #include "common/DateTime.h"
 #include "mail/Tbasicmail.h"
 #include "order/Ttirovaorderitem.h"
+#include "orderdb/CsvLayout.h"
 #include "orderdb/Tfieldoptions.h"
 #include "platform/codepage/CodePageNumber.h"
 
@@ -105,6 +106,7 @@ private:
     // the mail at the current index, made ahead or now
     TPreparedMail TakeMail();
     bool ReadsAhead() const;
+    TCsvLayout CsvLayout() const;
     void StopReadAhead();
     void Convert(TPreparedMail& prepared);
     TTirovaOrderSQLite& Database() const;

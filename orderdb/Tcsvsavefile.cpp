@@ -4,6 +4,7 @@
 #include "common/TfileutilsShell.h"
 #include "common/TutilityConversion.h"
 #include "common/Tcodepage.h"
+#include "common/Utf.h"
 #include "system/FileDescriptor.h"
 #include "system/StagedFile.h"
 #include "system/SystemError.h"
@@ -14,6 +15,11 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+
+namespace {
+constexpr TCodePageNumber kUtf8 = 65001;
+constexpr std::size_t kPieceBytes = 256 * 1024;
+} // namespace
 
 TCsvSaveFile::TCsvSaveFile(std::u16string fileName, std::u16string linefeedCode, TCodePageNumber codePage,
                            TCsvUtility::TCellQuotation cellQuotation)
@@ -123,6 +129,27 @@ bool TCsvSaveFile::Write(std::span<const std::u16string> cells)
     }
 }
 
+bool TCsvSaveFile::WriteUtf8(std::string_view rows)
+{
+    if (!m_staged)
+        return false;
+    try {
+        if (m_codePage != kUtf8)
+            return WriteText(Utf8Text(rows));
+        m_pending += rows;
+        return m_pending.size() < kPieceBytes || WritePending();
+    } catch (const std::exception&) {
+        Drop();
+        return false;
+    }
+}
+
+std::u16string_view TCsvSaveFile::Utf8Text(std::string_view rows)
+{
+    AssignUtf16(m_row, rows);
+    return m_row;
+}
+
 bool TCsvSaveFile::Write(const std::vector<TStringDynArray>& rows, bool firstLineIsRowName, bool writeRowName)
 {
     const std::size_t first = WriteFirstLine(m_isNewFile, firstLineIsRowName, writeRowName) ? 0 : 1;
@@ -196,7 +223,6 @@ bool TCsvSaveFile::Backup()
 // The rows gather in memory and go to the file in large pieces.
 bool TCsvSaveFile::WriteText(std::u16string_view text)
 {
-    constexpr std::size_t kPieceBytes = 256 * 1024;
     const std::size_t before = m_pending.size();
     TUtility::AppendAnsi(m_pending, text, m_codePage);
     // an empty result for a text means a code page that cannot be written

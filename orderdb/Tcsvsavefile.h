@@ -37,6 +37,8 @@ public:
     // failure to write one may show only at a later row, at Flush or at Commit.
     bool Write(const TStringDynArray& cells);
     bool Write(std::span<const std::u16string> cells);
+    // Rows that are CSV text already, UTF-8, each ended by CR LF, in the file's code page.
+    bool WriteUtf8(std::string_view rows);
     // Several rows; the first one only when WriteFirstLine says so. Stops at the first row that fails.
     bool Write(const std::vector<TStringDynArray>& rows, bool firstLineIsRowName, bool writeRowName);
     static bool WriteFirstLine(bool fileIsNew, bool firstLineIsRowName, bool writeRowName);
@@ -64,6 +66,7 @@ private:
     bool Create();
     bool OpenAtEnd();
     bool WriteText(std::u16string_view text);
+    std::u16string_view Utf8Text(std::string_view rows);
     bool WritePending();
     bool WriteBytes(std::string_view bytes);
     // drops whatever was written

@@ -108,30 +108,36 @@ void AppendRowText(std::u16string& out, std::span<const std::u16string> cells, s
             return;
         }
     }
-    std::u16string scratch;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             out += u',';
-        const std::u16string_view cell = CleanCell(cells[i], linefeed, scratch);
-        bool quote = false;
-        switch (quotation) {
-        case cqDefault:
-            quote = NeedsQuotes(cell);
-            break;
-        case cqAll:
-            quote = true;
-            break;
-        case cqBlank:
-            quote = !cell.empty();
-            break;
-        case cqNone:
-            break;
-        }
-        if (quote)
-            AppendQuoted(out, cell);
-        else
-            out += cell;
+        AppendCellText(out, cells[i], linefeed, quotation);
     }
+}
+
+void AppendCellText(std::u16string& out, std::u16string_view cell, std::u16string_view linefeed,
+                    TCellQuotation quotation)
+{
+    std::u16string scratch;
+    const std::u16string_view cleaned = CleanCell(cell, linefeed, scratch);
+    bool quote = false;
+    switch (quotation) {
+    case cqDefault:
+        quote = NeedsQuotes(cleaned);
+        break;
+    case cqAll:
+        quote = true;
+        break;
+    case cqBlank:
+        quote = !cleaned.empty();
+        break;
+    case cqNone:
+        break;
+    }
+    if (quote)
+        AppendQuoted(out, cleaned);
+    else
+        out += cleaned;
 }
 
 std::u16string CommaTextAllQuote(const std::vector<std::u16string>& strings)

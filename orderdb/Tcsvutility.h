@@ -26,6 +26,9 @@ std::u16string RowToText(const TStringDynArray& cells, std::u16string_view linef
 // The same, appended to out.
 void AppendRowText(std::u16string& out, std::span<const std::u16string> cells, std::u16string_view linefeed,
                    TCellQuotation quotation);
+// One cell of a row of several, cleaned and quoted as RowToText does it, appended to out.
+void AppendCellText(std::u16string& out, std::u16string_view cell, std::u16string_view linefeed,
+                    TCellQuotation quotation);
 std::u16string CommaTextAllQuote(const std::vector<std::u16string>& strings);
 std::u16string CommaTextBlankQuote(const std::vector<std::u16string>& strings);
 std::u16string CommaTextNonQuote(const std::vector<std::u16string>& strings);

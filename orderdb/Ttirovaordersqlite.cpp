@@ -10,7 +10,6 @@
 
 #include "platform/sqlite/Esqliteexception.h"
 #include "platform/sqlite/Tsqlitedatabase.h"
-#include "platform/sqlite/SQLiteSavepoint.h"
 #include "platform/sqlite/SQLiteTransaction.h"
 
 #include <array>
@@ -27,7 +26,12 @@ constexpr int kSqliteAbort = 4; // SQLITE_ABORT
 constexpr std::u16string_view kOrders = u"orders";
 constexpr std::u16string_view kMobileEmailAddresses = u"mobile_email_adddresses";
 
-constexpr std::array<std::u16string_view, 7> kCreateTables = {
+// by TStoredRecord::TTable
+constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kTableNames
+    = {kOrders,          u"wrappings",       u"products", u"product_choices", kMobileEmailAddresses,
+       u"cancel_orders", u"cancel_products", u"csv_rows"};
+
+constexpr std::array<std::u16string_view, 8> kCreateTables = {
     u"CREATE TABLE orders (Number TEXT, Date TEXT, CustomerName TEXT, CustomerYomi TEXT, CustomerPost TEXT, "
     u"CustomerAddress TEXT, Pref TEXT, CustomerEmailAddress TEXT, CustomerTel TEXT, PaymentMethod TEXT, "
     u"PointMethod TEXT, DeliveryMethod TEXT, DeliveryDate TEXT, DeliveryDateDay TEXT, DeliveryDateTime TEXT, "
@@ -48,6 +52,9 @@ constexpr std::array<std::u16string_view, 7> kCreateTables = {
     u"CustomerName TEXT, CustomerPost TEXT, CustomerAddress TEXT, CustomerTel TEXT, CancelRowId INTEGER)",
     u"CREATE TABLE wrappings (Number TEXT, RowNumber INTEGER, Classification TEXT, Name TEXT, Price TEXT, "
     u"Amount TEXT, Total TEXT)",
+    // the CSV text of each record, made as the CSV files would make it from the rows above (StoredCsvText);
+    // OrderRowId: the rowid of the record's first row, that of its orders row for an order
+    u"CREATE TABLE csv_rows (Kind INTEGER, OrderRowId INTEGER, Head TEXT, Tail TEXT, Items TEXT)",
 };
 
 // the duplicate test of every mail and the merge look order numbers up through these; the CSV files read each
@@ -63,13 +70,15 @@ TTirovaOrderSQLite::TTirovaOrderSQLite(const std::u16string& fileName,
                                        const std::vector<std::u16string>& itemChoiceNames,
                                        const TDeliveryDateTypes& deliveryDateTypes, const TFieldOptions& fieldOptions)
     : m_fileName(fileName)
-    , m_itemChoiceNames(itemChoiceNames)
-    , m_deliveryDateTypes(deliveryDateTypes)
-    , m_fieldOptions(fieldOptions)
+    , m_layout(itemChoiceNames, deliveryDateTypes, fieldOptions)
     , m_database(std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omPrivateTemporary))
 {
     // nobody else opens the run's database: the lock is taken once, not for every record
     m_database->ExecSQL(u"PRAGMA locking_mode=EXCLUSIVE");
+    // the store is written and read in storage order: large pages need fewer reads and writes of the file
+    m_database->ExecSQL(u"PRAGMA page_size=32768");
+    // its pages, as many as fill 2 MB (the number of pages SQLite took for the page size at its opening)
+    m_database->ExecSQL(u"PRAGMA cache_size=-2000");
     CreateTables();
 }
 
@@ -93,31 +102,67 @@ void TTirovaOrderSQLite::Close()
     m_database.reset();
 }
 
-template <typename TStore> void TTirovaOrderSQLite::StoreRecord(TStore store)
+void TTirovaOrderSQLite::Add(const TStoredRecord& record)
 {
+    if (record.Rows().empty())
+        return;
     TSQLiteDatabase& db = Database();
     if (!m_run) {
         m_run = std::make_unique<TSQLiteTransaction>(db);
         m_recordsInRun = 0;
     }
+    // only the first record of an order number, and the first address of a mobile-order mail; the numbers
+    // stored are known without asking the database
+    std::unordered_set<std::u16string>* numbers = nullptr;
+    if (record.Kind() == TStoredRecord::TKind::rkOrder)
+        numbers = &m_orderNumbers;
+    else if (record.Kind() == TStoredRecord::TKind::rkMobileOrder)
+        numbers = &m_mobileNumbers;
+    if (numbers && numbers->contains(record.Number()))
+        return;
+    const TRowIds before = m_rowIds;
     try {
-        TSQLiteSavepoint savepoint(db);
-        store(db);
-        savepoint.Release();
+        InsertRows(db, record);
         ++m_recordsInRun;
+        if (numbers)
+            numbers->insert(record.Number());
     } catch (...) {
-        NoteFailure(db);
+        NoteFailure(db, before);
         throw;
     }
 }
 
-void TTirovaOrderSQLite::NoteFailure(const TSQLiteDatabase& db)
+// A record is stored whole or not at all: when it fails part way and the transaction still stands, the
+// rows it had added go again (a table's new rows are those after its last rowid, as nothing is ever deleted
+// but this way). A failure of the disk may make SQLite roll back the whole transaction, the records stored
+// before with it: the run must not go on as if they were there.
+bool TTirovaOrderSQLite::NoteLostTransaction(const TSQLiteDatabase& db)
 {
-    // a failure of the disk may make SQLite roll back the whole transaction, the records stored before with
-    // it; the run must not go on as if they were there
-    if (!db.InTransaction()) {
-        m_run.reset();
-        m_lost = m_recordsInRun > 0;
+    if (!m_run || db.InTransaction())
+        return false;
+    m_run.reset();
+    m_rowIds = m_committedRowIds;
+    m_lost = m_recordsInRun > 0;
+    return true;
+}
+
+void TTirovaOrderSQLite::NoteFailure(TSQLiteDatabase& db, const TRowIds& before)
+{
+    if (NoteLostTransaction(db))
+        return;
+    try {
+        for (std::size_t table = 0; table < m_rowIds.size(); ++table) {
+            if (m_rowIds[table] == before[table])
+                continue;
+            TSQLiteQuery& remove = Prepared(m_inserts.removes[table],
+                                            u"DELETE FROM " + std::u16string(kTableNames[table]) + u" WHERE rowid>?");
+            db.BindSQL(remove, 1, before[table]);
+            db.ExecSQL(remove);
+        }
+        m_rowIds = before;
+    } catch (const ESQLiteException&) {
+        // rows of the record may have stayed
+        m_lost = true;
     }
 }
 
@@ -129,8 +174,9 @@ void TTirovaOrderSQLite::CommitRecords()
     try {
         m_run->Commit();
         m_run.reset();
+        m_committedRowIds = m_rowIds;
     } catch (const ESQLiteException&) {
-        NoteFailure(db);
+        NoteLostTransaction(db);
         throw;
     }
 }
@@ -176,197 +222,101 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
 
 void TTirovaOrderSQLite::AddOrder(const TTirovaOrderItem& record)
 {
-    StoreRecord([&](TSQLiteDatabase&) {
-        if (Exists(record.GetNumber(), std::u16string(kOrders)))
-            return;
-        InsertOrder(record);
-        InsertProducts(record);
-    });
-}
-
-void TTirovaOrderSQLite::InsertOrder(const TTirovaOrderItem& record)
-{
-    TSQLiteDatabase& db = Database();
-    const TTirovaOrderItem::TDeliveryDates parts = record.GetDeliveryDates(m_deliveryDateTypes);
-    const auto part = [&](TTirovaOrderItem::TDeliveryDateType type) {
-        const auto found = parts.find(type);
-        return found != parts.end() ? found->second : std::u16string();
-    };
-    TSQLiteQuery& query = Prepared(
-        m_inserts.order,
-        u"INSERT INTO orders(Number,Date,CustomerName,CustomerYomi,CustomerPost,CustomerAddress,CustomerEmailAddress,"
-        u"Pref,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,DeliveryDateDay,DeliveryDateTime,"
-        u"DeliveryDateNote,Remarks,ShopName,Subtotal,Tax,ShippingCost,DeliveryCost,PointUse,Total,Amount) VALUES "
-        u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    int index = 0;
-    const auto text = [&](std::u16string_view value) { db.BindSQL(query, ++index, value); };
-    const auto integer = [&](std::int64_t value) { db.BindSQL(query, ++index, value); };
-    text(record.GetNumber());
-    text(StoredText::FormatDate(record.GetDate()));
-    text(record.GetCustomerName());
-    text(record.GetCustomerYomi());
-    text(record.GetCustomerPost());
-    text(record.GetCustomerAddress());
-    text(record.GetCustomerEmailAddress());
-    text(record.GetPref());
-    text(record.GetCustomerTel());
-    text(record.GetPaymentMethod());
-    text(record.GetPointMethod());
-    text(record.GetDeliveryMethod());
-    text(OrderParser::Trim(record.GetDeliveryDate()));
-    text(part(TTirovaOrderItem::ddtDay));
-    text(part(TTirovaOrderItem::ddtTime));
-    text(part(TTirovaOrderItem::ddtNote));
-    text(record.GetRemarks());
-    text(record.GetShopName());
-    integer(record.GetSubtotal());
-    integer(record.GetTax());
-    integer(record.GetShippingCost());
-    integer(record.GetDeliveryCost());
-    integer(record.GetPointUse());
-    integer(record.GetTotal());
-    integer(record.GetAmount());
-    db.ExecSQL(query);
-
-    const TTirovaReceiverList& receivers = record.GetReceivers();
-    if (receivers.GetCount() > 0 && receivers.Items().front().GetWrappings().GetCount() > 0)
-        InsertWrappings(db,
-                        Prepared(m_inserts.wrapping,
-                                 u"INSERT INTO wrappings (Number,RowNumber,Classification,Name,"
-                                 u"Price,Amount,Total) values(?,?,?,?,?,?,?)"),
-                        record.GetNumber(), receivers.Items().front().GetWrappings());
-}
-
-void TTirovaOrderSQLite::InsertWrappings(TSQLiteDatabase& database, TSQLiteQuery& query, const std::u16string& number,
-                                         const TTirovaWrappingItemList& list)
-{
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const TTirovaWrappingItem& item = list.Items()[static_cast<std::size_t>(i)];
-        database.BindSQL(query, 1, number);
-        database.BindSQL(query, 2, std::int64_t{i});
-        database.BindSQL(query, 3, item.GetClassification());
-        database.BindSQL(query, 4, item.GetName());
-        database.BindSQL(query, 5, std::int64_t{item.GetPrice()});
-        database.BindSQL(query, 6, std::int64_t{item.GetAmount()});
-        database.BindSQL(query, 7, std::int64_t{item.GetTotal()});
-        database.ExecSQL(query);
-    }
-}
-
-void TTirovaOrderSQLite::InsertProducts(const TTirovaOrderItem& record)
-{
-    TSQLiteDatabase& db = Database();
-    TSQLiteQuery& products = Prepared(
-        m_inserts.product,
-        u"INSERT INTO products (Number,RowNumber,Name,Code,Price,Amount,Total,CustomerName,CustomerYomi,CustomerPost,"
-        u"CustomerAddress,CustomerTel,CustomerGift,AcquisitionPoint) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    TSQLiteQuery& choices = Prepared(
-        m_inserts.choice, u"INSERT INTO product_choices (Number,RowNumber,ChoiceNumber,Name,Value) VALUES (?,?,?,?,?)");
-    const TTirovaProductItemList& list = *record.GetProductItemList();
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const TTirovaProductItem& item = list.GetItem(i);
-        db.BindSQL(products, 1, record.GetNumber());
-        db.BindSQL(products, 2, std::int64_t{i});
-        db.BindSQL(products, 3, item.GetName());
-        db.BindSQL(products, 4, item.GetCode());
-        db.BindSQL(products, 5, std::int64_t{item.GetPrice()});
-        db.BindSQL(products, 6, std::int64_t{item.GetAmount()});
-        db.BindSQL(products, 7, std::int64_t{item.GetTotal()});
-        db.BindSQL(products, 8, item.GetCustomerName());
-        db.BindSQL(products, 9, item.GetCustomerYomi());
-        db.BindSQL(products, 10, item.GetCustomerPost());
-        db.BindSQL(products, 11, item.GetCustomerAddress());
-        db.BindSQL(products, 12, item.GetCustomerTel());
-        db.BindSQL(products, 13, item.GetCustomerGift());
-        db.BindSQL(products, 14, item.GetAcquisitionPoint());
-        db.ExecSQL(products);
-        const TChoices itemChoices = item.GetChoices();
-        for (std::size_t j = 0; j < itemChoices.size(); ++j) {
-            db.BindSQL(choices, 1, record.GetNumber());
-            db.BindSQL(choices, 2, std::int64_t{i});
-            db.BindSQL(choices, 3, static_cast<std::int64_t>(j));
-            db.BindSQL(choices, 4, TUtility::ToZenkaku(itemChoices[j].first));
-            db.BindSQL(choices, 5, itemChoices[j].second);
-            db.ExecSQL(choices);
-        }
-    }
+    Add(TStoredRecord::Order(record, m_layout));
 }
 
 void TTirovaOrderSQLite::AddMobileOrder(const TTirovaMobileOrderItem& record)
 {
-    // the merge would blank the order's own address with an empty one
-    if (TUtility::Trim(record.GetCustomerEmailAddress()).empty())
-        return;
-    StoreRecord([&](TSQLiteDatabase& db) {
-        if (Exists(record.GetNumber(), std::u16string(kMobileEmailAddresses)))
-            return;
-        TSQLiteQuery& query = Prepared(
-            m_inserts.mobile, u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)");
-        db.BindSQL(query, 1, record.GetNumber());
-        db.BindSQL(query, 2, record.GetCustomerEmailAddress());
-        db.ExecSQL(query);
-    });
+    Add(TStoredRecord::MobileOrder(record));
 }
 
 void TTirovaOrderSQLite::AddCancel(const TTirovaCancelItem& record)
 {
-    StoreRecord([&](TSQLiteDatabase& db) {
-        TSQLiteQuery& cancel = Prepared(
-            m_inserts.cancel,
-            u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,CustomerEmailAddress,"
-            u"CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,Remarks,ShopName,Tax,ShippingCost,"
-            u"PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        int index = 0;
-        const auto text = [&](TSQLiteQuery& query, std::u16string_view value) { db.BindSQL(query, ++index, value); };
-        text(cancel, record.GetNumber());
-        text(cancel, StoredText::FormatDate(record.GetDate()));
-        text(cancel, record.GetCustomerName());
-        text(cancel, record.GetCustomerPost());
-        text(cancel, record.GetCustomerAddress());
-        text(cancel, record.GetCustomerEmailAddress());
-        text(cancel, record.GetCustomerTel());
-        text(cancel, record.GetPaymentMethod());
-        text(cancel, record.GetPointMethod());
-        text(cancel, record.GetDeliveryMethod());
-        text(cancel, OrderParser::Trim(record.GetDeliveryDate()));
-        text(cancel, record.GetRemarks());
-        text(cancel, record.GetShopName());
-        text(cancel, record.GetTax());
-        text(cancel, record.GetShippingCost());
-        text(cancel, record.GetPointUse());
-        text(cancel, record.GetTotal());
-        db.ExecSQL(cancel);
-        const std::int64_t cancelRowId = db.LastInsertRowId();
+    Add(TStoredRecord::Cancel(record));
+}
 
-        TSQLiteQuery& products = Prepared(
-            m_inserts.cancelProduct,
-            u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
-            u"CustomerAddress,CustomerTel,CancelRowId) values (?,?,?,?,?,?,?,?,?,?,?)");
-        const TTirovaCancelProductItemList& list = *record.GetProductItemList();
-        for (int i = 0; i < list.GetCount(); ++i) {
-            const TTirovaCancelProductItem& item = list.GetItem(i);
-            db.BindSQL(products, 1, record.GetNumber());
-            db.BindSQL(products, 2, std::int64_t{i});
-            index = 2;
-            text(products, item.GetName());
-            text(products, item.GetPrice());
-            text(products, item.GetAmount());
-            text(products, item.GetTotal());
-            text(products, item.GetCustomerName());
-            text(products, item.GetCustomerPost());
-            text(products, item.GetCustomerAddress());
-            text(products, item.GetCustomerTel());
-            db.BindSQL(products, 11, cancelRowId);
-            db.ExecSQL(products);
+void TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRecord& record)
+{
+    std::int64_t firstRowId = 0;
+    for (const TStoredRecord::TRow& row : record.Rows()) {
+        TSQLiteQuery& query = Insert(row.table);
+        int index = 0;
+        for (const TStoredRecord::TValue& value : record.Values(row)) {
+            switch (value.type) {
+            case TStoredRecord::TValue::TType::vtText:
+                db.BindSQLUtf8(query, ++index, record.Text(value));
+                break;
+            case TStoredRecord::TValue::TType::vtInteger:
+                db.BindSQL(query, ++index, value.integer);
+                break;
+            case TStoredRecord::TValue::TType::vtFirstRowId:
+                db.BindSQL(query, ++index, firstRowId);
+                break;
+            }
         }
-    });
+        db.ExecSQL(query);
+        const std::int64_t rowId = db.LastInsertRowId();
+        m_rowIds[static_cast<std::size_t>(row.table)] = rowId;
+        if (&row == &record.Rows().front())
+            firstRowId = rowId;
+    }
+}
+
+TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
+{
+    switch (table) {
+    case TStoredRecord::TTable::tbOrders:
+        return Prepared(m_inserts.order,
+                        u"INSERT INTO orders(Number,Date,CustomerName,CustomerYomi,CustomerPost,"
+                        u"CustomerAddress,CustomerEmailAddress,Pref,CustomerTel,PaymentMethod,"
+                        u"PointMethod,DeliveryMethod,DeliveryDate,DeliveryDateDay,DeliveryDateTime,"
+                        u"DeliveryDateNote,Remarks,ShopName,Subtotal,Tax,ShippingCost,DeliveryCost,"
+                        u"PointUse,Total,Amount) VALUES "
+                        u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    case TStoredRecord::TTable::tbWrappings:
+        return Prepared(m_inserts.wrapping,
+                        u"INSERT INTO wrappings (Number,RowNumber,Classification,Name,"
+                        u"Price,Amount,Total) values(?,?,?,?,?,?,?)");
+    case TStoredRecord::TTable::tbProducts:
+        return Prepared(m_inserts.product,
+                        u"INSERT INTO products (Number,RowNumber,Name,Code,Price,Amount,Total,CustomerName,"
+                        u"CustomerYomi,CustomerPost,CustomerAddress,CustomerTel,CustomerGift,AcquisitionPoint) VALUES "
+                        u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    case TStoredRecord::TTable::tbProductChoices:
+        return Prepared(m_inserts.choice,
+                        u"INSERT INTO product_choices (Number,RowNumber,ChoiceNumber,Name,Value) VALUES (?,?,?,?,?)");
+    case TStoredRecord::TTable::tbMobileEmailAddresses:
+        return Prepared(m_inserts.mobile,
+                        u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)");
+    case TStoredRecord::TTable::tbCancelOrders:
+        return Prepared(
+            m_inserts.cancel,
+            u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,"
+            u"CustomerEmailAddress,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,"
+            u"Remarks,ShopName,Tax,ShippingCost,PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    case TStoredRecord::TTable::tbCsvRows:
+        return Prepared(m_inserts.csvRow, u"INSERT INTO csv_rows (Kind,OrderRowId,Head,Tail,Items) VALUES (?,?,?,?,?)");
+    case TStoredRecord::TTable::tbCancelProducts:
+        break;
+    }
+    return Prepared(m_inserts.cancelProduct,
+                    u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
+                    u"CustomerAddress,CustomerTel,CancelRowId) values (?,?,?,?,?,?,?,?,?,?,?)");
 }
 
 void TTirovaOrderSQLite::MergeMobileEmailAddresses()
 {
+    TSQLiteDatabase& db = Database();
+    // Inside the transaction of the records, when it is still open: SQLite keeps no copy of the pages it
+    // adds, whereas updating the orders after the commit would copy every page they fill.
+    try {
+        db.ExecSQL(
+            u"UPDATE orders SET CustomerEmailAddress=(SELECT CustomerEmailAddress FROM mobile_email_adddresses  WHERE "
+            u"orders.Number=mobile_email_adddresses.Number) WHERE Number=(SELECT Number FROM mobile_email_adddresses "
+            u"WHERE orders.Number=mobile_email_adddresses.Number)");
+    } catch (const ESQLiteException&) {
+        NoteLostTransaction(db);
+        throw;
+    }
     CommitRecords();
-    Database().ExecSQL(
-        u"UPDATE orders SET CustomerEmailAddress=(SELECT CustomerEmailAddress FROM mobile_email_adddresses  WHERE "
-        u"orders.Number=mobile_email_adddresses.Number) WHERE Number=(SELECT Number FROM mobile_email_adddresses "
-        u"WHERE orders.Number=mobile_email_adddresses.Number)");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orderdb/CsvLayout.h"
+#include "orderdb/StoredRecord.h"
 #include "orderdb/Tfieldoptions.h"
 #include "orderdb/Tstringdynarray.h"
 
@@ -11,8 +13,11 @@
 #include "platform/codepage/CodePageNumber.h"
 #include "platform/sqlite/Tsqlitequery.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TSQLiteDatabase;
@@ -46,6 +51,10 @@ public:
     void AddMobileOrder(const OrderItem::TTirovaMobileOrderItem& record);
     // Every cancellation is stored, also one of the same order number again.
     void AddCancel(const OrderItem::TTirovaCancelItem& record);
+    // A record whose rows were made on another thread, stored as the Add of its kind stores it.
+    void Add(const TStoredRecord& record);
+    // the columns of the CSV files, which records made on other threads need too
+    const TCsvLayout& GetCsvLayout() const { return m_layout; }
     // Whether the table, "orders" or "mobile_email_adddresses", has a row of the order number.
     bool Exists(const std::u16string& number, const std::u16string& tableName);
     // Gives each order the address of its mobile-order mail, when there was one.
@@ -73,28 +82,25 @@ public:
     static TStringDynArray MakeCancelCsvHeader();
 
 private:
-    class TProductCells;
-
     TSQLiteDatabase& Database() const;
     void CreateTables();
-    void InsertOrder(const OrderItem::TTirovaOrderItem& record);
-    static void InsertWrappings(TSQLiteDatabase& database, TSQLiteQuery& query, const std::u16string& number,
-                                const OrderItem::TTirovaWrappingItemList& list);
+    void InsertRows(TSQLiteDatabase& db, const TStoredRecord& record);
     // the statement, prepared on its first use and kept until Close
     TSQLiteQuery& Prepared(TSQLiteQuery& query, std::u16string_view sql);
-    void InsertProducts(const OrderItem::TTirovaOrderItem& record);
-    // Stores one record whole or not at all, inside the transaction that holds the records of the run.
-    template <typename TStore> void StoreRecord(TStore store);
+    TSQLiteQuery& Insert(TStoredRecord::TTable table);
+    // the last rowid of each table, by TStoredRecord::TTable
+    using TRowIds = std::array<std::int64_t, TStoredRecord::kTableCount>;
+
     // Ends the transaction of the records, before the store is read as a whole or closed.
     void CommitRecords();
-    void NoteFailure(const TSQLiteDatabase& db);
+    void NoteFailure(TSQLiteDatabase& db, const TRowIds& before);
+    // true when SQLite has rolled back the transaction of the records
+    bool NoteLostTransaction(const TSQLiteDatabase& db);
 
     std::unique_ptr<TCsvSaveFile> OpenCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew) const;
 
     std::u16string m_fileName;
-    std::vector<std::u16string> m_itemChoiceNames;
-    TDeliveryDateTypes m_deliveryDateTypes;
-    TFieldOptions m_fieldOptions;
+    TCsvLayout m_layout;
     std::unique_ptr<TSQLiteDatabase> m_database;
     // each INSERT, and the duplicate test of each table, is prepared once for the whole run
     struct TInserts
@@ -108,11 +114,17 @@ private:
         TSQLiteQuery existsMobile;
         TSQLiteQuery cancel;
         TSQLiteQuery cancelProduct;
+        TSQLiteQuery csvRow;
+        std::array<TSQLiteQuery, TStoredRecord::kTableCount> removes;
     };
     TInserts m_inserts;
-    // one transaction for the records, a savepoint for each: a commit per record would write the file each time
+    // one transaction for the records of the run: a commit per record would write the file each time
     std::unique_ptr<TSQLiteTransaction> m_run;
     int m_recordsInRun = 0;
+    TRowIds m_rowIds{};
+    TRowIds m_committedRowIds{};
+    std::unordered_set<std::u16string> m_orderNumbers;
+    std::unordered_set<std::u16string> m_mobileNumbers;
     // the transaction was lost with records in it: nothing the store gives may be taken for the run's orders
     bool m_lost = false;
 };

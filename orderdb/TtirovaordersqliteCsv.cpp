@@ -1,22 +1,18 @@
 // The CSV files of the order store and their header rows.
 #include "orderdb/Ttirovaordersqlite.h"
 
-#include "orderdb/StoredText.h"
+#include "orderdb/StoredCsvText.h"
 #include "orderdb/Tcsvsavefile.h"
-#include "orderdb/StoredRows.h"
 
 #include "common/Exception.h"
 #include "common/TutilityText.h"
 #include "system/FileNameText.h"
 #include "system/SystemError.h"
 #include "order/OrderCommaText.h"
-#include "order/OrderParser.h"
 
 #include "platform/sqlite/Tsqlitedatabase.h"
 
-#include <algorithm>
 #include <array>
-#include <span>
 #include <string_view>
 
 using namespace OrderItem;
@@ -43,182 +39,27 @@ void Append(TStringDynArray& titles, std::initializer_list<std::u16string_view> 
     throw EArgumentException(text);
 }
 
-// The cells of one CSV row; their strings stay from row to row, so that filling them allocates nothing once
-// the first rows are written. A cell given by Add is good until the next Add.
-class TCellRow
-{
-public:
-    void Clear() { m_count = 0; }
-    std::u16string& Add()
-    {
-        if (m_count == m_cells.size())
-            m_cells.emplace_back();
-        std::u16string& cell = m_cells[m_count++];
-        cell.clear();
-        return cell;
-    }
-    const std::u16string& operator[](std::size_t index) const { return m_cells[index]; }
-    std::span<const std::u16string> Cells() const { return {m_cells.data(), m_count}; }
-
-private:
-    std::vector<std::u16string> m_cells;
-    std::size_t m_count = 0;
-};
-
-void WriteRow(TCsvSaveFile& file, std::span<const std::u16string> cells)
+void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells)
 {
     if (!file.Write(cells))
         RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
-void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells)
+void WriteText(TCsvSaveFile& file, std::string_view text)
 {
-    WriteRow(file, std::span<const std::u16string>(cells));
+    if (!file.WriteUtf8(text))
+        RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
-// The wrapping cell of an order: one line "classification:name price円" per wrapping.
-void WrappingCell(TStoredRows& wrappings, const std::u16string& number, std::u16string& cell)
+// The texts of one kind of CSV text of the records, in storage order; select is the column list.
+TSQLiteUniTable StoredCsvRows(TSQLiteDatabase& db, std::u16string_view select, std::int64_t kind)
 {
-    std::u16string text;
-    cell.clear();
-    for (; wrappings.At(number); wrappings.Next()) {
-        wrappings.Text(1, text);
-        cell += text;
-        cell += u":";
-        wrappings.Text(2, text);
-        cell += text;
-        cell += u" ";
-        cell += OrderCommaText::Number(wrappings.Integer(3));
-        cell += u"円\r\n";
-    }
-    cell = OrderParser::Trim(cell);
+    db.AddParamInt(u":kind", kind);
+    return db.GetUniTable(u"SELECT " + std::u16string(select)
+                          + u" FROM csv_rows WHERE Kind=:kind ORDER BY csv_rows.rowid");
 }
 
-std::unique_ptr<TStoredRows> OpenWrappings(TSQLiteDatabase& db, const TFieldOptions& options)
-{
-    if (!options.Has(TFieldOptions::foWrapping))
-        return nullptr;
-    return std::make_unique<TStoredRows>(
-        db, u"SELECT * FROM wrappings ORDER BY rowid",
-        std::initializer_list<std::u16string_view>{u"Number", u"Classification", u"Name", u"Price"});
-}
-
-struct TOrderColumn
-{
-    std::u16string_view name;
-    bool isInteger = false;
-};
-
-// the orders columns of the order CSV in the order of its header row
-std::vector<TOrderColumn> OrderColumns(const TTirovaOrderSQLite::TDeliveryDateTypes& deliveryDateTypes,
-                                       const TFieldOptions& fieldOptions)
-{
-    std::vector<TOrderColumn> columns = {
-        {u"Number"},          {u"Date"},         {u"CustomerName"},         {u"CustomerYomi"},  {u"CustomerPost"},
-        {u"CustomerAddress"}, {u"CustomerTel"},  {u"CustomerEmailAddress"}, {u"PaymentMethod"}, {u"PointMethod"},
-        {u"DeliveryMethod"},  {u"DeliveryDate"},
-    };
-    if (deliveryDateTypes.contains(TTirovaOrderItem::ddtDay))
-        columns.push_back({u"DeliveryDateDay"});
-    if (deliveryDateTypes.contains(TTirovaOrderItem::ddtTime))
-        columns.push_back({u"DeliveryDateTime"});
-    if (deliveryDateTypes.contains(TTirovaOrderItem::ddtNote))
-        columns.push_back({u"DeliveryDateNote"});
-    columns.insert(columns.end(),
-                   {{u"Remarks"}, {u"ShopName"}, {u"Subtotal", true}, {u"Tax", true}, {u"ShippingCost", true}});
-    if (fieldOptions.Has(TFieldOptions::foDeliveryCost))
-        columns.push_back({u"DeliveryCost", true});
-    columns.insert(columns.end(), {{u"PointUse", true}, {u"Total", true}});
-    return columns;
-}
 } // namespace
-
-// The cells of each product of an order, shared by the order and the item CSV. Asked for the orders in their
-// stored order, it reads the products and their choices in one pass each.
-class TTirovaOrderSQLite::TProductCells
-{
-public:
-    TProductCells(TSQLiteDatabase& db, const std::vector<std::u16string>& itemChoiceNames)
-        : m_products(db, u"SELECT * FROM products ORDER BY rowid",
-                     {u"Number", u"RowNumber", u"Name", u"Code", u"Price", u"Amount", u"Total", u"CustomerName",
-                      u"CustomerYomi", u"CustomerPost", u"CustomerAddress", u"CustomerTel", u"CustomerGift",
-                      u"AcquisitionPoint"})
-        , m_choices(db, u"SELECT * FROM product_choices ORDER BY rowid", {u"Number", u"RowNumber", u"Name", u"Value"})
-    {
-        // choice names are stored in full width, so the configured names are looked up in the same form
-        for (const auto& name : itemChoiceNames)
-            m_choiceNames.push_back(TUtility::ToZenkaku(name));
-    }
-
-    // Appends the cells of the order's next product to the row; false when it has no more.
-    bool AppendNext(const std::u16string& number, TCellRow& row)
-    {
-        if (!m_products.At(number))
-            return false;
-        ReadChoices(number, m_products.Integer(1));
-        m_products.Text(2, row.Add());
-        m_products.Text(3, row.Add());
-        ChoicesCell(row.Add());
-        for (const auto& name : m_choiceNames) {
-            const auto found
-                = std::ranges::find_if(Choices(), [&](const TChoice& choice) { return choice.first == name; });
-            row.Add() = found != Choices().end() ? found->second : std::u16string();
-        }
-        for (std::size_t i = 4; i < 7; ++i)
-            row.Add() = OrderCommaText::Number(m_products.Integer(i));
-        for (std::size_t i = 7; i < 14; ++i)
-            m_products.Text(i, row.Add());
-        m_products.Next();
-        return true;
-    }
-
-    void CheckAllTaken() const
-    {
-        m_products.CheckAllTaken();
-        m_choices.CheckAllTaken();
-    }
-
-private:
-    using TChoice = std::pair<std::u16string, std::u16string>;
-
-    std::span<const TChoice> Choices() const { return {m_choiceItems.data(), m_choiceCount}; }
-
-    // by name in UTF-16 order; of a name that comes twice the first value
-    void ReadChoices(const std::u16string& number, std::int64_t row)
-    {
-        std::size_t read = 0;
-        for (; m_choices.At(number) && m_choices.Integer(1) == row; m_choices.Next()) {
-            if (read == m_choiceItems.size())
-                m_choiceItems.emplace_back();
-            m_choices.Text(2, m_choiceItems[read].first);
-            m_choices.Text(3, m_choiceItems[read].second);
-            ++read;
-        }
-        const auto begin = m_choiceItems.begin();
-        std::stable_sort(begin, begin + static_cast<std::ptrdiff_t>(read),
-                         [](const TChoice& a, const TChoice& b) { return a.first < b.first; });
-        const auto end = std::unique(begin, begin + static_cast<std::ptrdiff_t>(read),
-                                     [](const TChoice& a, const TChoice& b) { return a.first == b.first; });
-        m_choiceCount = static_cast<std::size_t>(end - begin);
-    }
-
-    void ChoicesCell(std::u16string& cell) const
-    {
-        for (const auto& [name, value] : Choices()) {
-            if (!cell.empty())
-                cell += kLinefeed;
-            cell += name;
-            cell += u":";
-            cell += value;
-        }
-    }
-
-    TStoredRows m_products;
-    TStoredRows m_choices;
-    std::vector<std::u16string> m_choiceNames;
-    std::vector<TChoice> m_choiceItems;
-    std::size_t m_choiceCount = 0;
-};
 
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::OpenCsv(const std::u16string& path, TCodePageNumber codePage,
                                                           bool isNew) const
@@ -264,34 +105,23 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16st
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     // the header row goes only into a new or empty file
     if (file->IsNewFile())
-        WriteRow(*file, MakeOrderCsvHeader(m_itemChoiceNames, m_deliveryDateTypes, m_fieldOptions));
-
-    const std::vector<TOrderColumn> columns = OrderColumns(m_deliveryDateTypes, m_fieldOptions);
-    TSQLiteUniTable orders = db.GetUniTable(u"SELECT * FROM orders ORDER BY rowid");
-    std::vector<int> indexes;
-    for (const auto& column : columns)
-        indexes.push_back(orders.Eof() ? 0 : orders.FieldIndex(column.name));
-    TProductCells productCells(db, m_itemChoiceNames);
-    const std::unique_ptr<TStoredRows> wrappings = OpenWrappings(db, m_fieldOptions);
-    TCellRow row;
-    std::u16string number;
-    for (; !orders.Eof(); orders.Next()) {
-        row.Clear();
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i].isInteger)
-                row.Add() = OrderCommaText::Number(orders.FieldAsInteger(indexes[i]));
-            else
-                orders.FieldAsString(indexes[i], row.Add());
-        }
-        number = row[0];
-        if (wrappings)
-            WrappingCell(*wrappings, number, row.Add());
-        while (productCells.AppendNext(number, row)) { }
-        WriteRow(*file, row.Cells());
+        WriteRow(*file,
+                 MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
+    // each order's text around its e-mail address as it is after the merge
+    TSQLiteUniTable rows = StoredCsvRows(db,
+                                         u"Head, (SELECT CustomerEmailAddress FROM orders WHERE "
+                                         u"orders.rowid=csv_rows.OrderRowId), Tail",
+                                         TStoredRecord::kOrderCsvRow);
+    std::string text;
+    std::u16string email;
+    for (; !rows.Eof(); rows.Next()) {
+        rows.FieldAsString(1, email);
+        text.clear();
+        text += rows.FieldAsUtf8(0);
+        text += StoredCsvText::EmailCell(email);
+        text += rows.FieldAsUtf8(2);
+        WriteText(*file, text);
     }
-    productCells.CheckAllTaken();
-    if (wrappings)
-        wrappings->CheckAllTaken();
     return file;
 }
 
@@ -302,32 +132,9 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16str
     TSQLiteDatabase& db = Database();
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
-        WriteRow(*file, MakeItemCsvHeader(m_itemChoiceNames, m_fieldOptions));
-
-    TProductCells productCells(db, m_itemChoiceNames);
-    const std::unique_ptr<TStoredRows> wrappings = OpenWrappings(db, m_fieldOptions);
-    TCellRow row;
-    std::u16string number;
-    std::u16string wrapping;
-    // with the index on Number this query could come back in Number order; the rows go in storage order
-    for (TSQLiteUniTable orders = db.GetUniTable(u"SELECT Number FROM orders ORDER BY rowid"); !orders.Eof();
-         orders.Next()) {
-        orders.FieldAsString(0, number);
-        if (wrappings)
-            WrappingCell(*wrappings, number, wrapping);
-        for (;;) {
-            row.Clear();
-            row.Add() = number;
-            if (!productCells.AppendNext(number, row))
-                break;
-            if (wrappings)
-                row.Add() = wrapping;
-            WriteRow(*file, row.Cells());
-        }
-    }
-    productCells.CheckAllTaken();
-    if (wrappings)
-        wrappings->CheckAllTaken();
+        WriteRow(*file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
+    for (TSQLiteUniTable rows = StoredCsvRows(db, u"Items", TStoredRecord::kOrderCsvRow); !rows.Eof(); rows.Next())
+        WriteText(*file, rows.FieldAsUtf8(0));
     return file;
 }
 
@@ -339,29 +146,8 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16s
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
         WriteRow(*file, MakeCancelCsvHeader());
-
-    // the products of a cancellation mail are those of its own row, also when another mail has the same order
-    // number
-    TStoredRows cancels(db, u"SELECT rowid AS CancelRowId, * FROM cancel_orders ORDER BY rowid",
-                        {u"CancelRowId", u"Number", u"Date", u"CustomerName", u"CustomerPost", u"CustomerAddress",
-                         u"CustomerTel", u"CustomerEmailAddress", u"PaymentMethod", u"PointMethod", u"DeliveryMethod",
-                         u"Remarks", u"ShopName", u"Tax", u"ShippingCost", u"PointUse", u"Total"});
-    TStoredRows products(db, u"SELECT * FROM cancel_products ORDER BY rowid",
-                         {u"CancelRowId", u"Name", u"Price", u"Amount", u"Total", u"CustomerName", u"CustomerPost",
-                          u"CustomerAddress", u"CustomerTel"});
-    TCellRow row;
-    std::u16string cancel;
-    for (; !cancels.Eof(); cancels.Next()) {
-        row.Clear();
-        for (std::size_t i = 1; i <= 16; ++i)
-            cancels.Text(i, row.Add());
-        for (cancels.Text(0, cancel); products.At(cancel); products.Next()) {
-            for (std::size_t i = 1; i <= 8; ++i)
-                products.Text(i, row.Add());
-        }
-        WriteRow(*file, row.Cells());
-    }
-    products.CheckAllTaken();
+    for (TSQLiteUniTable rows = StoredCsvRows(db, u"Head", TStoredRecord::kCancelCsvRow); !rows.Eof(); rows.Next())
+        WriteText(*file, rows.FieldAsUtf8(0));
     return file;
 }
 

@@ -2,6 +2,8 @@
 # Installs what is missing, builds and runs every test.
 #   scripts/test.sh             plain build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   scripts/test.sh --thread    ThreadSanitizer build in build-tsan/, of the tests of the conversion run
+#                               and of what its threads share (mail warnings, code pages) only
 #   JOBS=n limits build and test parallelism (default: all cores)
 #   TOVREN_WERROR=ON makes every warning an error (CI)
 set -euo pipefail
@@ -18,8 +20,19 @@ if [ "${1:-}" = "--sanitize" ]; then
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 
+targets=()
+tests=()
+if [ "${1:-}" = "--thread" ]; then
+    build=build-tsan
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREN_SANITIZE_THREAD=ON -DTOVREN_BUILD_BENCH=OFF
+           -DTOVREN_BUILD_GUI=OFF)
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+    targets=(--target app_tests mail_tests platform_codepage_tests)
+    tests=(-R '^(ConversionRun|CsvConverter|App/CsvConverter|MailReadAhead|CsvFilesTogether|NamesAsBytes|MailWarning|TCodePageConverterTest)\.')
+fi
+
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DTOVREN_WERROR="${TOVREN_WERROR:-OFF}"
 jobs=${JOBS:-$(nproc)}
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" "${targets[@]}"
 # no test may hold up the run: one that hangs fails after five minutes
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 "${tests[@]}"

@@ -167,6 +167,14 @@ void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::u16string_vie
     TSQLiteError::Check(sqlite3_db_handle(stmt), rc, u"SQL のパラメータを設定できません。");
 }
 
+void TSQLiteDatabase::BindSQLUtf8(TSQLiteQuery& query, int index, std::string_view value)
+{
+    sqlite3_stmt* stmt = RequirePrepared(query.m_stmt.get());
+    TSQLiteError::Check(sqlite3_db_handle(stmt),
+                        sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8),
+                        u"SQL のパラメータを設定できません。");
+}
+
 void TSQLiteDatabase::ReleaseSQL(TSQLiteQuery& query) noexcept
 {
     query.m_stmt.reset();
@@ -217,28 +225,6 @@ std::int64_t TSQLiteDatabase::LastInsertRowId() const
 bool TSQLiteDatabase::InTransaction() const
 {
     return sqlite3_get_autocommit(Handle()) == 0;
-}
-
-void TSQLiteDatabase::RunSavepointStatement(TSavepointStep step)
-{
-    static constexpr std::u16string_view kSql[] = {u"SAVEPOINT record", u"RELEASE record", u"ROLLBACK TO record"};
-    const auto index = static_cast<std::size_t>(step);
-    TSQLiteQuery& query = m_savepoints[index];
-    if (!query.IsPrepared())
-        query = Prepare(kSql[index]);
-    RunStatement(query.m_stmt.get());
-}
-
-void TSQLiteDatabase::UndoSavepoint() noexcept
-{
-    if (!m_db || sqlite3_get_autocommit(m_db.get()) != 0)
-        return;
-    try {
-        RunSavepointStatement(TSavepointStep::ssRollback);
-        RunSavepointStatement(TSavepointStep::ssRelease);
-    } catch (const ESQLiteException&) {
-        // nothing more can be undone; the transaction's own end decides
-    }
 }
 
 void TSQLiteDatabase::ExecPlain(const char* sql)

@@ -47,6 +47,8 @@ public:
     // index counts from 1
     void BindSQL(TSQLiteQuery& query, int index, std::int64_t value);
     void BindSQL(TSQLiteQuery& query, int index, std::u16string_view value);
+    // A text in UTF-8 that SQLite reads in place: it must stay as it is until the statement has run.
+    void BindSQLUtf8(TSQLiteQuery& query, int index, std::string_view value);
     void ReleaseSQL(TSQLiteQuery& query) noexcept;
 
     // Runs one query with the named parameters.
@@ -68,14 +70,6 @@ public:
 
 private:
     friend class TSQLiteTransaction;
-    friend class TSQLiteSavepoint;
-
-    enum class TSavepointStep
-    {
-        ssBegin,
-        ssRelease,
-        ssRollback
-    };
 
     struct TCloser
     {
@@ -94,12 +88,7 @@ private:
     // for the transaction guard: plain statements that leave the named parameters alone
     void ExecPlain(const char* sql);
     void RollbackIfActive() noexcept;
-    void RunSavepointStatement(TSavepointStep step);
-    // back to the savepoint and out of it, when the transaction still stands
-    void UndoSavepoint() noexcept;
 
-    // the statements go before the connection
     std::unique_ptr<sqlite3, TCloser> m_db;
     std::vector<TParam> m_params;
-    TSQLiteQuery m_savepoints[3];
 };

@@ -134,6 +134,15 @@ void TSQLiteUniTable::FieldAsString(int index, std::u16string& out) const
     AssignUtf16(out, std::string_view(text, static_cast<std::size_t>(size)));
 }
 
+std::string_view TSQLiteUniTable::FieldAsUtf8(int index) const
+{
+    CheckField(index);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, index));
+    if (text == nullptr)
+        return {};
+    return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, index)));
+}
+
 std::int64_t TSQLiteUniTable::FieldAsInteger(int index) const
 {
     CheckField(index);

@@ -27,6 +27,8 @@ public:
     std::u16string FieldAsString(int index) const;
     // The same into a string of the caller's, whose storage is reused.
     void FieldAsString(int index, std::u16string& out) const;
+    // The text as SQLite holds it, UTF-8; good until the cursor moves.
+    std::string_view FieldAsUtf8(int index) const;
     // NULL gives 0; a text is read as SQLite converts it
     std::int64_t FieldAsInteger(int index) const;
 

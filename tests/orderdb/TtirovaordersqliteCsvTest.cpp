@@ -4,6 +4,8 @@
 #include "orderdb/Tcsv.h"
 
 #include "common/Exception.h"
+#include "common/TutilityConversion.h"
+#include "order/Ttirovamobileorderitem.h"
 #include "support/FullFileSystem.h"
 
 namespace {
@@ -217,6 +219,47 @@ TEST_F(OrderCsv, CancelCsvListsEachCancellationsOwnProducts)
     EXPECT_EQ(rows[3][15], u"12,345");
     EXPECT_EQ(rows[3][16], u"");
     EXPECT_NE(ReadBytes(m_folder / "cancel.csv").find(",\"12,345\"\r\n"), std::string::npos);
+}
+
+// The rows are written from the text each record was stored with: its cells cleaned and quoted as when
+// they were read back, a text of the store's (a surrogate half alone becomes U+FFFD), and the order's
+// e-mail cell as the merge left it.
+TEST_F(OrderCsv, StoredRowsKeepEveryCellAsTheDatabaseHoldsIt)
+{
+    using namespace std::string_literals;
+    TOrder order;
+    order.email = u"own@x";
+    order.address = u"東京都,千代田区\r\n1-1\r2\0x"s;
+    order.products = {Product(u"\xD800名 \"A\" (P-1)")};
+    TOrder other;
+    other.number = u"100-0002";
+    other.email = u"a\tb@x";
+    {
+        auto store = MakeStore();
+        store->AddOrder(MakeOrder(order));
+        store->AddOrder(MakeOrder(other));
+        store->AddMobileOrder(TTirovaMobileOrderItem(u"100-0001", u"m,obile@x"));
+        store->MergeMobileEmailAddresses();
+        store->SaveOrderCsv(File("order.csv"), 65001, true);
+        store->SaveOrderCsv(File("order-ansi.csv"), 0, true);
+        store->SaveItemCsv(File("item.csv"), 65001, true);
+    }
+    const std::string address = "\"東京都,千代田区\n1-1\n2x\"";
+    const std::string name = "\"\xEF\xBF\xBD名 \"\"A\"\" (P-1)\"";
+    const std::string csv = ReadBytes(m_folder / "order.csv");
+    EXPECT_NE(csv.find("\r\n100-0001,\"2024-01-05 09:07:30\",\"山田 太郎\",\"ヤマダ タロウ\",〒100-0001," + address
+                       + ",03-1234-5678,\"m,obile@x\",代金引換,"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(",1910," + name + ",P-1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n100-0002,"), std::string::npos);
+    EXPECT_NE(csv.find(",03-1234-5678,\"a\tb@x\",代金引換,"), std::string::npos) << "an address without mobile mail";
+    // the same cells in the ANSI code page, where U+FFFD has no character
+    const std::string ansi = ReadBytes(m_folder / "order-ansi.csv");
+    EXPECT_NE(ansi.find(TUtility::UnicodeToAnsi(u",1910,\"?名 \"\"A\"\" (P-1)\",P-1,", 0)), std::string::npos);
+    EXPECT_NE(ansi.find(TUtility::UnicodeToAnsi(u",03-1234-5678,\"m,obile@x\",", 0)), std::string::npos);
+    const std::string items = ReadBytes(m_folder / "item.csv");
+    EXPECT_NE(items.find("\r\n100-0001," + name + ",P-1,"), std::string::npos) << items;
 }
 
 TEST_F(OrderCsv, EmptyRunGivesTheHeaderRowOnly)
