@@ -263,7 +263,7 @@ TEST_F(ConversionRun, MboxFileGivesTheCsvFilesOfTheEmlRun)
 TEST_F(ConversionRun, MailsReadAheadGiveTheRunOfTheMailsMadeOneByOne)
 {
     const fs::path dbx = WriteDbx();
-    TXdgTestFolders::Write(m_folders.Work() / "inbox.mbox", MboxOf(FixtureMails()));
+    TXdgTestFolders::Write(m_folders.Work() / "inbox.mbox", MboxOf(FixtureSources::Mails()));
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<TBasicMailParser>()>>> sources = {
         {"eml", [&] { return std::make_unique<TEMLParser>(Text(m_mails)); }},
         {"dbx", [&] { return std::make_unique<TDBXParser>(Text(dbx)); }},

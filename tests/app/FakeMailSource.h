@@ -22,7 +22,7 @@ public:
         std::vector<std::string> Lines;
         std::u16string FileName; // empty: a mail without a file, as mbox and Outlook mails are
         bool Broken = false;
-        std::u16string Warning;
+        std::u16string Warning{};
     };
 
     explicit TFakeMailSource(std::vector<TEntry> entries, bool preparable = false)
