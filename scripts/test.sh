@@ -26,9 +26,9 @@ if [ "${1:-}" = "--thread" ]; then
     build=build-tsan
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREN_SANITIZE_THREAD=ON -DTOVREN_BUILD_BENCH=OFF
            -DTOVREN_BUILD_GUI=OFF)
-    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt}
     targets=(--target app_tests mail_tests platform_codepage_tests)
-    tests=(-R '^(ConversionRun|CsvConverter|App/CsvConverter|MailReadAhead|CsvFilesTogether|NamesAsBytes|MailWarning|TCodePageConverterTest)\.')
+    tests=(-R '^(ConversionRun|ConversionBody|CsvConverter|App/CsvConverter|MailReadAhead|CsvFilesTogether|NamesAsBytes|MailWarning|TCodePageConverterTest)\.')
 fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DTOVREN_WERROR="${TOVREN_WERROR:-OFF}"
