@@ -130,11 +130,11 @@ TPreparedMail TCSVConverter::TakeMail()
     return PrepareMail(std::move(mail), m_condition.get(), CsvLayout());
 }
 
-// the columns that the run's store was made with
-TCsvLayout TCSVConverter::CsvLayout() const
+// the columns that the run's store was made with; before a run starts no record can be stored
+const TCsvLayout& TCSVConverter::CsvLayout() const
 {
-    return m_orderDatabase ? m_orderDatabase->GetCsvLayout()
-                           : TCsvLayout(m_itemChoices, m_deliveryDateTypes, m_fieldOptions);
+    static const TCsvLayout kNoStore;
+    return m_orderDatabase ? m_orderDatabase->GetCsvLayout() : kNoStore;
 }
 
 // Writing attachments would touch the disk for mails that a cancelled run never reaches, and the NKF

@@ -106,7 +106,7 @@ private:
     // the mail at the current index, made ahead or now
     TPreparedMail TakeMail();
     bool ReadsAhead() const;
-    TCsvLayout CsvLayout() const;
+    const TCsvLayout& CsvLayout() const;
     void StopReadAhead();
     void Convert(TPreparedMail& prepared);
     TTirovaOrderSQLite& Database() const;

@@ -167,11 +167,6 @@ std::u16string TCharNkfConv::ToUnicode(std::string_view bytes, TCodePageNumber c
     return TUtility::ToUnicode(bytes, codePage);
 }
 
-std::vector<std::u16string> TCharNkfConv::ToUnicodeLines(std::span<const std::string> lines, TCodePageNumber codePage)
-{
-    return ToUnicodeLines(std::vector<std::string_view>(lines.begin(), lines.end()), codePage);
-}
-
 std::vector<std::u16string> TCharNkfConv::ToUnicodeLines(std::span<const std::string_view> lines,
                                                          TCodePageNumber codePage)
 {

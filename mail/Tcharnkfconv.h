@@ -49,7 +49,6 @@ public:
     static std::u16string ToUnicode(std::string_view bytes, TCodePageNumber codePage);
     static std::u16string ToUnicode(std::string_view bytes);
     // Each line as ToUnicode converts it, 0xFFFF detecting each line's own code page.
-    static std::vector<std::u16string> ToUnicodeLines(std::span<const std::string> lines, TCodePageNumber codePage);
     static std::vector<std::u16string> ToUnicodeLines(std::span<const std::string_view> lines,
                                                       TCodePageNumber codePage);
     // The code page of the first 102,400 bytes, 0xFFFF when it cannot be told. Where the scores of the

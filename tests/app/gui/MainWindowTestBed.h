@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,6 +43,12 @@ private:
 
 inline ::testing::Environment* const kMainWindowEnvironment
     = ::testing::AddGlobalTestEnvironment(new TMainWindowEnvironment);
+
+// a path as the window's text fields take it
+inline QString Q(const std::filesystem::path& path)
+{
+    return QString::fromStdString(path.string());
+}
 
 // One main window for a test, over a folder of the test's own files, with scripted dialogs.
 class TMainWindowTest : public ::testing::Test

@@ -27,11 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-QString Q(const fs::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
 class FormMainReceive : public TMainWindowTest
 {
 protected:

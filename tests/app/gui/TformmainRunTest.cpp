@@ -32,11 +32,6 @@ const fs::path kSampleExpected = fs::path(TOVREN_FIXTURES) / "sample-expected";
 const fs::path kBrokenOrder = fs::path(TOVREN_FIXTURES) / "run" / "a07-broken-order.eml";
 const char* const kCsvFiles[] = {"order.csv", "item.csv", "cancel.csv"};
 
-QString Q(const fs::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

@@ -35,11 +35,6 @@ void WriteProject(const std::filesystem::path& file, const std::u16string& sourc
     project.SaveToFile(file);
 }
 
-QString Q(const std::filesystem::path& path)
-{
-    return QString::fromStdString(path.string());
-}
-
 class FormMain : public TMainWindowTest
 {
 };
