@@ -3,11 +3,14 @@
 #include "mail/MailWarning.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
 // how many mails each thread may be ahead of the run
 constexpr int kMailsAheadPerThread = 4;
+// how many spent mails the run gathers before it hands them to the threads at once
+constexpr std::size_t kSpentPerHandOver = 16;
 } // namespace
 
 TMailReadAhead::TMailReadAhead(TBasicMailParser& source, std::mutex& sourceLock, std::u16string attachmentFolder,
@@ -46,19 +49,26 @@ std::optional<TPreparedMail> TMailReadAhead::Take()
     std::optional<TPreparedMail> prepared = std::move(slot);
     slot.reset();
     ++m_nextToTake;
-    // Waking a thread costs more than storing a mail: the threads are woken when half the slots are free,
-    // and then each makes several.
-    const bool wake = m_nextToClaim - m_nextToTake <= static_cast<int>(m_slots.size() / 2);
+    // Waking a thread costs more than storing a mail: one thread is woken when half the slots are free, and
+    // it wakes the next while room is left (Claim).
+    const bool wake = m_waiting > 0 && m_nextToClaim - m_nextToTake <= static_cast<int>(m_slots.size() / 2);
     lock.unlock();
     if (wake)
-        m_room.notify_all();
+        m_room.notify_one();
     return prepared;
 }
 
 void TMailReadAhead::GiveBack(TPreparedMail spent)
 {
+    m_spentHere.push_back(std::move(spent));
+    if (m_spentHere.size() < kSpentPerHandOver)
+        return;
     const std::lock_guard lock(m_lock);
-    m_spent.push_back(std::move(spent));
+    if (m_spent.empty())
+        m_spent.swap(m_spentHere);
+    else
+        std::move(m_spentHere.begin(), m_spentHere.end(), std::back_inserter(m_spent));
+    m_spentHere.clear();
 }
 
 void TMailReadAhead::Work()
@@ -91,7 +101,9 @@ bool TMailReadAhead::Claim(int& index, TBasicMailParser::TMailMaker& maker, std:
     for (;;) {
         {
             std::unique_lock lock(m_lock);
+            ++m_waiting;
             m_room.wait(lock, haveRoom);
+            --m_waiting;
         }
         // the indexes are claimed under the source's lock, so that its own part runs in their order
         const std::lock_guard sourceLock(m_sourceLock);
@@ -119,10 +131,14 @@ bool TMailReadAhead::Claim(int& index, TBasicMailParser::TMailMaker& maker, std:
             m_room.notify_all();
             return false;
         }
+        bool wakeNext = false;
         {
             const std::lock_guard lock(m_lock);
             ++m_nextToClaim;
+            wakeNext = m_waiting > 0 && haveRoom();
         }
+        if (wakeNext)
+            m_room.notify_one();
         try {
             maker = m_source.PrepareMail(index, m_attachmentFolder);
         } catch (...) {

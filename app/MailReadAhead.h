@@ -61,6 +61,11 @@ private:
     // the count at which the source ended, once a thread found it
     std::optional<int> m_end;
     bool m_stop = false;
+    // the threads waiting for room
+    int m_waiting = 0;
+    // mails given back, for the threads to free
     std::vector<TPreparedMail> m_spent;
+    // the run's own, gathered before they go to m_spent
+    std::vector<TPreparedMail> m_spentHere;
     std::vector<std::thread> m_threads;
 };

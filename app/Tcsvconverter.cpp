@@ -9,9 +9,11 @@
 #include "mail/Tcharnkfconv.h"
 #include "orderdb/Tcsvsavefile.h"
 #include "orderdb/Ttirovaordersqlite.h"
+#include "platform/sqlite/Tsqlitedatabase.h"
 #include "sources/Tbasicmailparser.h"
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -86,6 +88,7 @@ void TCSVConverter::Start()
 {
     StopReadAhead();
     m_index = 0;
+    m_runCount.reset();
     // a new database: the files of mails stored in an earlier one no longer stand for anything in it
     m_orderDatabase.reset();
     m_convertedFiles.clear();
@@ -96,9 +99,13 @@ void TCSVConverter::Start()
                                                            m_deliveryDateTypes, m_fieldOptions);
 }
 
+// A source's count stands for the whole run, and while mails are read ahead the source's lock is rarely
+// free: it is asked once a run.
 bool TCSVConverter::IsEof()
 {
-    return m_index >= GetCount();
+    if (!m_runCount)
+        m_runCount = GetCount();
+    return m_index >= *m_runCount;
 }
 
 void TCSVConverter::ConvertNext()
@@ -113,7 +120,7 @@ TPreparedMail TCSVConverter::TakeMail()
 {
     if (m_readAhead && m_readAhead->Next() != m_index)
         StopReadAhead();
-    if (!m_readAhead && ReadsAhead() && m_index < GetCount()) {
+    if (!m_readAhead && ReadsAhead() && !IsEof()) {
         m_readAhead = std::make_unique<TMailReadAhead>(*m_source, m_sourceLock, m_attachmentFolder, m_condition.get(),
                                                        CsvLayout(), m_readAheadThreads, m_index);
     }
@@ -194,14 +201,12 @@ void TCSVConverter::SaveCancelCsv(const std::u16string& path, TCodePageNumber co
 std::vector<std::u16string> TCSVConverter::SaveCsvFiles(const std::vector<TCsvOutput>& outputs)
 {
     std::vector<std::u16string> failures;
-    std::vector<std::unique_ptr<TCsvSaveFile>> staged;
-    for (const TCsvOutput& output : outputs) {
-        try {
-            staged.push_back(StageCsv(output));
-            TTirovaOrderSQLite::FlushCsv(*staged.back());
-        } catch (const Exception& e) {
-            failures.push_back(e.Message());
-        }
+    std::vector<TStagedCsv> staged = StageCsvFiles(outputs);
+    for (TStagedCsv& file : staged) {
+        if (file.fault)
+            std::rethrow_exception(file.fault);
+        if (!file.file)
+            failures.push_back(std::move(file.failure));
     }
     if (!failures.empty()) {
         m_csvFailed = true;
@@ -209,15 +214,54 @@ std::vector<std::u16string> TCSVConverter::SaveCsvFiles(const std::vector<TCsvOu
             failures.push_back(u"CSVファイルを書き込めなかったため、どのCSVファイルも変更していません。");
         return failures;
     }
-    for (const std::unique_ptr<TCsvSaveFile>& file : staged) {
+    for (const TStagedCsv& file : staged) {
         try {
-            TTirovaOrderSQLite::CommitCsv(*file);
+            TTirovaOrderSQLite::CommitCsv(*file.file);
         } catch (const Exception& e) {
             m_csvFailed = true;
             failures.push_back(e.Message());
         }
     }
     return failures;
+}
+
+// Several files are staged at the same time, each on a thread of its own reading the store through a
+// connection of its own.
+std::vector<TCSVConverter::TStagedCsv> TCSVConverter::StageCsvFiles(const std::vector<TCsvOutput>& outputs)
+{
+    std::vector<TStagedCsv> staged(outputs.size());
+    const auto stage = [&](std::size_t i, auto&& write) {
+        try {
+            staged[i].file = write();
+            TTirovaOrderSQLite::FlushCsv(*staged[i].file);
+        } catch (const Exception& e) {
+            staged[i].file.reset();
+            staged[i].failure = e.Message();
+        } catch (...) {
+            staged[i].file.reset();
+            staged[i].fault = std::current_exception();
+        }
+    };
+    if (outputs.size() < 2) {
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            stage(i, [&] { return StageCsv(outputs[i]); });
+        return staged;
+    }
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        std::unique_ptr<TSQLiteDatabase> reader;
+        try {
+            reader = Database().OpenReader();
+        } catch (const Exception& e) {
+            staged[i].failure = e.Message();
+            continue;
+        }
+        threads.emplace_back([&, i, reader = std::move(reader)] {
+            stage(i, [&] { return StageCsv(*m_orderDatabase, *reader, outputs[i]); });
+        });
+    }
+    threads.clear();
+    return staged;
 }
 
 std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TCsvOutput& output)
@@ -231,6 +275,20 @@ std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TCsvOutput& output)
         break;
     }
     return Database().StageCancelCsv(output.path, output.codePage, output.isNew);
+}
+
+std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TTirovaOrderSQLite& store, TSQLiteDatabase& reader,
+                                                      const TCsvOutput& output)
+{
+    switch (output.kind) {
+    case TCsvOutput::TKind::ckOrder:
+        return store.StageOrderCsv(reader, output.path, output.codePage, output.isNew);
+    case TCsvOutput::TKind::ckItem:
+        return store.StageItemCsv(reader, output.path, output.codePage, output.isNew);
+    case TCsvOutput::TKind::ckCancel:
+        break;
+    }
+    return store.StageCancelCsv(reader, output.path, output.codePage, output.isNew);
 }
 
 std::u16string TCSVConverter::ExecuteAfterTask()

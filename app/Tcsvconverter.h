@@ -9,8 +9,10 @@
 #include "orderdb/Tfieldoptions.h"
 #include "platform/codepage/CodePageNumber.h"
 
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,7 @@ class ITempFile;
 class TBasicMailParser;
 class TCsvSaveFile;
 class TMailReadAhead;
+class TSQLiteDatabase;
 class TTirovaOrderSQLite;
 struct TPreparedMail;
 
@@ -75,6 +78,7 @@ public:
     int GetCount();
     // Index 0 and a new order database on a new temporary file.
     void Start();
+    // whether the index has reached the source's count, which is asked once from Start on
     bool IsEof();
     // Converts the mail at the current index; the index stays. A failure raises; the converter stays
     // usable for the next mail.
@@ -111,12 +115,23 @@ private:
     void Convert(TPreparedMail& prepared);
     TTirovaOrderSQLite& Database() const;
     template <typename TSave> void SaveCsv(TSave save);
+    // a staged CSV file, or the failure to stage it: a message, or what else it raised
+    struct TStagedCsv
+    {
+        std::unique_ptr<TCsvSaveFile> file;
+        std::u16string failure;
+        std::exception_ptr fault;
+    };
+    std::vector<TStagedCsv> StageCsvFiles(const std::vector<TCsvOutput>& outputs);
     std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
+    static std::unique_ptr<TCsvSaveFile> StageCsv(const TTirovaOrderSQLite& store, TSQLiteDatabase& reader,
+                                                  const TCsvOutput& output);
 
     std::u16string m_attachmentFolder;
     std::unique_ptr<TBasicMailParser> m_source;
     std::unique_ptr<TLoadMailCondition> m_condition;
     int m_index = 0;
+    std::optional<int> m_runCount;
     std::vector<std::u16string> m_convertedFiles;
     std::unique_ptr<IConvertAfterTask> m_afterTask;
     std::vector<std::u16string> m_itemChoices;

@@ -57,12 +57,11 @@ constexpr std::array<std::u16string_view, 8> kCreateTables = {
     u"CREATE TABLE csv_rows (Kind INTEGER, OrderRowId INTEGER, Head TEXT, Tail TEXT, Items TEXT)",
 };
 
-// the duplicate test of every mail and the merge look order numbers up through these; the CSV files read each
-// table once in storage order
-constexpr std::array<std::u16string_view, 2> kCreateIndexes = {
-    u"CREATE INDEX orders_number ON orders (Number)",
-    u"CREATE INDEX mobile_email_adddresses_number ON mobile_email_adddresses (Number)",
-};
+// The lookups by order number (Exists, the merge) go through these. They are made when first needed: an
+// index kept up to date with every record would cost the run more than making it once.
+constexpr std::u16string_view kCreateOrdersIndex = u"CREATE INDEX IF NOT EXISTS orders_number ON orders (Number)";
+constexpr std::u16string_view kCreateMobileIndex
+    = u"CREATE INDEX IF NOT EXISTS mobile_email_adddresses_number ON mobile_email_adddresses (Number)";
 
 } // namespace
 
@@ -181,6 +180,19 @@ void TTirovaOrderSQLite::CommitRecords()
     }
 }
 
+std::unique_ptr<TSQLiteDatabase> TTirovaOrderSQLite::OpenReader()
+{
+    CommitRecords();
+    TSQLiteDatabase& db = Database();
+    if (!m_shared) {
+        // an exclusive lock goes at the next reading of the file after the mode changes
+        db.ExecSQL(u"PRAGMA locking_mode=NORMAL");
+        db.ExecSQL(u"SELECT count(*) FROM sqlite_master");
+        m_shared = true;
+    }
+    return std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(m_fileName), TSQLiteOpenMode::omReader);
+}
+
 TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteQuery& query, std::u16string_view sql)
 {
     if (!query.IsPrepared())
@@ -203,8 +215,6 @@ void TTirovaOrderSQLite::CreateTables()
     TSQLiteDatabase& db = Database();
     for (const auto sql : kCreateTables)
         db.ExecSQL(sql);
-    for (const auto sql : kCreateIndexes)
-        db.ExecSQL(sql);
 }
 
 bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16string& tableName)
@@ -213,6 +223,7 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
     if (tableName != kOrders && tableName != kMobileEmailAddresses)
         throw EArgumentException(u"テーブル名が不正です: " + tableName);
     TSQLiteDatabase& db = Database();
+    db.ExecSQL(tableName == kOrders ? kCreateOrdersIndex : kCreateMobileIndex);
     TSQLiteQuery& query = Prepared(tableName == kOrders ? m_inserts.existsOrder : m_inserts.existsMobile,
                                    u"SELECT COUNT(*) AS cnt FROM " + tableName + u" WHERE Number=:number");
     db.BindSQL(query, 1, number); // :number
@@ -310,6 +321,7 @@ void TTirovaOrderSQLite::MergeMobileEmailAddresses()
     // Inside the transaction of the records, when it is still open: SQLite keeps no copy of the pages it
     // adds, whereas updating the orders after the commit would copy every page they fill.
     try {
+        db.ExecSQL(kCreateMobileIndex);
         db.ExecSQL(
             u"UPDATE orders SET CustomerEmailAddress=(SELECT CustomerEmailAddress FROM mobile_email_adddresses  WHERE "
             u"orders.Number=mobile_email_adddresses.Number) WHERE Number=(SELECT Number FROM mobile_email_adddresses "

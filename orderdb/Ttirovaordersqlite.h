@@ -71,6 +71,15 @@ public:
     std::unique_ptr<TCsvSaveFile> StageOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     std::unique_ptr<TCsvSaveFile> StageItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     std::unique_ptr<TCsvSaveFile> StageCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
+    // A connection of its own to the stored records, for staging CSV files on other threads at the same
+    // time: the records are committed first, and the store takes none while a reader is open.
+    std::unique_ptr<TSQLiteDatabase> OpenReader();
+    std::unique_ptr<TCsvSaveFile> StageOrderCsv(TSQLiteDatabase& reader, const std::u16string& path,
+                                                TCodePageNumber codePage, bool isNew) const;
+    std::unique_ptr<TCsvSaveFile> StageItemCsv(TSQLiteDatabase& reader, const std::u16string& path,
+                                               TCodePageNumber codePage, bool isNew) const;
+    std::unique_ptr<TCsvSaveFile> StageCancelCsv(TSQLiteDatabase& reader, const std::u16string& path,
+                                                 TCodePageNumber codePage, bool isNew) const;
     static void FlushCsv(TCsvSaveFile& file);
     static void CommitCsv(TCsvSaveFile& file);
 
@@ -125,6 +134,8 @@ private:
     TRowIds m_committedRowIds{};
     std::unordered_set<std::u16string> m_orderNumbers;
     std::unordered_set<std::u16string> m_mobileNumbers;
+    // the writing connection no longer keeps its lock, so that readers may open
+    bool m_shared = false;
     // the transaction was lost with records in it: nothing the store gives may be taken for the run's orders
     bool m_lost = false;
 };

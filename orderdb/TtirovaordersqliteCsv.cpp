@@ -101,7 +101,12 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16st
                                                                 bool isNew)
 {
     CommitRecords();
-    TSQLiteDatabase& db = Database();
+    return StageOrderCsv(Database(), path, codePage, isNew);
+}
+
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(TSQLiteDatabase& db, const std::u16string& path,
+                                                                TCodePageNumber codePage, bool isNew) const
+{
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     // the header row goes only into a new or empty file
     if (file->IsNewFile())
@@ -129,7 +134,12 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16str
                                                                bool isNew)
 {
     CommitRecords();
-    TSQLiteDatabase& db = Database();
+    return StageItemCsv(Database(), path, codePage, isNew);
+}
+
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(TSQLiteDatabase& db, const std::u16string& path,
+                                                               TCodePageNumber codePage, bool isNew) const
+{
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
         WriteRow(*file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
@@ -142,7 +152,12 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16s
                                                                  bool isNew)
 {
     CommitRecords();
-    TSQLiteDatabase& db = Database();
+    return StageCancelCsv(Database(), path, codePage, isNew);
+}
+
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(TSQLiteDatabase& db, const std::u16string& path,
+                                                                 TCodePageNumber codePage, bool isNew) const
+{
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
         WriteRow(*file, MakeCancelCsvHeader());

@@ -40,8 +40,9 @@ TSQLiteDatabase::TSQLiteDatabase(const std::filesystem::path& file, TSQLiteOpenM
     (void)configured;
     sqlite3* db = nullptr;
     // a connection is used by one thread at a time, so SQLite need not lock it on every call
-    const int rc
-        = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int access
+        = mode == TSQLiteOpenMode::omReader ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(db); // also on failure: the handle then only carries the message
     TSQLiteError::Check(db, rc, u"データベース " + Utf8ToUtf16(file.string()) + u" を開けません。");
     if (mode == TSQLiteOpenMode::omPrivateTemporary) {

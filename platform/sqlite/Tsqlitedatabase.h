@@ -19,6 +19,8 @@ enum class TSQLiteOpenMode
     // synchronous=OFF and the journal in memory: for a file that nobody else opens and that is thrown away
     // after use, since a crash may leave it broken
     omPrivateTemporary,
+    // only read, beside the connection that writes it
+    omReader,
 };
 
 // A connection to one SQLite database file, opened by the constructor, closed by the destructor; move-only.

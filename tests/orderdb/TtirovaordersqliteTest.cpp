@@ -161,9 +161,15 @@ TEST_F(OrderStore, StoresEveryCancellationWithItsOwnProducts)
                       {u"2", u"100-0001", u"0", u"C", u"1,000"}}));
 }
 
+// the indexes are made by the first look-up that needs them, not kept up to date with every record
 TEST_F(OrderStore, LooksOrderNumbersUpByIndex)
 {
-    MakeStore();
+    {
+        auto store = MakeStore();
+        store->AddOrder(MakeOrder(TOrder{}));
+        EXPECT_FALSE(store->Exists(u"1", u"orders"));
+        store->MergeMobileEmailAddresses();
+    }
     TSQLiteDatabase db(m_folder / "run.db");
     const std::u16string queries[] = {
         u"SELECT COUNT(*) AS cnt FROM orders WHERE Number=:number",
