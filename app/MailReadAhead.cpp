@@ -51,7 +51,9 @@ std::optional<TPreparedMail> TMailReadAhead::Take()
     ++m_nextToTake;
     // Waking a thread costs more than storing a mail: one thread is woken when half the slots are free, and
     // it wakes the next while room is left (Claim).
-    const bool wake = m_waiting > 0 && m_nextToClaim - m_nextToTake <= static_cast<int>(m_slots.size() / 2);
+    const bool wake
+        = m_waiting > 0 && !m_waking && m_nextToClaim - m_nextToTake <= static_cast<int>(m_slots.size() / 2);
+    m_waking = m_waking || wake;
     lock.unlock();
     if (wake)
         m_room.notify_one();
@@ -102,7 +104,11 @@ bool TMailReadAhead::Claim(int& index, TBasicMailParser::TMailMaker& maker, std:
         {
             std::unique_lock lock(m_lock);
             ++m_waiting;
-            m_room.wait(lock, haveRoom);
+            while (!haveRoom()) {
+                m_room.wait(lock);
+                // woken, or not: either way the next wake may go out
+                m_waking = false;
+            }
             --m_waiting;
         }
         // the indexes are claimed under the source's lock, so that its own part runs in their order
@@ -135,7 +141,8 @@ bool TMailReadAhead::Claim(int& index, TBasicMailParser::TMailMaker& maker, std:
         {
             const std::lock_guard lock(m_lock);
             ++m_nextToClaim;
-            wakeNext = m_waiting > 0 && haveRoom();
+            wakeNext = m_waiting > 0 && !m_waking && haveRoom();
+            m_waking = m_waking || wakeNext;
         }
         if (wakeNext)
             m_room.notify_one();

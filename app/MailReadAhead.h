@@ -61,8 +61,9 @@ private:
     // the count at which the source ended, once a thread found it
     std::optional<int> m_end;
     bool m_stop = false;
-    // the threads waiting for room
+    // the threads waiting for room, and whether one of them is being woken
     int m_waiting = 0;
+    bool m_waking = false;
     // mails given back, for the threads to free
     std::vector<TPreparedMail> m_spent;
     // the run's own, gathered before they go to m_spent

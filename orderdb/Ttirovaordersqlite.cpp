@@ -1,5 +1,7 @@
 #include "orderdb/Ttirovaordersqlite.h"
 
+#include "orderdb/CsvRowFile.h"
+
 #include "orderdb/StoredText.h"
 #include "orderdb/Tcsvsavefile.h"
 
@@ -26,12 +28,12 @@ constexpr int kSqliteAbort = 4; // SQLITE_ABORT
 constexpr std::u16string_view kOrders = u"orders";
 constexpr std::u16string_view kMobileEmailAddresses = u"mobile_email_adddresses";
 
-// by TStoredRecord::TTable
+// by TStoredRecord::TTable; the CSV texts have no table but the CSV row file
 constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kTableNames
     = {kOrders,          u"wrappings",       u"products", u"product_choices", kMobileEmailAddresses,
        u"cancel_orders", u"cancel_products", u"csv_rows"};
 
-constexpr std::array<std::u16string_view, 8> kCreateTables = {
+constexpr std::array<std::u16string_view, 7> kCreateTables = {
     u"CREATE TABLE orders (Number TEXT, Date TEXT, CustomerName TEXT, CustomerYomi TEXT, CustomerPost TEXT, "
     u"CustomerAddress TEXT, Pref TEXT, CustomerEmailAddress TEXT, CustomerTel TEXT, PaymentMethod TEXT, "
     u"PointMethod TEXT, DeliveryMethod TEXT, DeliveryDate TEXT, DeliveryDateDay TEXT, DeliveryDateTime TEXT, "
@@ -52,9 +54,6 @@ constexpr std::array<std::u16string_view, 8> kCreateTables = {
     u"CustomerName TEXT, CustomerPost TEXT, CustomerAddress TEXT, CustomerTel TEXT, CancelRowId INTEGER)",
     u"CREATE TABLE wrappings (Number TEXT, RowNumber INTEGER, Classification TEXT, Name TEXT, Price TEXT, "
     u"Amount TEXT, Total TEXT)",
-    // the CSV text of each record, made as the CSV files would make it from the rows above (StoredCsvText);
-    // OrderRowId: the rowid of the record's first row, that of its orders row for an order
-    u"CREATE TABLE csv_rows (Kind INTEGER, OrderRowId INTEGER, Head TEXT, Tail TEXT, Items TEXT)",
 };
 
 // The lookups by order number (Exists, the merge) go through these. They are made when first needed: an
@@ -71,6 +70,7 @@ TTirovaOrderSQLite::TTirovaOrderSQLite(const std::u16string& fileName,
     : m_fileName(fileName)
     , m_layout(itemChoiceNames, deliveryDateTypes, fieldOptions)
     , m_database(std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omPrivateTemporary))
+    , m_csvRows(std::make_unique<TCsvRowFile>(TFileUtils::ToPath(fileName + u"-csv")))
 {
     // nobody else opens the run's database: the lock is taken once, not for every record
     m_database->ExecSQL(u"PRAGMA locking_mode=EXCLUSIVE");
@@ -180,10 +180,17 @@ void TTirovaOrderSQLite::CommitRecords()
     }
 }
 
-std::unique_ptr<TSQLiteDatabase> TTirovaOrderSQLite::OpenReader()
+TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
 {
     CommitRecords();
     TSQLiteDatabase& db = Database();
+    m_csvRows->Flush();
+    return db;
+}
+
+std::unique_ptr<TSQLiteDatabase> TTirovaOrderSQLite::OpenReader()
+{
+    TSQLiteDatabase& db = ReadyForReading();
     if (!m_shared) {
         // an exclusive lock goes at the next reading of the file after the mode changes
         db.ExecSQL(u"PRAGMA locking_mode=NORMAL");
@@ -250,6 +257,10 @@ void TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRecord& re
 {
     std::int64_t firstRowId = 0;
     for (const TStoredRecord::TRow& row : record.Rows()) {
+        if (row.table == TStoredRecord::TTable::tbCsvRows) {
+            AppendCsvRow(record, row, firstRowId);
+            continue;
+        }
         TSQLiteQuery& query = Insert(row.table);
         int index = 0;
         for (const TStoredRecord::TValue& value : record.Values(row)) {
@@ -271,6 +282,20 @@ void TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRecord& re
         if (&row == &record.Rows().front())
             firstRowId = rowId;
     }
+}
+
+// The record's CSV text, which comes after its rows: the file takes it or raises, and then the rows go again.
+void TTirovaOrderSQLite::AppendCsvRow(const TStoredRecord& record, const TStoredRecord::TRow& row,
+                                      std::int64_t firstRowId)
+{
+    const std::span<const TStoredRecord::TValue> values = record.Values(row);
+    if (values.size() != 5 || &row != &record.Rows().back())
+        throw ESQLiteException(u"注文の CSV テキストの形が不正です。", kSqliteMisuse);
+    m_csvRows->Append({.kind = values[0].integer,
+                       .orderRowId = firstRowId,
+                       .head = record.Text(values[2]),
+                       .tail = record.Text(values[3]),
+                       .items = record.Text(values[4])});
 }
 
 TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
@@ -305,8 +330,7 @@ TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
             u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,"
             u"CustomerEmailAddress,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,"
             u"Remarks,ShopName,Tax,ShippingCost,PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbCsvRows:
-        return Prepared(m_inserts.csvRow, u"INSERT INTO csv_rows (Kind,OrderRowId,Head,Tail,Items) VALUES (?,?,?,?,?)");
+    case TStoredRecord::TTable::tbCsvRows: // no table: the CSV row file takes them
     case TStoredRecord::TTable::tbCancelProducts:
         break;
     }

@@ -22,6 +22,7 @@
 
 class TSQLiteDatabase;
 class TSQLiteTransaction;
+class TCsvRowFile;
 class TCsvSaveFile;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
@@ -72,7 +73,8 @@ public:
     std::unique_ptr<TCsvSaveFile> StageItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     std::unique_ptr<TCsvSaveFile> StageCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     // A connection of its own to the stored records, for staging CSV files on other threads at the same
-    // time: the records are committed first, and the store takes none while a reader is open.
+    // time: the records are committed and their CSV texts written first, and the store takes none while a
+    // reader is open.
     std::unique_ptr<TSQLiteDatabase> OpenReader();
     std::unique_ptr<TCsvSaveFile> StageOrderCsv(TSQLiteDatabase& reader, const std::u16string& path,
                                                 TCodePageNumber codePage, bool isNew) const;
@@ -97,11 +99,14 @@ private:
     // the statement, prepared on its first use and kept until Close
     TSQLiteQuery& Prepared(TSQLiteQuery& query, std::u16string_view sql);
     TSQLiteQuery& Insert(TStoredRecord::TTable table);
+    void AppendCsvRow(const TStoredRecord& record, const TStoredRecord::TRow& row, std::int64_t firstRowId);
     // the last rowid of each table, by TStoredRecord::TTable
     using TRowIds = std::array<std::int64_t, TStoredRecord::kTableCount>;
 
     // Ends the transaction of the records, before the store is read as a whole or closed.
     void CommitRecords();
+    // the connection, with every record committed and every CSV text on the file
+    TSQLiteDatabase& ReadyForReading();
     void NoteFailure(TSQLiteDatabase& db, const TRowIds& before);
     // true when SQLite has rolled back the transaction of the records
     bool NoteLostTransaction(const TSQLiteDatabase& db);
@@ -111,6 +116,8 @@ private:
     std::u16string m_fileName;
     TCsvLayout m_layout;
     std::unique_ptr<TSQLiteDatabase> m_database;
+    // the CSV texts of the records, in the order they were stored
+    std::unique_ptr<TCsvRowFile> m_csvRows;
     // each INSERT, and the duplicate test of each table, is prepared once for the whole run
     struct TInserts
     {
@@ -123,7 +130,6 @@ private:
         TSQLiteQuery existsMobile;
         TSQLiteQuery cancel;
         TSQLiteQuery cancelProduct;
-        TSQLiteQuery csvRow;
         std::array<TSQLiteQuery, TStoredRecord::kTableCount> removes;
     };
     TInserts m_inserts;

@@ -1,6 +1,7 @@
 // The CSV files of the order store and their header rows.
 #include "orderdb/Ttirovaordersqlite.h"
 
+#include "orderdb/CsvRowFile.h"
 #include "orderdb/StoredCsvText.h"
 #include "orderdb/Tcsvsavefile.h"
 
@@ -13,6 +14,7 @@
 #include "platform/sqlite/Tsqlitedatabase.h"
 
 #include <array>
+#include <filesystem>
 #include <string_view>
 
 using namespace OrderItem;
@@ -51,14 +53,16 @@ void WriteText(TCsvSaveFile& file, std::string_view text)
         RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
-// The texts of one kind of CSV text of the records, in storage order; select is the column list.
-TSQLiteUniTable StoredCsvRows(TSQLiteDatabase& db, std::u16string_view select, std::int64_t kind)
+// One text of the stored CSV rows of a kind, in the order they were stored.
+void WriteStoredTexts(TCsvSaveFile& file, const std::filesystem::path& rows, std::int64_t kind,
+                      std::string_view TCsvRowFile::TRow::*text)
 {
-    db.AddParamInt(u":kind", kind);
-    return db.GetUniTable(u"SELECT " + std::u16string(select)
-                          + u" FROM csv_rows WHERE Kind=:kind ORDER BY csv_rows.rowid");
+    TCsvRowFile::TReader reader(rows);
+    for (TCsvRowFile::TRow row; reader.Next(row);) {
+        if (row.kind == kind)
+            WriteText(file, row.*text);
+    }
 }
-
 } // namespace
 
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::OpenCsv(const std::u16string& path, TCodePageNumber codePage,
@@ -100,8 +104,7 @@ void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumb
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                 bool isNew)
 {
-    CommitRecords();
-    return StageOrderCsv(Database(), path, codePage, isNew);
+    return StageOrderCsv(ReadyForReading(), path, codePage, isNew);
 }
 
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(TSQLiteDatabase& db, const std::u16string& path,
@@ -112,19 +115,25 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(TSQLiteDatabase&
     if (file->IsNewFile())
         WriteRow(*file,
                  MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
-    // each order's text around its e-mail address as it is after the merge
-    TSQLiteUniTable rows = StoredCsvRows(db,
-                                         u"Head, (SELECT CustomerEmailAddress FROM orders WHERE "
-                                         u"orders.rowid=csv_rows.OrderRowId), Tail",
-                                         TStoredRecord::kOrderCsvRow);
+    // each order's text around its e-mail address as it is after the merge: the orders and their texts come
+    // in the same order
+    TSQLiteUniTable emails = db.GetUniTable(u"SELECT rowid, CustomerEmailAddress FROM orders ORDER BY rowid");
+    TCsvRowFile::TReader rows(m_csvRows->Path());
+    TCsvRowFile::TRow row;
     std::string text;
     std::u16string email;
-    for (; !rows.Eof(); rows.Next()) {
-        rows.FieldAsString(1, email);
-        text.clear();
-        text += rows.FieldAsUtf8(0);
+    while (rows.Next(row)) {
+        if (row.kind != TStoredRecord::kOrderCsvRow)
+            continue;
+        while (!emails.Eof() && emails.FieldAsInteger(0) < row.orderRowId)
+            emails.Next();
+        if (!emails.Eof() && emails.FieldAsInteger(0) == row.orderRowId)
+            emails.FieldAsString(1, email);
+        else
+            email.clear();
+        text.assign(row.head);
         text += StoredCsvText::EmailCell(email);
-        text += rows.FieldAsUtf8(2);
+        text += row.tail;
         WriteText(*file, text);
     }
     return file;
@@ -133,36 +142,34 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(TSQLiteDatabase&
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                bool isNew)
 {
-    CommitRecords();
-    return StageItemCsv(Database(), path, codePage, isNew);
+    return StageItemCsv(ReadyForReading(), path, codePage, isNew);
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(TSQLiteDatabase& db, const std::u16string& path,
-                                                               TCodePageNumber codePage, bool isNew) const
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(TSQLiteDatabase& /*reader: the texts are in the file*/,
+                                                               const std::u16string& path, TCodePageNumber codePage,
+                                                               bool isNew) const
 {
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
         WriteRow(*file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
-    for (TSQLiteUniTable rows = StoredCsvRows(db, u"Items", TStoredRecord::kOrderCsvRow); !rows.Eof(); rows.Next())
-        WriteText(*file, rows.FieldAsUtf8(0));
+    WriteStoredTexts(*file, m_csvRows->Path(), TStoredRecord::kOrderCsvRow, &TCsvRowFile::TRow::items);
     return file;
 }
 
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                  bool isNew)
 {
-    CommitRecords();
-    return StageCancelCsv(Database(), path, codePage, isNew);
+    return StageCancelCsv(ReadyForReading(), path, codePage, isNew);
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(TSQLiteDatabase& db, const std::u16string& path,
-                                                                 TCodePageNumber codePage, bool isNew) const
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(TSQLiteDatabase& /*reader: the texts are in the file*/,
+                                                                 const std::u16string& path, TCodePageNumber codePage,
+                                                                 bool isNew) const
 {
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
         WriteRow(*file, MakeCancelCsvHeader());
-    for (TSQLiteUniTable rows = StoredCsvRows(db, u"Head", TStoredRecord::kCancelCsvRow); !rows.Eof(); rows.Next())
-        WriteText(*file, rows.FieldAsUtf8(0));
+    WriteStoredTexts(*file, m_csvRows->Path(), TStoredRecord::kCancelCsvRow, &TCsvRowFile::TRow::head);
     return file;
 }
 

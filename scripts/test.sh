@@ -3,7 +3,7 @@
 #   scripts/test.sh             plain build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 #   scripts/test.sh --thread    ThreadSanitizer build in build-tsan/, of the tests of the conversion run
-#                               and of what its threads share (mail warnings, code pages) only
+#                               and of what its threads share (mail warnings, code pages, the CSV row file) only
 #   JOBS=n limits build and test parallelism (default: all cores)
 #   TOVREN_WERROR=ON makes every warning an error (CI)
 set -euo pipefail
@@ -27,8 +27,8 @@ if [ "${1:-}" = "--thread" ]; then
     flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREN_SANITIZE_THREAD=ON -DTOVREN_BUILD_BENCH=OFF
            -DTOVREN_BUILD_GUI=OFF)
     export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt}
-    targets=(--target app_tests mail_tests platform_codepage_tests)
-    tests=(-R '^(ConversionRun|ConversionBody|CsvConverter|App/CsvConverter|MailReadAhead|CsvFilesTogether|NamesAsBytes|MailWarning|TCodePageConverterTest)\.')
+    targets=(--target app_tests mail_tests orderdb_tests platform_codepage_tests)
+    tests=(-R '^(ConversionRun|ConversionBody|CsvConverter|App/CsvConverter|MailReadAhead|CsvFilesTogether|CsvRowFile|NamesAsBytes|MailWarning|TCodePageConverterTest)\.')
 fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DTOVREN_WERROR="${TOVREN_WERROR:-OFF}"
