@@ -1,0 +1,108 @@
+// The listing of an EML folder as a conversion run starts it, over a folder of N empty "mNNNNNNN.eml"
+// files, on one thread: the EML source built ("eml": ListFolderFiles with its filter, the names it keeps)
+// and ListFolderFiles without a filter ("list"). Writing the folder is not timed. Each measurement runs in
+// a process of its own, so that its peak memory is its own, and prints the best of the rounds in seconds
+// and microseconds per file, and the peak memory beside that of a child that lists nothing.
+// Run a Release build: folder_bench [N ...] (default 20000 100000); -r R lists R times each (default 5).
+#include "common/TfileutilsShell.h"
+#include "sources/FolderFiles.h"
+#include "sources/Temlparser.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+using TClock = std::chrono::steady_clock;
+
+void WriteFolder(int count, const fs::path& folder)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "m%07d.eml", i);
+        std::ofstream(folder / name);
+    }
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The measurement in a child process of its own, with its peak memory.
+template <typename TMeasure> void InChild(TMeasure measure)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        measure();
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// The best of the rounds of one listing, in a child of its own; list gives the number of files listed.
+template <typename TList> void Measure(const char* what, int count, int rounds, TList list)
+{
+    InChild([&] {
+        double best = 1e9;
+        std::size_t listed = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = TClock::now();
+            listed = list();
+            best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
+        }
+        std::printf("%-5s %8d %7zu %9.4f %8.3f %8.1f\n", what, count, listed, best, best * 1e6 / count,
+                    PeakMegabytes());
+    });
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> counts;
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "-r" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
+    if (counts.empty())
+        counts = {20000, 100000};
+
+    std::u16string rootText;
+    if (!TFileUtils::CreateTempDirectory(u"", u"", rootText)) {
+        std::fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    const fs::path folder = TFileUtils::ToPath(rootText) / "mails";
+    const std::u16string folderText = TFileUtils::FromPath(folder);
+    InChild([] { std::printf("peak MB of a child that lists nothing: %.1f\n", PeakMegabytes()); });
+    std::printf("%-5s %8s %7s %9s %8s %8s\n", "what", "files", "listed", "best s", "us/file", "peak MB");
+    for (const int count : counts) {
+        WriteFolder(count, folder);
+        Measure("eml", count, rounds, [&] { return static_cast<std::size_t>(TEMLParser(folderText).GetCount()); });
+        Measure("list", count, rounds, [&] { return ListFolderFiles(folderText, false).size(); });
+    }
+    fs::remove_all(TFileUtils::ToPath(rootText));
+    return 0;
+}
