@@ -7,7 +7,6 @@
 #include "common/Utf.h"
 #include "mail/MailText.h"
 #include "mail/Temlmail.h"
-#include "sources/FolderFiles.h"
 
 #include <string>
 #include <utility>
@@ -26,14 +25,14 @@ bool HasEmlExtension(std::u16string_view name)
 } // namespace
 
 TEMLParser::TEMLParser(std::u16string folder)
-    : m_sourcePath(std::move(folder))
+    : m_files(folder, false, HasEmlExtension)
+    , m_sourcePath(std::move(folder))
 {
-    m_fileNames = ListFolderFiles(m_sourcePath, false, HasEmlExtension);
 }
 
 int TEMLParser::GetCount()
 {
-    return static_cast<int>(m_fileNames.size());
+    return static_cast<int>(m_files.Count());
 }
 
 std::unique_ptr<TBasicMail> TEMLParser::CreateMail(int index, const std::u16string& attachmentFolder)
@@ -68,9 +67,9 @@ std::vector<std::string> TEMLParser::GetMail(int index)
     return lines;
 }
 
-const std::u16string& TEMLParser::FileName(int index) const
+std::u16string TEMLParser::FileName(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(m_fileNames.size()))
+    if (index < 0 || index >= static_cast<int>(m_files.Count()))
         throw EListError(u"リストのインデックスが範囲を超えています (" + Utf8ToUtf16(std::to_string(index)) + u")");
-    return m_fileNames[static_cast<std::size_t>(index)];
+    return m_files.Path(static_cast<std::size_t>(index));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/FolderFileList.h"
 #include "sources/Tbasicmailparser.h"
 
 #include <string>
@@ -28,8 +29,8 @@ public:
 
 private:
     static std::unique_ptr<TBasicMail> ReadMail(const std::u16string& fileName, const std::u16string& attachmentFolder);
-    const std::u16string& FileName(int index) const;
+    std::u16string FileName(int index) const;
 
-    std::vector<std::u16string> m_fileNames;
+    TFolderFileList m_files;
     std::u16string m_sourcePath;
 };
