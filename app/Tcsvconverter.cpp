@@ -94,6 +94,12 @@ void TCSVConverter::Start()
     m_convertedFiles.clear();
     m_finished = false;
     m_csvFailed = false;
+    // the first mails are read while the database is made; a source that cannot count says so when the
+    // run asks it
+    try {
+        StartReadAhead(TCsvLayout(m_itemChoices, m_deliveryDateTypes, m_fieldOptions));
+    } catch (const Exception&) {
+    }
     m_databaseFile = TUtility::CreateTempFile();
     m_orderDatabase = std::make_unique<TTirovaOrderSQLite>(m_databaseFile->GetFileName(), m_itemChoices,
                                                            m_deliveryDateTypes, m_fieldOptions);
@@ -120,10 +126,7 @@ TPreparedMail TCSVConverter::TakeMail()
 {
     if (m_readAhead && m_readAhead->Next() != m_index)
         StopReadAhead();
-    if (!m_readAhead && ReadsAhead() && !IsEof()) {
-        m_readAhead = std::make_unique<TMailReadAhead>(*m_source, m_sourceLock, m_attachmentFolder, m_condition.get(),
-                                                       CsvLayout(), m_readAheadThreads, m_index);
-    }
+    StartReadAhead(CsvLayout());
     if (m_readAhead) {
         if (std::optional<TPreparedMail> prepared = m_readAhead->Take())
             return std::move(*prepared);
@@ -150,6 +153,14 @@ bool TCSVConverter::ReadsAhead() const
 {
     return m_readAheadThreads > 0 && m_attachmentFolder.empty() && !TCharNkfConv::IsUseNkf()
         && m_source->CanPrepareMails();
+}
+
+void TCSVConverter::StartReadAhead(TCsvLayout layout)
+{
+    if (!m_readAhead && ReadsAhead() && !IsEof()) {
+        m_readAhead = std::make_unique<TMailReadAhead>(*m_source, m_sourceLock, m_attachmentFolder, m_condition.get(),
+                                                       std::move(layout), m_readAheadThreads, m_index);
+    }
 }
 
 void TCSVConverter::StopReadAhead()

@@ -111,6 +111,8 @@ private:
     TPreparedMail TakeMail();
     bool ReadsAhead() const;
     const TCsvLayout& CsvLayout() const;
+    // from the current index, when the source allows it and has mails left
+    void StartReadAhead(TCsvLayout layout);
     void StopReadAhead();
     void Convert(TPreparedMail& prepared);
     TTirovaOrderSQLite& Database() const;
