@@ -236,8 +236,8 @@ std::vector<std::u16string> TCSVConverter::SaveCsvFiles(const std::vector<TCsvOu
     return failures;
 }
 
-// Several files are staged at the same time, each on a thread of its own reading the store through a
-// connection of its own.
+// Several files are staged at the same time, each on a thread of its own; the order file reads the store
+// through a connection of its own.
 std::vector<TCSVConverter::TStagedCsv> TCSVConverter::StageCsvFiles(const std::vector<TCsvOutput>& outputs)
 {
     std::vector<TStagedCsv> staged(outputs.size());
@@ -260,16 +260,13 @@ std::vector<TCSVConverter::TStagedCsv> TCSVConverter::StageCsvFiles(const std::v
     }
     std::vector<std::jthread> threads;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        std::unique_ptr<TSQLiteDatabase> reader;
         try {
-            reader = Database().OpenReader();
+            Database().ShareForReading();
         } catch (const Exception& e) {
             staged[i].failure = e.Message();
             continue;
         }
-        threads.emplace_back([&, i, reader = std::move(reader)] {
-            stage(i, [&] { return StageCsv(*m_orderDatabase, *reader, outputs[i]); });
-        });
+        threads.emplace_back([&, i] { stage(i, [&] { return StageCsvShared(*m_orderDatabase, outputs[i]); }); });
     }
     threads.clear();
     return staged;
@@ -288,18 +285,17 @@ std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TCsvOutput& output)
     return Database().StageCancelCsv(output.path, output.codePage, output.isNew);
 }
 
-std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TTirovaOrderSQLite& store, TSQLiteDatabase& reader,
-                                                      const TCsvOutput& output)
+std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsvShared(const TTirovaOrderSQLite& store, const TCsvOutput& output)
 {
     switch (output.kind) {
     case TCsvOutput::TKind::ckOrder:
-        return store.StageOrderCsv(reader, output.path, output.codePage, output.isNew);
+        return store.StageOrderCsvShared(*store.OpenReader(), output.path, output.codePage, output.isNew);
     case TCsvOutput::TKind::ckItem:
-        return store.StageItemCsv(reader, output.path, output.codePage, output.isNew);
+        return store.StageItemCsvShared(output.path, output.codePage, output.isNew);
     case TCsvOutput::TKind::ckCancel:
         break;
     }
-    return store.StageCancelCsv(reader, output.path, output.codePage, output.isNew);
+    return store.StageCancelCsvShared(output.path, output.codePage, output.isNew);
 }
 
 std::u16string TCSVConverter::ExecuteAfterTask()

@@ -21,7 +21,6 @@ class ITempFile;
 class TBasicMailParser;
 class TCsvSaveFile;
 class TMailReadAhead;
-class TSQLiteDatabase;
 class TTirovaOrderSQLite;
 struct TPreparedMail;
 
@@ -126,8 +125,8 @@ private:
     };
     std::vector<TStagedCsv> StageCsvFiles(const std::vector<TCsvOutput>& outputs);
     std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
-    static std::unique_ptr<TCsvSaveFile> StageCsv(const TTirovaOrderSQLite& store, TSQLiteDatabase& reader,
-                                                  const TCsvOutput& output);
+    // the same on any thread, once the store is shared for reading
+    static std::unique_ptr<TCsvSaveFile> StageCsvShared(const TTirovaOrderSQLite& store, const TCsvOutput& output);
 
     std::u16string m_attachmentFolder;
     std::unique_ptr<TBasicMailParser> m_source;

@@ -82,6 +82,22 @@ char16_t FixOutDashes(char16_t c)
     }
 }
 
+// the Japanese code pages: their texts get a mapping fix on the way out
+bool IsJapaneseCodePage(TCodePageNumber codePage)
+{
+    switch (codePage) {
+    case cpShiftJis:
+    case cpEucJp:
+    case cpIso2022Jp:
+    case cpIso2022JpEsc:
+    case cpIso2022JpSio:
+    case cpEucJpWeb:
+        return true;
+    default:
+        return false;
+    }
+}
+
 char16_t FixOutCp932(char16_t c)
 {
     switch (c) {
@@ -194,39 +210,16 @@ std::string_view OwnMark(TCodePageNumber codePage)
 // part of a multi-byte character, so that a text reads the same line by line as joined by line feeds.
 bool ReadsAlikeJoined(TCodePageNumber codePage)
 {
-    switch (codePage) {
-    case cpShiftJis:
-    case cpEucJp:
-    case cpIso2022Jp:
-    case cpIso2022JpEsc:
-    case cpIso2022JpSio:
-    case cpEucJpWeb:
-    case cpUtf8:
-        return true;
-    default:
-        return false;
-    }
+    return codePage == cpUtf8 || IsJapaneseCodePage(codePage);
 }
 
-// Code pages that read every byte below 0x80 as that character; ISO-2022-JP but for the bytes that switch
-// its character sets.
+// Whether the bytes read as the characters of their values: ASCII but for the bytes that switch the
+// character sets of ISO-2022-JP, in a code page that reads ASCII so.
 bool ReadsAsciiAsItself(TCodePageNumber codePage, std::string_view bytes)
 {
-    switch (codePage) {
-    case cpShiftJis:
-    case cpEucJp:
-    case cpEucJpWeb:
-    case cpUtf8:
-        return std::ranges::all_of(bytes, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-    case cpIso2022Jp:
-    case cpIso2022JpEsc:
-    case cpIso2022JpSio:
-        return std::ranges::all_of(bytes, [](char byte) {
-            return static_cast<unsigned char>(byte) < 0x80 && byte != '\x1B' && byte != '\x0E' && byte != '\x0F';
-        });
-    default:
-        return false;
-    }
+    return ReadsAlikeJoined(codePage) && std::ranges::all_of(bytes, [](char byte) {
+               return static_cast<unsigned char>(byte) < 0x80 && byte != '\x1B' && byte != '\x0E' && byte != '\x0F';
+           });
 }
 
 char16_t FullWidthOf(char16_t c)
@@ -363,19 +356,10 @@ void AppendAnsi(std::string& out, std::u16string_view text, TCodePageNumber code
         target = cpEucJp;
     }
     // the fix follows the code page the caller named: none for 0, the JIS X 0208 fix for 51932
-    switch (codePage) {
-    case cpShiftJis:
-    case cpEucJp:
-    case cpIso2022Jp:
-    case cpIso2022JpEsc:
-    case cpIso2022JpSio:
-    case cpEucJpWeb:
+    if (IsJapaneseCodePage(codePage))
         TCodePageConverter::AppendUTF16ToAnsi(out, MappingFixOut(text, codePage), target);
-        return;
-    default:
+    else
         TCodePageConverter::AppendUTF16ToAnsi(out, text, target);
-        return;
-    }
 }
 
 std::string UnicodeToUTF16LE(std::u16string_view text)
@@ -404,24 +388,11 @@ std::u16string MappingFixIn(std::u16string_view text, TCodePageNumber codePage)
 
 std::u16string MappingFixOut(std::u16string_view text, TCodePageNumber codePage)
 {
-    switch (codePage) {
-    case cpShiftJis: {
-        std::u16string fixed(text);
-        std::ranges::transform(fixed, fixed.begin(), FixOutCp932);
-        return ApplyJisX0213Step(fixed);
-    }
-    case cpEucJp:
-    case cpIso2022Jp:
-    case cpIso2022JpEsc:
-    case cpIso2022JpSio:
-    case cpEucJpWeb: {
-        std::u16string fixed(text);
-        std::ranges::transform(fixed, fixed.begin(), FixOutJisX0208);
-        return ApplyJisX0213Step(fixed);
-    }
-    default:
-        return std::u16string(text);
-    }
+    std::u16string fixed(text);
+    if (!IsJapaneseCodePage(codePage))
+        return fixed;
+    std::ranges::transform(fixed, fixed.begin(), codePage == cpShiftJis ? FixOutCp932 : FixOutJisX0208);
+    return ApplyJisX0213Step(fixed);
 }
 
 std::string ToIEConv(std::string_view bytes, TCodePageNumber fromCodePage, TCodePageNumber toCodePage)

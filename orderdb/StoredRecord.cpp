@@ -29,14 +29,6 @@ void TStoredRecord::AddText(std::u16string_view text)
     ++m_rows.back().count;
 }
 
-void TStoredRecord::AddUtf8(std::string_view text)
-{
-    const auto offset = static_cast<std::uint32_t>(m_texts.size());
-    m_texts += text;
-    m_values.push_back({TValue::TType::vtText, 0, offset, static_cast<std::uint32_t>(text.size())});
-    ++m_rows.back().count;
-}
-
 void TStoredRecord::AddInteger(std::int64_t value)
 {
     m_values.push_back({TValue::TType::vtInteger, value, 0, 0});
@@ -113,19 +105,9 @@ TStoredRecord TStoredRecord::Order(const TTirovaOrderItem& record, const TCsvLay
             stored.AddText(choices[j].second);
         }
     }
-    const StoredCsvText::TOrderText text = StoredCsvText::Order(stored, layout);
-    stored.AddCsvRow(kOrderCsvRow, text.head, text.tail, text.items);
+    StoredCsvText::TOrderText text = StoredCsvText::Order(stored, layout);
+    stored.m_csvText = {kOrderCsvRow, std::move(text.head), std::move(text.tail), std::move(text.items)};
     return stored;
-}
-
-void TStoredRecord::AddCsvRow(std::int64_t kind, std::string_view head, std::string_view tail, std::string_view items)
-{
-    BeginRow(TTable::tbCsvRows);
-    AddInteger(kind);
-    AddFirstRowId();
-    AddUtf8(head);
-    AddUtf8(tail);
-    AddUtf8(items);
 }
 
 TStoredRecord TStoredRecord::MobileOrder(const TTirovaMobileOrderItem& record)
@@ -164,6 +146,6 @@ TStoredRecord TStoredRecord::Cancel(const TTirovaCancelItem& record)
             stored.AddText(text);
         stored.AddFirstRowId();
     }
-    stored.AddCsvRow(kCancelCsvRow, StoredCsvText::Cancel(stored), {}, {});
+    stored.m_csvText = {kCancelCsvRow, StoredCsvText::Cancel(stored), {}, {}};
     return stored;
 }

@@ -31,14 +31,21 @@ public:
         tbProductChoices,
         tbMobileEmailAddresses,
         tbCancelOrders,
-        tbCancelProducts,
-        // the record's CSV text (StoredCsvText)
-        tbCsvRows
+        tbCancelProducts
     };
-    static constexpr std::size_t kTableCount = 8;
-    // the kinds of rows of tbCsvRows
+    static constexpr std::size_t kTableCount = 7;
+    // the kinds of CSV texts
     static constexpr std::int64_t kOrderCsvRow = 1;
     static constexpr std::int64_t kCancelCsvRow = 2;
+    // The record's CSV texts (StoredCsvText), which the store keeps beside its tables: kind 0 for a record
+    // without; a cancellation's row is its head.
+    struct TCsvText
+    {
+        std::int64_t kind = 0;
+        std::string head;
+        std::string tail;
+        std::string items;
+    };
     struct TValue
     {
         enum class TType : std::uint8_t
@@ -74,19 +81,19 @@ public:
     {
         return std::string_view(m_texts).substr(value.offset, value.size);
     }
+    const TCsvText& CsvText() const { return m_csvText; }
 
 private:
     TStoredRecord(TKind kind, std::u16string number);
     void BeginRow(TTable table);
     void AddText(std::u16string_view text);
-    void AddUtf8(std::string_view text);
     void AddInteger(std::int64_t value);
     void AddFirstRowId();
-    void AddCsvRow(std::int64_t kind, std::string_view head, std::string_view tail, std::string_view items);
 
     TKind m_kind;
     std::u16string m_number;
     std::vector<TRow> m_rows;
     std::vector<TValue> m_values;
     std::string m_texts;
+    TCsvText m_csvText;
 };

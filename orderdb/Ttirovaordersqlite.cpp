@@ -28,10 +28,10 @@ constexpr int kSqliteAbort = 4; // SQLITE_ABORT
 constexpr std::u16string_view kOrders = u"orders";
 constexpr std::u16string_view kMobileEmailAddresses = u"mobile_email_adddresses";
 
-// by TStoredRecord::TTable; the CSV texts have no table but the CSV row file
+// by TStoredRecord::TTable
 constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kTableNames
-    = {kOrders,          u"wrappings",       u"products", u"product_choices", kMobileEmailAddresses,
-       u"cancel_orders", u"cancel_products", u"csv_rows"};
+    = {kOrders,          u"wrappings",      u"products", u"product_choices", kMobileEmailAddresses,
+       u"cancel_orders", u"cancel_products"};
 
 constexpr std::array<std::u16string_view, 7> kCreateTables = {
     u"CREATE TABLE orders (Number TEXT, Date TEXT, CustomerName TEXT, CustomerYomi TEXT, CustomerPost TEXT, "
@@ -121,7 +121,10 @@ void TTirovaOrderSQLite::Add(const TStoredRecord& record)
         return;
     const TRowIds before = m_rowIds;
     try {
-        InsertRows(db, record);
+        const std::int64_t firstRowId = InsertRows(db, record);
+        // the CSV texts come after the rows: the file takes them or raises, and then the rows go again
+        if (const TStoredRecord::TCsvText& csv = record.CsvText(); csv.kind != 0)
+            m_csvRows->Append({csv.kind, firstRowId, csv.head, csv.tail, csv.items});
         ++m_recordsInRun;
         if (numbers)
             numbers->insert(record.Number());
@@ -188,7 +191,7 @@ TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
     return db;
 }
 
-std::unique_ptr<TSQLiteDatabase> TTirovaOrderSQLite::OpenReader()
+void TTirovaOrderSQLite::ShareForReading()
 {
     TSQLiteDatabase& db = ReadyForReading();
     if (!m_shared) {
@@ -197,6 +200,10 @@ std::unique_ptr<TSQLiteDatabase> TTirovaOrderSQLite::OpenReader()
         db.ExecSQL(u"SELECT count(*) FROM sqlite_master");
         m_shared = true;
     }
+}
+
+std::unique_ptr<TSQLiteDatabase> TTirovaOrderSQLite::OpenReader() const
+{
     return std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(m_fileName), TSQLiteOpenMode::omReader);
 }
 
@@ -253,14 +260,10 @@ void TTirovaOrderSQLite::AddCancel(const TTirovaCancelItem& record)
     Add(TStoredRecord::Cancel(record));
 }
 
-void TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRecord& record)
+std::int64_t TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRecord& record)
 {
     std::int64_t firstRowId = 0;
     for (const TStoredRecord::TRow& row : record.Rows()) {
-        if (row.table == TStoredRecord::TTable::tbCsvRows) {
-            AppendCsvRow(record, row, firstRowId);
-            continue;
-        }
         TSQLiteQuery& query = Insert(row.table);
         int index = 0;
         for (const TStoredRecord::TValue& value : record.Values(row)) {
@@ -282,20 +285,7 @@ void TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRecord& re
         if (&row == &record.Rows().front())
             firstRowId = rowId;
     }
-}
-
-// The record's CSV text, which comes after its rows: the file takes it or raises, and then the rows go again.
-void TTirovaOrderSQLite::AppendCsvRow(const TStoredRecord& record, const TStoredRecord::TRow& row,
-                                      std::int64_t firstRowId)
-{
-    const std::span<const TStoredRecord::TValue> values = record.Values(row);
-    if (values.size() != 5 || &row != &record.Rows().back())
-        throw ESQLiteException(u"注文の CSV テキストの形が不正です。", kSqliteMisuse);
-    m_csvRows->Append({.kind = values[0].integer,
-                       .orderRowId = firstRowId,
-                       .head = record.Text(values[2]),
-                       .tail = record.Text(values[3]),
-                       .items = record.Text(values[4])});
+    return firstRowId;
 }
 
 TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
@@ -330,7 +320,6 @@ TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
             u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,"
             u"CustomerEmailAddress,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,"
             u"Remarks,ShopName,Tax,ShippingCost,PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbCsvRows: // no table: the CSV row file takes them
     case TStoredRecord::TTable::tbCancelProducts:
         break;
     }

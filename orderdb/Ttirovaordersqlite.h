@@ -72,16 +72,18 @@ public:
     std::unique_ptr<TCsvSaveFile> StageOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     std::unique_ptr<TCsvSaveFile> StageItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     std::unique_ptr<TCsvSaveFile> StageCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    // A connection of its own to the stored records, for staging CSV files on other threads at the same
-    // time: the records are committed and their CSV texts written first, and the store takes none while a
-    // reader is open.
-    std::unique_ptr<TSQLiteDatabase> OpenReader();
-    std::unique_ptr<TCsvSaveFile> StageOrderCsv(TSQLiteDatabase& reader, const std::u16string& path,
-                                                TCodePageNumber codePage, bool isNew) const;
-    std::unique_ptr<TCsvSaveFile> StageItemCsv(TSQLiteDatabase& reader, const std::u16string& path,
-                                               TCodePageNumber codePage, bool isNew) const;
-    std::unique_ptr<TCsvSaveFile> StageCancelCsv(TSQLiteDatabase& reader, const std::u16string& path,
-                                                 TCodePageNumber codePage, bool isNew) const;
+    // Readies the store for staging CSV files on other threads at the same time (the Stage...Shared
+    // functions): the records are committed, their CSV texts written, and the database unlocked for other
+    // connections. The store takes no record while files are being staged.
+    void ShareForReading();
+    // a connection of its own to the stored records, for one thread
+    std::unique_ptr<TSQLiteDatabase> OpenReader() const;
+    std::unique_ptr<TCsvSaveFile> StageOrderCsvShared(TSQLiteDatabase& reader, const std::u16string& path,
+                                                      TCodePageNumber codePage, bool isNew) const;
+    std::unique_ptr<TCsvSaveFile> StageItemCsvShared(const std::u16string& path, TCodePageNumber codePage,
+                                                     bool isNew) const;
+    std::unique_ptr<TCsvSaveFile> StageCancelCsvShared(const std::u16string& path, TCodePageNumber codePage,
+                                                       bool isNew) const;
     static void FlushCsv(TCsvSaveFile& file);
     static void CommitCsv(TCsvSaveFile& file);
 
@@ -95,11 +97,11 @@ public:
 private:
     TSQLiteDatabase& Database() const;
     void CreateTables();
-    void InsertRows(TSQLiteDatabase& db, const TStoredRecord& record);
+    // the rowid of the record's first row
+    std::int64_t InsertRows(TSQLiteDatabase& db, const TStoredRecord& record);
     // the statement, prepared on its first use and kept until Close
     TSQLiteQuery& Prepared(TSQLiteQuery& query, std::u16string_view sql);
     TSQLiteQuery& Insert(TStoredRecord::TTable table);
-    void AppendCsvRow(const TStoredRecord& record, const TStoredRecord::TRow& row, std::int64_t firstRowId);
     // the last rowid of each table, by TStoredRecord::TTable
     using TRowIds = std::array<std::int64_t, TStoredRecord::kTableCount>;
 

@@ -104,11 +104,11 @@ void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumb
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                 bool isNew)
 {
-    return StageOrderCsv(ReadyForReading(), path, codePage, isNew);
+    return StageOrderCsvShared(ReadyForReading(), path, codePage, isNew);
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(TSQLiteDatabase& db, const std::u16string& path,
-                                                                TCodePageNumber codePage, bool isNew) const
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsvShared(TSQLiteDatabase& db, const std::u16string& path,
+                                                                      TCodePageNumber codePage, bool isNew) const
 {
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     // the header row goes only into a new or empty file
@@ -142,12 +142,12 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(TSQLiteDatabase&
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                bool isNew)
 {
-    return StageItemCsv(ReadyForReading(), path, codePage, isNew);
+    ReadyForReading();
+    return StageItemCsvShared(path, codePage, isNew);
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(TSQLiteDatabase& /*reader: the texts are in the file*/,
-                                                               const std::u16string& path, TCodePageNumber codePage,
-                                                               bool isNew) const
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsvShared(const std::u16string& path,
+                                                                     TCodePageNumber codePage, bool isNew) const
 {
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
@@ -159,12 +159,12 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(TSQLiteDatabase& 
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16string& path, TCodePageNumber codePage,
                                                                  bool isNew)
 {
-    return StageCancelCsv(ReadyForReading(), path, codePage, isNew);
+    ReadyForReading();
+    return StageCancelCsvShared(path, codePage, isNew);
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(TSQLiteDatabase& /*reader: the texts are in the file*/,
-                                                                 const std::u16string& path, TCodePageNumber codePage,
-                                                                 bool isNew) const
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsvShared(const std::u16string& path,
+                                                                       TCodePageNumber codePage, bool isNew) const
 {
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())

@@ -95,9 +95,6 @@ public:
     // 0 finished, 1 cancelled, 2 not finished
     int RunReceive(std::shared_ptr<const IConditionToReceiveEmailList> condition);
     void ShowErrorLog();
-    // the window that receives mail for a run; until there is one, a receive step never finishes
-    using TReceiveWindow = std::function<int(TFormMain& form, std::shared_ptr<const IConditionToReceiveEmailList>)>;
-    void SetReceiveWindow(TReceiveWindow window) { m_receiveWindow = std::move(window); }
     // the receive window over the project's receive settings, its lines to the protocol log
     int ShowReceiveWindow(std::shared_ptr<const IConditionToReceiveEmailList> condition);
 
@@ -218,7 +215,6 @@ private:
     bool m_startUpDone = false;
     bool m_receiveFinished = false;
     bool m_outlookCancel = false;
-    TReceiveWindow m_receiveWindow;
     // the protocol log while logging is on (or once shown); a child of the window
     TFormPop3EventLog* m_pop3EventLog = nullptr;
 

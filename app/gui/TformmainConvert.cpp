@@ -321,7 +321,7 @@ int TFormMain::RunReceive(std::shared_ptr<const IConditionToReceiveEmailList> co
         Warn(ToQString(problem));
         return 2;
     }
-    const int result = m_receiveWindow ? m_receiveWindow(*this, std::move(condition)) : 2;
+    const int result = ShowReceiveWindow(std::move(condition));
     // the memory of received mails survives also when the project is not saved
     if (!m_projectFileName.empty())
         m_project->SavePop3ToFile(TFileUtils::ToPath(m_projectFileName));

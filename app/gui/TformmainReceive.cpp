@@ -29,9 +29,6 @@ void TFormMain::ConnectReceiveCommands()
     connect(m_menuPop3, &QMenu::aboutToShow, this, [this] { MenuPop3Click(); });
     connect(m_actionSettingCommon, &QAction::triggered, this, [this] { ActionSettingCommonExecute(); });
     connect(m_actionHelpHelp, &QAction::triggered, this, [this] { ActionHelpHelpExecute(); });
-    m_receiveWindow = [](TFormMain& form, std::shared_ptr<const IConditionToReceiveEmailList> condition) {
-        return form.ShowReceiveWindow(std::move(condition));
-    };
 }
 
 void TFormMain::ActionSettingPop3Execute()

@@ -85,52 +85,31 @@ enum class TDecodeMode
     dmJisX0212
 };
 
-// The escape sequence at the start of rest: its length, and the mode it switches to when it does (ESC & @
-// switches nothing); 0 for none it knows.
+// the escape sequences the reader knows, and the mode each switches to; ESC & @ switches nothing
+struct TEscape
+{
+    std::string_view sequence;
+    TDecodeMode mode;
+    bool switches = true;
+};
+constexpr TEscape kEscapes[] = {
+    {"\x1B(B", TDecodeMode::dmAscii},     {"\x1B(J", TDecodeMode::dmAscii},        {"\x1B(H", TDecodeMode::dmAscii},
+    {"\x1B(I", TDecodeMode::dmKatakana},  {"\x1B$@", TDecodeMode::dmJisX0208},     {"\x1B$B", TDecodeMode::dmJisX0208},
+    {"\x1B$(B", TDecodeMode::dmJisX0208}, {"\x1B$(O", TDecodeMode::dmJisX0208},    {"\x1B$(Q", TDecodeMode::dmJisX0208},
+    {"\x1B$(D", TDecodeMode::dmJisX0212}, {"\x1B&@", TDecodeMode::dmAscii, false},
+};
+
+// The escape sequence at the start of rest: its length, and the mode it switches to; 0 for none it knows.
 std::size_t EscapeAt(std::string_view rest, TDecodeMode& mode)
 {
-    const auto at = [&](std::size_t i) { return i < rest.size() ? rest[i] : '\0'; };
-    switch (at(1)) {
-    case '(':
-        switch (at(2)) {
-        case 'B':
-        case 'J':
-        case 'H':
-            mode = TDecodeMode::dmAscii;
-            return 3;
-        case 'I':
-            mode = TDecodeMode::dmKatakana;
-            return 3;
-        default:
-            return 0;
+    for (const TEscape& escape : kEscapes) {
+        if (rest.starts_with(escape.sequence)) {
+            if (escape.switches)
+                mode = escape.mode;
+            return escape.sequence.size();
         }
-    case '$':
-        switch (at(2)) {
-        case '@':
-        case 'B':
-            mode = TDecodeMode::dmJisX0208;
-            return 3;
-        case '(':
-            switch (at(3)) {
-            case 'B':
-            case 'O':
-            case 'Q':
-                mode = TDecodeMode::dmJisX0208;
-                return 4;
-            case 'D':
-                mode = TDecodeMode::dmJisX0212;
-                return 4;
-            default:
-                return 0;
-            }
-        default:
-            return 0;
-        }
-    case '&':
-        return at(2) == '@' ? 3 : 0;
-    default:
-        return 0;
     }
+    return 0;
 }
 
 bool IsGraphic(unsigned char byte)
@@ -246,17 +225,9 @@ private:
     TEncodeMode m_mode = TEncodeMode::emAscii;
     std::string m_out;
 };
-} // namespace
 
-namespace TIso2022JpCodec {
-std::u16string Decode(std::string_view bytes)
-{
-    std::u16string out(bytes.size(), u'\0'); // never more characters than bytes
-    out.resize(Decode(bytes, out.data()));
-    return out;
-}
-
-std::size_t Decode(std::string_view bytes, char16_t* out)
+// The bytes decoded into out, which has room for bytes.size() units; returns the number written.
+std::size_t DecodeInto(std::string_view bytes, char16_t* out)
 {
     const TJisTables& tables = Tables();
     std::size_t written = 0;
@@ -302,24 +273,29 @@ std::size_t Decode(std::string_view bytes, char16_t* out)
         } else if (byte >= 0x80) {
             out[written++] = byte >= 0xA1 && byte <= 0xDF ? static_cast<char16_t>(0xFF61 + byte - 0xA1) : kReplacement;
             ++i;
-        } else if (!IsGraphic(byte) || (mode == TDecodeMode::dmAscii && !shifted)) {
+        } else if (!IsGraphic(byte)) {
             out[written++] = byte;
             ++i;
         } else if (shifted || mode == TDecodeMode::dmKatakana) {
             out[written++] = HalfWidthKatakana(byte);
             ++i;
-        } else if (i + 1 < size && IsGraphic(byteAt(i + 1))) {
-            const auto& set = mode == TDecodeMode::dmJisX0208 ? tables.jisX0208 : tables.jisX0212;
-            const char16_t character = set[(byte - 0x21) * kCells + byteAt(i + 1) - 0x21];
-            out[written++] = character != 0 ? character : kReplacement;
-            i += 2;
         } else {
-            // a lead without its second byte; what follows is read on its own
+            // a lead without its second byte (the run above took every pair); what follows is read on its own
             out[written++] = kReplacement;
             ++i;
         }
     }
     return written;
+}
+
+} // namespace
+
+namespace TIso2022JpCodec {
+std::u16string Decode(std::string_view bytes)
+{
+    std::u16string out(bytes.size(), u'\0'); // never more characters than bytes
+    out.resize(DecodeInto(bytes, out.data()));
+    return out;
 }
 
 std::string Encode(std::u16string_view text, TCodePageNumber codePage)

@@ -22,7 +22,5 @@
 // writes them under ESC ( I, 50222 between SO and SI.
 namespace TIso2022JpCodec {
 std::u16string Decode(std::string_view bytes);
-// The same into out, which has room for bytes.size() units; returns the number written.
-std::size_t Decode(std::string_view bytes, char16_t* out);
 std::string Encode(std::u16string_view text, TCodePageNumber codePage);
 } // namespace TIso2022JpCodec

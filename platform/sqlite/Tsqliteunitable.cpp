@@ -123,15 +123,7 @@ std::u16string TSQLiteUniTable::FieldAsString(int index) const
 
 void TSQLiteUniTable::FieldAsString(int index, std::u16string& out) const
 {
-    CheckField(index);
-    sqlite3_stmt* stmt = m_stmt;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-    if (text == nullptr) {
-        out.clear();
-        return;
-    }
-    const int size = sqlite3_column_bytes(stmt, index);
-    AssignUtf16(out, std::string_view(text, static_cast<std::size_t>(size)));
+    AssignUtf16(out, FieldAsUtf8(index));
 }
 
 std::string_view TSQLiteUniTable::FieldAsUtf8(int index) const

@@ -6,6 +6,7 @@
 #include "mail/Tmail.h"
 #include "sources/Tbasicmailparser.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,11 @@ public:
     std::u16string GetSourcePath() const override { return u"memory"; }
     std::vector<std::string> GetMail(int index) override { return m_entries.at(static_cast<std::size_t>(index)).Lines; }
     bool CanPrepareMails() const override { return m_preparable; }
+    // how many mails were handed out to be made on other threads; it outlives the source
+    std::shared_ptr<const std::atomic<int>> PreparedCount() const { return m_prepared; }
     TMailMaker PrepareMail(int index, const std::u16string& attachmentFolder) override
     {
+        ++*m_prepared;
         return [entry = m_entries.at(static_cast<std::size_t>(index)), attachmentFolder] {
             return Make(entry, attachmentFolder);
         };
@@ -62,4 +66,5 @@ private:
 
     std::vector<TEntry> m_entries;
     bool m_preparable;
+    std::shared_ptr<std::atomic<int>> m_prepared = std::make_shared<std::atomic<int>>(0);
 };

@@ -67,7 +67,9 @@ private:
 std::u16string Drive(int threads, const std::u16string& csvFolder)
 {
     TWarnings warnings;
-    auto converter = std::make_unique<TCSVConverter>(std::make_unique<TFakeMailSource>(Mails(), threads > 0), u"");
+    auto source = std::make_unique<TFakeMailSource>(Mails(), threads > 0);
+    const auto prepared = source->PreparedCount();
+    auto converter = std::make_unique<TCSVConverter>(std::move(source), u"");
     converter->SetReadAheadThreads(threads);
     TLoadMailCondition condition = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 1), ldtAfter);
     condition.SetIsCheckDate(true);
@@ -112,6 +114,10 @@ std::u16string Drive(int threads, const std::u16string& csvFolder)
     step("convert 1", convert);
     converter.reset();
     transcript += u"after the end: " + warnings.Take() + u"\n";
+    // the same transcript from mails made one by one would prove nothing
+    if (threads > 0) {
+        EXPECT_GT(*prepared, 0) << "no mail was read ahead";
+    }
     return transcript + Utf8ToUtf16(TXdgTestFolders::Read(TFileUtils::ToPath(csvFolder + u"/order.csv")));
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/sqlite/Esqliteexception.h"
 #include "support/FullFileSystem.h"
 #include "support/TestTempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,7 @@ TEST_F(CsvRowFile, NeverTakesOverAFileOrALinkThatIsThere)
     fs::remove(Path());
     fs::copy_file(other, Path());
     EXPECT_THROW(TCsvRowFile file(Path()), ESQLiteException);
-    std::ifstream in(other);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_EQ(ReadBytes(other), "keep");
 }
 
 TEST_F(CsvRowFile, AFileCutShortIsAFailureNotAnEnd)

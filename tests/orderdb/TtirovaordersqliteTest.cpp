@@ -244,7 +244,8 @@ TEST_F(OrderStore, AFullDiskNeverLeavesACsvFileWithoutAnOrderItTook)
         add(++n);
     try {
         store->SaveOrderCsv(File("order.csv"), 65001, true);
-    } catch (const Exception&) {
+    } catch (const ESQLiteException&) {
+        // the orders taken are lost: refused
         return;
     }
     std::ifstream in(m_folder / "order.csv", std::ios::binary);
