@@ -3,6 +3,7 @@
 #include "common/ProtectedText.h"
 #include "common/Tmeminifile.h"
 #include "common/Utf.h"
+#include "mail/Tcharnkfconv.h"
 
 TPop3Config::TPop3Config(std::u16string name, std::u16string host, std::u16string username, std::u16string password,
                          int port, bool pop3s, bool enabled, bool deleteMail)
@@ -66,5 +67,7 @@ std::unique_ptr<TPop3Client> TPop3Config::CreatePop3(const TPop3ClientOptions& o
         TPop3Login{Utf16ToUtf8(m_host), m_port, m_pop3s, Utf16ToUtf8(m_username), Utf16ToUtf8(m_password)}, options);
     if (log)
         client->SetLogHandler(std::move(log));
+    // the mail lines of the protocol log in the code page the mail model finds in them, not only UTF-8
+    client->SetTextDecoder([](std::string_view bytes) { return TCharNkfConv::ToUnicode(bytes); });
     return client;
 }

@@ -52,7 +52,8 @@ public:
     bool IsValid() const;
     // the key of the account's memory of received mails: user name, "@", host, as typed
     std::u16string GetPop3Name() const { return m_username + u"@" + m_host; }
-    // A client of this account, not yet connected; sent passwords reach the log handler masked.
+    // A client of this account, not yet connected; sent passwords reach the log handler masked, received
+    // lines are read as the mail model reads undeclared text.
     std::unique_ptr<TPop3Client> CreatePop3(const TPop3ClientOptions& options = {},
                                             TPop3Client::TLogHandler log = {}) const;
 

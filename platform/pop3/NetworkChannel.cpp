@@ -1,6 +1,7 @@
 #include "platform/pop3/NetworkChannel.h"
 
 #include "common/Utf.h"
+#include "platform/pop3/ConnectionFailureText.h"
 #include "platform/pop3/EPop3Error.h"
 
 #include <openssl/err.h>
@@ -230,10 +231,21 @@ void TNetworkChannel::StartTls(const std::string& host, const std::filesystem::p
         }
         const long verified = SSL_get_verify_result(m_ssl.get());
         if (verified != X509_V_OK)
-            Fail(u"サーバー証明書を検証できません。" + Utf8ToUtf16(X509_verify_cert_error_string(verified)));
-        const std::u16string reason = TlsErrorText();
-        Fail(u"TLSの接続に失敗しました。" + (reason.empty() ? u"接続が切断されました。" : reason));
+            Fail(CertificateFailureText(verified, host));
+        const unsigned long code = ERR_get_error();
+        ERR_clear_error();
+        Fail(HandshakeFailureText(code));
     }
+}
+
+bool TNetworkChannel::WaitReadable(int timeoutMs)
+{
+    if (m_fd < 0 || (m_ssl && SSL_pending(m_ssl.get()) > 0))
+        return true;
+    pollfd waiting{m_fd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&waiting, 1, timeoutMs)) < 0 && errno == EINTR) { }
+    return ready != 0;
 }
 
 std::size_t TNetworkChannel::Receive(char* buffer, std::size_t size, int timeoutMs)

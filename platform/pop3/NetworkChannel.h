@@ -24,6 +24,9 @@ public:
     // TLS 1.2 or newer; the server's certificate must chain to a root of the system's store (or of the
     // extra CA file, when one is given) and name the host. Nothing can turn the check off.
     void StartTls(const std::string& host, const std::filesystem::path& extraCaFile, int timeoutMs);
+    // True when something can be received now or before the time-out: bytes, the end of the connection
+    // or an error, which Receive then raises. False on the time-out; the channel stays open.
+    bool WaitReadable(int timeoutMs);
     // At least one byte, at most size; raises on a time-out, an error or the end of the connection.
     std::size_t Receive(char* buffer, std::size_t size, int timeoutMs);
     void Send(std::string_view bytes, int timeoutMs);

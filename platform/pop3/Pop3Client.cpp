@@ -1,6 +1,7 @@
 #include "platform/pop3/Pop3Client.h"
 
 #include "common/Utf.h"
+#include "platform/pop3/ConnectionFailureText.h"
 #include "platform/pop3/EPop3Error.h"
 
 #include <charconv>
@@ -47,6 +48,13 @@ std::string_view FirstWord(std::string_view text)
 {
     return text.substr(0, text.find(' '));
 }
+
+// the first bytes of a TLS record (handshake, alert and the like): no greeting begins with them
+bool LooksLikeTls(std::string_view bytes)
+{
+    const auto type = static_cast<unsigned char>(bytes.front());
+    return type >= 0x14 && type <= 0x17 && (bytes.size() < 2 || bytes[1] == 0x03);
+}
 } // namespace
 
 std::u16string MaskPop3SentText(std::u16string_view text)
@@ -75,6 +83,11 @@ void TPop3Client::Log(TPop3LogKind kind, std::u16string_view text) const
     if (!m_log)
         return;
     m_log(kind, kind == TPop3LogKind::Sent ? MaskPop3SentText(text) : std::u16string(text));
+}
+
+std::u16string TPop3Client::Text(std::string_view bytes) const
+{
+    return m_decoder ? m_decoder(bytes) : Utf8ToUtf16(bytes);
 }
 
 void TPop3Client::Broken(const std::u16string& message)
@@ -114,15 +127,32 @@ void TPop3Client::Connect()
     }
     m_inOrder = true;
     std::string greeting;
-    if (!ReadReply(greeting))
-        throw EPop3ReplyError(Utf8ToUtf16(greeting));
+    bool capaSent = false;
+    if (!(m_login.ImplicitTls ? ReadReply(greeting) : ReadPlainGreeting(greeting, capaSent)))
+        throw EPop3ReplyError(Text(greeting));
 
-    Send("CAPA");
+    if (!capaSent)
+        Send("CAPA");
     std::string reply;
     if (ReadReply(reply))
         ReadMultiLine(kLineLimit, kListingLimit, kReplyTooLong, [](std::string_view) {});
     Command("USER " + m_login.User);
     Command("PASS " + m_login.Password, "PASS ");
+}
+
+bool TPop3Client::ReadPlainGreeting(std::string& greeting, bool& capaSent)
+{
+    capaSent = !m_channel.WaitReadable(m_options.GreetingWaitMs);
+    if (capaSent)
+        Send("CAPA");
+    try {
+        ReceiveMore();
+    } catch (const EPop3Error& e) {
+        Broken(NoGreetingText(e.Message()));
+    }
+    if (LooksLikeTls(m_buffer))
+        Broken(TlsAnswerText());
+    return ReadReply(greeting);
 }
 
 void TPop3Client::Send(std::string_view command, std::string_view shown)
@@ -153,17 +183,22 @@ std::string TPop3Client::ReadLine(std::size_t limit, const std::u16string& overM
             m_buffer.erase(0, m_bufferStart);
             m_bufferStart = 0;
         }
-        char chunk[16 * 1024];
-        const std::size_t got = m_channel.Receive(chunk, sizeof chunk, m_options.ReadTimeoutMs);
-        m_buffer.append(chunk, got);
+        ReceiveMore();
     }
+}
+
+void TPop3Client::ReceiveMore()
+{
+    char chunk[16 * 1024];
+    const std::size_t got = m_channel.Receive(chunk, sizeof chunk, m_options.ReadTimeoutMs);
+    m_buffer.append(chunk, got);
 }
 
 bool TPop3Client::ReadReply(std::string& reply)
 {
     const std::string line = ReadLine(kLineLimit, kReplyTooLong);
     const std::string_view text = WithoutLineEnd(line);
-    Log(TPop3LogKind::Received, Utf8ToUtf16(text));
+    Log(TPop3LogKind::Received, Text(text));
     const auto starts = [&](std::string_view status) {
         return text.substr(0, status.size()) == status && (text.size() == status.size() || text[status.size()] == ' ');
     };
@@ -187,7 +222,7 @@ std::string TPop3Client::Command(std::string_view command, std::string_view show
     if (!ReadReply(reply)) {
         if (reply.empty())
             throw EPop3ReplyError(u"メールサーバーが " + Utf8ToUtf16(FirstWord(command)) + u" を拒否しました。");
-        throw EPop3ReplyError(Utf8ToUtf16(reply));
+        throw EPop3ReplyError(Text(reply));
     }
     return reply;
 }
@@ -202,7 +237,7 @@ void TPop3Client::ReadMultiLine(std::size_t lineLimit, std::size_t totalLimit, c
         const std::string_view text = WithoutLineEnd(line);
         if (text == ".")
             break;
-        Log(TPop3LogKind::Received, Utf8ToUtf16(text));
+        Log(TPop3LogKind::Received, Text(text));
         std::string_view data = line;
         if (data.front() == '.')
             data.remove_prefix(1);
@@ -314,5 +349,5 @@ void TPop3Client::Disconnect()
     m_inOrder = false;
     Log(TPop3LogKind::Status, u"切断しました。");
     if (!accepted)
-        throw EPop3ReplyError(reply.empty() ? u"メールサーバーが QUIT を拒否しました。" : Utf8ToUtf16(reply));
+        throw EPop3ReplyError(reply.empty() ? u"メールサーバーが QUIT を拒否しました。" : Text(reply));
 }

@@ -29,6 +29,10 @@ struct TPop3ClientOptions
     int ReadTimeoutMs = 60000;
     // one more trusted root beside the system's store (a test server's CA); empty: the store alone
     std::filesystem::path ExtraCaFile;
+    // How long a plain connection waits for the greeting before it sends its first command, CAPA, unasked.
+    // A POP3S server then hangs up or answers in TLS, which tells the port at once; a slow plain server
+    // greets and answers CAPA in turn.
+    int GreetingWaitMs = 2000;
 };
 
 enum class TPop3LogKind
@@ -53,6 +57,8 @@ public:
     // Status texts of the client, and the lines received and sent without their line ends; sent
     // passwords are already masked.
     using TLogHandler = std::function<void(TPop3LogKind kind, const std::u16string& text)>;
+    // Received bytes, a line without its line end, as text.
+    using TTextDecoder = std::function<std::u16string(std::string_view bytes)>;
 
     explicit TPop3Client(TPop3Login login, TPop3ClientOptions options = {});
     ~TPop3Client();
@@ -60,6 +66,8 @@ public:
     TPop3Client& operator=(const TPop3Client&) = delete;
 
     void SetLogHandler(TLogHandler handler) { m_log = std::move(handler); }
+    // How the received lines become the texts of the log and of the server's refusals; UTF-8 unless set.
+    void SetTextDecoder(TTextDecoder decoder) { m_decoder = std::move(decoder); }
     const TPop3Login& Login() const noexcept { return m_login; }
     const TPop3ClientOptions& Options() const noexcept { return m_options; }
 
@@ -91,6 +99,10 @@ public:
 
 private:
     void Log(TPop3LogKind kind, std::u16string_view text) const;
+    std::u16string Text(std::string_view bytes) const;
+    // the greeting of a plain connection; a POP3S server found instead raises at once
+    bool ReadPlainGreeting(std::string& greeting, bool& capaSent);
+    void ReceiveMore();
     void Send(std::string_view command, std::string_view shown);
     void Send(std::string_view command) { Send(command, command); }
     // the reply line without its line end; true for "+OK", false for "-ERR"
@@ -110,6 +122,7 @@ private:
     TPop3Login m_login;
     TPop3ClientOptions m_options;
     TLogHandler m_log;
+    TTextDecoder m_decoder;
     TNetworkChannel m_channel;
     std::string m_buffer;
     std::size_t m_bufferStart = 0;

@@ -1,6 +1,7 @@
 #include "receive/ReceiveRun.h"
 
 #include "receive/Tconditionmallmail.h"
+#include "receive/Tconditiontoreceiveemaillist.h"
 #include "support/DovecotTest.h"
 #include "support/TestTempFolder.h"
 #include "tests/receive/ReceiveTestSupport.h"
@@ -34,14 +35,17 @@ protected:
         return settings;
     }
 
-    TReceiveRun::TResult Run(TMailReveiveConfig& settings, TRecordingEvents& events, bool trustTestCa = false)
+    TReceiveRun::TResult Run(TMailReveiveConfig& settings, TRecordingEvents& events, bool trustTestCa = false,
+                             std::shared_ptr<const IConditionToReceiveEmailList> condition = CreateConditionMallMail())
     {
         TReceiveRun::TOptions options;
         options.Silent = true;
+        // a port swapped for the POP3S one is told after this wait, not after the read time-out
+        options.Client.GreetingWaitMs = 200;
         if (trustTestCa)
             options.Client.ExtraCaFile = m_server->CaFile();
         TReceiveRun run(settings, events, options);
-        run.SetReceiveCondition(CreateConditionMallMail());
+        run.SetReceiveCondition(std::move(condition));
         run.Execute();
         for (const auto& line : events.Lines)
             EXPECT_EQ(line.Text.find(Utf8ToUtf16(TDovecotServer::kPassword)), std::u16string::npos)
@@ -103,6 +107,46 @@ TEST_F(ReceiveRunOnDovecot, WrongPasswordIsReportedThreeTimes)
     const auto status = events.Status();
     EXPECT_EQ(std::count(status.begin(), status.end(), u"ERROR:[AUTH] Authentication failed."), 3);
     EXPECT_TRUE(FolderFiles(m_folder / "in").empty());
+}
+
+TEST_F(ReceiveRunOnDovecot, ProtocolLogReadsMailLinesAsTheMailModelDoes)
+{
+    struct TCase
+    {
+        const char* fixture;
+        std::u16string line;
+    };
+    const TCase cases[] = {
+        {"shift_jis.eml", u"表計算ソフト"},
+        {"euc_jp.eml", u"在庫がございます"},
+        {"utf8_unlabelled.eml", u"Café crème"},
+    };
+    for (const TCase& c : cases)
+        m_server->AddMail(Crlf(ReadBytes(std::filesystem::path(TOVREN_FIXTURES) / "mail" / c.fixture)));
+    TMailReveiveConfig settings = Settings();
+    TRecordingEvents events;
+    ASSERT_EQ(Run(settings, events, false, CreateConditionToReceiveEmailList()), TReceiveRun::rrFinished);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        EXPECT_TRUE(std::any_of(events.Lines.begin(), events.Lines.end(), [&](const TRecordingEvents::TLine& line) {
+            return line.Detail && line.Text == c.line;
+        }));
+    }
+    for (const TRecordingEvents::TLine& line : events.Lines)
+        EXPECT_EQ(line.Text.find(u'\uFFFD'), std::u16string::npos) << Utf16ToUtf8(line.Text);
+}
+
+TEST_F(ReceiveRunOnDovecot, SwappedPortIsToldThreeTimesAtOnce)
+{
+    TMailReveiveConfig settings = Settings();
+    settings.GetPop3Config().SetPort(m_server->Pop3sPort());
+    TRecordingEvents events;
+    EXPECT_EQ(Run(settings, events), TReceiveRun::rrRunning);
+    ASSERT_EQ(events.Warnings.size(), 3u);
+    for (const std::u16string& warning : events.Warnings)
+        EXPECT_TRUE(
+            warning.starts_with(u"メールサーバーから挨拶 (+OK) が届きません。POP3S (TLS) のポートにPOP3Sなしで"))
+            << Utf16ToUtf8(warning);
 }
 
 TEST_F(ReceiveRunOnDovecot, TlsWithTheTestCaTrusted)

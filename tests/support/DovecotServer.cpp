@@ -97,7 +97,7 @@ int RunProgram(const std::vector<std::string>& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TDovecotServer::TDovecotServer()
+TDovecotServer::TDovecotServer(TCertificate certificate)
     : m_folder(m_temp.Path())
 {
     // dovecot never runs as root: as root the test hands it to "nobody"
@@ -125,7 +125,8 @@ TDovecotServer::TDovecotServer()
                        "-keyout", server + ".key", "-out", server + ".csr", "-subj", "/CN=localhost"})
             == 0
         && RunProgram({kOpenSsl, "x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
-                       "-CAcreateserial", "-out", server + ".pem", "-days", "2", "-extfile",
+                       "-CAcreateserial", "-out", server + ".pem", "-days",
+                       certificate == TCertificate::Expired ? "-1" : "2", "-extfile",
                        (m_folder / "server.ext").string()})
             == 0;
     if (!made)
@@ -194,7 +195,8 @@ void TDovecotServer::WriteFiles()
                     "mail_location = maildir:"
                   + root
                   + "/mail/Maildir\n"
-                    "service anvil {\n  chroot =\n}\n"
+                    // no penalty that doubles the delay of each further failed log-in
+                    "service anvil {\n  chroot =\n  unix_listener anvil-auth-penalty {\n    mode = 0\n  }\n}\n"
                     "service stats {\n  chroot =\n}\n"
                     "service pop3-login {\n  chroot =\n"
                     "  inet_listener pop3 {\n    port = "

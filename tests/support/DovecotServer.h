@@ -10,15 +10,23 @@
 
 // A dovecot of its own for one test: POP3 and POP3S on free loopback ports, a test CA and a server
 // certificate for "localhost" made for it, one passwd-file user and a maildir the test fills, all in a
-// temporary folder. As root it runs as "nobody", as any other user as that user. The constructor raises
-// std::runtime_error, with dovecot's log, when it cannot start; the destructor stops it.
+// temporary folder. As root it runs as "nobody", as any other user as that user. A failed log-in is
+// answered at once, with none of dovecot's growing delays. The constructor raises std::runtime_error, with
+// dovecot's log, when it cannot start; the destructor stops it.
 class TDovecotServer
 {
 public:
     static constexpr std::string_view kUser = "shop";
     static constexpr std::string_view kPassword = "Tovren-s3cret!";
 
-    TDovecotServer();
+    enum class TCertificate
+    {
+        Valid,
+        // ran out yesterday; the CA is still valid
+        Expired
+    };
+
+    explicit TDovecotServer(TCertificate certificate = TCertificate::Valid);
     ~TDovecotServer();
     TDovecotServer(const TDovecotServer&) = delete;
     TDovecotServer& operator=(const TDovecotServer&) = delete;

@@ -8,10 +8,11 @@
 
 // Starts a dovecot for the test. The test fails, never skips, when dovecot cannot start: the machine is
 // meant to have it (scripts/setup.sh).
-inline void StartDovecot(std::unique_ptr<TDovecotServer>& server)
+inline void StartDovecot(std::unique_ptr<TDovecotServer>& server,
+                         TDovecotServer::TCertificate certificate = TDovecotServer::TCertificate::Valid)
 {
     try {
-        server = std::make_unique<TDovecotServer>();
+        server = std::make_unique<TDovecotServer>(certificate);
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }

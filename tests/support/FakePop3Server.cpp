@@ -130,7 +130,10 @@ void TFakePop3Server::ServeConnection(int fd, int connection)
         std::lock_guard lock(m_mutex);
         deleted.assign(m_mails.size(), false);
     }
-    if (!SendAll(fd, "+OK fake POP3 server ready\r\n"))
+    const std::string_view greeting = "+OK fake POP3 server ready\r\n";
+    const TGreeting when = m_greeting;
+    bool greeted = when != TGreeting::WhenSpokenTo;
+    if (when == TGreeting::AtOnce && !SendAll(fd, greeting))
         return;
     std::string buffer;
     bool silent = false;
@@ -142,6 +145,9 @@ void TFakePop3Server::ServeConnection(int fd, int connection)
         const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
         if (got <= 0)
             return;
+        if (!greeted && !SendAll(fd, greeting))
+            return;
+        greeted = true;
         if (silent)
             continue;
         buffer.append(chunk, static_cast<std::size_t>(got));

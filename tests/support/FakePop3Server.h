@@ -47,6 +47,17 @@ public:
     TFakePop3Server(const TFakePop3Server&) = delete;
     TFakePop3Server& operator=(const TFakePop3Server&) = delete;
 
+    enum class TGreeting
+    {
+        AtOnce,
+        // a server slow to greet: only when the client has said something
+        WhenSpokenTo,
+        // not a POP3 server: the script's answers alone
+        Never
+    };
+    // for the connections from now on
+    void SetGreeting(TGreeting greeting) { m_greeting = greeting; }
+
     int Port() const noexcept { return m_port; }
     // every command received, "<connection>: <line>"
     std::vector<std::string> Commands() const;
@@ -69,5 +80,6 @@ private:
     std::vector<std::string> m_commands;
     std::atomic<int> m_connections{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<TGreeting> m_greeting{TGreeting::AtOnce};
     std::thread m_thread;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,18 @@ std::unique_ptr<TPop3Client> FakeClient(const TFakePop3Server& server, int readT
     TPop3ClientOptions options;
     options.ReadTimeoutMs = readTimeoutMs;
     return std::make_unique<TPop3Client>(login, options);
+}
+
+// the message of a connect that must fail
+std::u16string ConnectFailure(TPop3Client& client)
+{
+    try {
+        client.Connect();
+    } catch (const EPop3Error& e) {
+        return e.Message();
+    }
+    ADD_FAILURE() << "connected";
+    return {};
 }
 
 class DovecotClient : public TDovecotTest
@@ -105,25 +118,86 @@ TEST_F(DovecotClient, TlsWithTheTestCaTrusted)
     EXPECT_TRUE(status[1].starts_with(u"TLSで接続しました。(TLSv1.")) << Utf16ToUtf8(status[1]);
 }
 
+// what README tells the owner of a private server: OpenSSL's SSL_CERT_FILE names the CA to trust
+TEST_F(DovecotClient, TlsTrustsTheCaOfSslCertFile)
+{
+    ::setenv("SSL_CERT_FILE", m_server->CaFile().c_str(), 1);
+    TPop3Client client(Login(true));
+    EXPECT_NO_THROW(client.Connect());
+    ::unsetenv("SSL_CERT_FILE");
+    EXPECT_NO_THROW(client.Disconnect());
+}
+
 TEST_F(DovecotClient, TlsIsRefusedWithoutTheTestCa)
 {
     TPop3Client client(Login(true));
-    try {
-        client.Connect();
-        FAIL() << "a certificate of an unknown CA was taken";
-    } catch (const EPop3Error& e) {
-        EXPECT_TRUE(e.Message().starts_with(u"サーバー証明書を検証できません。")) << e.what();
-    }
+    const std::u16string message = ConnectFailure(client);
+    EXPECT_TRUE(message.starts_with(u"サーバー証明書を検証できません。証明書を発行した認証局が信頼されていません。"))
+        << Utf16ToUtf8(message);
+    EXPECT_NE(message.find(u"SSL_CERT_FILE"), std::u16string::npos) << "how to trust a private CA";
+    EXPECT_TRUE(message.ends_with(u"(unable to get local issuer certificate)")) << Utf16ToUtf8(message);
 }
 
 TEST_F(DovecotClient, TlsIsRefusedForAnotherHostName)
 {
     TPop3Client client(Login(true, "127.0.0.1"), Trusting());
-    try {
-        client.Connect();
-        FAIL() << "a certificate for localhost was taken for 127.0.0.1";
-    } catch (const EPop3Error& e) {
-        EXPECT_TRUE(e.Message().starts_with(u"サーバー証明書を検証できません。")) << e.what();
+    const std::u16string message = ConnectFailure(client);
+    EXPECT_TRUE(message.starts_with(u"サーバー証明書を検証できません。サーバーの証明書はメールサーバー "
+                                    u"\"127.0.0.1\" のものではありません。"))
+        << Utf16ToUtf8(message);
+    EXPECT_TRUE(message.ends_with(u"(IP address mismatch)")) << Utf16ToUtf8(message);
+}
+
+TEST(DovecotExpired, TlsIsRefusedForAnExpiredCertificateWithTheClockToCheck)
+{
+    std::unique_ptr<TDovecotServer> server;
+    ASSERT_NO_FATAL_FAILURE(StartDovecot(server, TDovecotServer::TCertificate::Expired));
+    TPop3ClientOptions options;
+    options.ExtraCaFile = server->CaFile();
+    TPop3Client client({"localhost", server->Pop3sPort(), true, std::string(TDovecotServer::kUser),
+                        std::string(TDovecotServer::kPassword)},
+                       options);
+    const std::u16string message = ConnectFailure(client);
+    EXPECT_TRUE(message.starts_with(u"サーバー証明書を検証できません。サーバーの証明書の有効期限が切れています。"
+                                    u"このコンピューターの日付と時刻が正しいかを確かめてください。"))
+        << Utf16ToUtf8(message);
+    EXPECT_TRUE(message.ends_with(u"(certificate has expired)")) << Utf16ToUtf8(message);
+}
+
+// POP3S on against the POP3 port and off against the POP3S port: told at once, not after the read time-out
+TEST_F(DovecotClient, SwappedPortsAreToldAtOnce)
+{
+    struct TCase
+    {
+        const char* name;
+        bool tls;
+        int port;
+        std::u16string start;
+        std::u16string end;
+    };
+    const TCase cases[] = {
+        {"pop3s_on_the_pop3_port", true, m_server->Pop3Port(),
+         u"TLSの接続に失敗しました。メールサーバーがTLSで応答しません。このポートはPOP3Sではなく、通常のPOP3のポート"
+         u"かもしれません。「POP3S」のチェックとポート番号 (POP3Sは通常995、POP3は110) を確かめてください。",
+         u"wrong version number)"},
+        {"pop3_on_the_pop3s_port", false, m_server->Pop3sPort(),
+         u"メールサーバーから挨拶 (+OK) が届きません。POP3S (TLS) のポートにPOP3Sなしで接続しているかもしれません。"
+         u"「POP3S」のチェックとポート番号 (POP3Sは通常995、POP3は110) を確かめてください。",
+         u"(メールサーバーとの接続が切断されました。)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPop3Login login = Login(c.tls);
+        login.Port = c.port;
+        TPop3ClientOptions options = Trusting();
+        // a wait for the greeting far shorter than the read time-out, which a detection by time-out would need
+        options.GreetingWaitMs = 200;
+        options.ReadTimeoutMs = 30000;
+        TPop3Client client(login, options);
+        const std::u16string message = ConnectFailure(client);
+        EXPECT_TRUE(message.starts_with(c.start)) << Utf16ToUtf8(message);
+        EXPECT_TRUE(message.ends_with(c.end)) << Utf16ToUtf8(message);
+        EXPECT_FALSE(client.IsConnected());
     }
 }
 
@@ -231,6 +305,44 @@ TEST(Pop3ClientFaults, RefusalsKeepTheConversation)
     EXPECT_EQ(client->Stat(), 1);
     client->Disconnect();
     EXPECT_EQ(server.Count("QUIT"), 1);
+}
+
+TEST(Pop3ClientFaults, SlowGreetingIsAnsweredInTurn)
+{
+    TFakePop3Server server({{"u1", kMail}});
+    server.SetGreeting(TFakePop3Server::TGreeting::WhenSpokenTo);
+    TPop3Login login{"127.0.0.1", server.Port(), false, std::string(TFakePop3Server::kUser),
+                     std::string(TFakePop3Server::kPassword)};
+    TPop3ClientOptions options;
+    options.GreetingWaitMs = 50;
+    TPop3Client client(login, options);
+    std::vector<std::u16string> received;
+    client.SetLogHandler([&](TPop3LogKind kind, const std::u16string& text) {
+        if (kind == TPop3LogKind::Received)
+            received.push_back(text);
+    });
+    client.Connect();
+    EXPECT_EQ(client.Stat(), 1);
+    client.Disconnect();
+    EXPECT_EQ(server.Count("CAPA"), 1) << "the early CAPA stands for the one after the greeting";
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[0], u"+OK fake POP3 server ready");
+    EXPECT_EQ(received[1], u"+OK");
+}
+
+TEST(Pop3ClientFaults, TlsAnswerToAPlainClientIsTold)
+{
+    // a TLS server's alert (handshake failure) in answer to the CAPA sent when no greeting came
+    TFakePop3Server tls({}, [](const std::string&, int) {
+        return TAction{TAction::akRaw, std::string("\x15\x03\x03\x00\x02\x02\x28", 7)};
+    });
+    tls.SetGreeting(TFakePop3Server::TGreeting::Never);
+    TPop3ClientOptions options;
+    options.GreetingWaitMs = 50;
+    TPop3Client client({"127.0.0.1", tls.Port(), false, "shop", "pw"}, options);
+    EXPECT_EQ(ConnectFailure(client),
+              u"メールサーバーがTLSで応答しました。このポートはPOP3Sのポートです。「POP3S」の"
+              u"チェックとポート番号 (POP3Sは通常995、POP3は110) を確かめてください。");
 }
 
 TEST(Pop3ClientFaults, ConnectionRefusedNamesTheServer)
