@@ -128,40 +128,51 @@ TEST_F(DovecotClient, TlsTrustsTheCaOfSslCertFile)
     EXPECT_NO_THROW(client.Disconnect());
 }
 
-TEST_F(DovecotClient, TlsIsRefusedWithoutTheTestCa)
+// a CA not trusted, a certificate for another name, an expired certificate
+TEST_F(DovecotClient, CertificateFailuresSayWhatToCheck)
 {
-    TPop3Client client(Login(true));
-    const std::u16string message = ConnectFailure(client);
-    EXPECT_TRUE(message.starts_with(u"サーバー証明書を検証できません。証明書を発行した認証局が信頼されていません。"))
-        << Utf16ToUtf8(message);
-    EXPECT_NE(message.find(u"SSL_CERT_FILE"), std::u16string::npos) << "how to trust a private CA";
-    EXPECT_TRUE(message.ends_with(u"(unable to get local issuer certificate)")) << Utf16ToUtf8(message);
-}
-
-TEST_F(DovecotClient, TlsIsRefusedForAnotherHostName)
-{
-    TPop3Client client(Login(true, "127.0.0.1"), Trusting());
-    const std::u16string message = ConnectFailure(client);
-    EXPECT_TRUE(message.starts_with(u"サーバー証明書を検証できません。サーバーの証明書はメールサーバー "
-                                    u"\"127.0.0.1\" のものではありません。"))
-        << Utf16ToUtf8(message);
-    EXPECT_TRUE(message.ends_with(u"(IP address mismatch)")) << Utf16ToUtf8(message);
-}
-
-TEST(DovecotExpired, TlsIsRefusedForAnExpiredCertificateWithTheClockToCheck)
-{
-    std::unique_ptr<TDovecotServer> server;
-    ASSERT_NO_FATAL_FAILURE(StartDovecot(server, TDovecotServer::TCertificate::Expired));
-    TPop3ClientOptions options;
-    options.ExtraCaFile = server->CaFile();
-    TPop3Client client({"localhost", server->Pop3sPort(), true, std::string(TDovecotServer::kUser),
-                        std::string(TDovecotServer::kPassword)},
-                       options);
-    const std::u16string message = ConnectFailure(client);
-    EXPECT_TRUE(message.starts_with(u"サーバー証明書を検証できません。サーバーの証明書の有効期限が切れています。"
-                                    u"このコンピューターの日付と時刻が正しいかを確かめてください。"))
-        << Utf16ToUtf8(message);
-    EXPECT_TRUE(message.ends_with(u"(certificate has expired)")) << Utf16ToUtf8(message);
+    struct TCase
+    {
+        const char* name;
+        std::string host;
+        bool trustTestCa;
+        TDovecotServer::TCertificate certificate;
+        std::u16string start;
+        std::u16string end;
+    };
+    const std::u16string first = u"サーバー証明書を検証できません。";
+    const TCase cases[] = {
+        {"ca_not_trusted", "localhost", false, TDovecotServer::TCertificate::Valid,
+         first
+             + u"証明書を発行した認証局が信頼されていません。自己署名や私設の認証局の証明書を使うサーバーなら、"
+               u"その認証局の証明書をシステムの証明書ストアに加えるか、環境変数 SSL_CERT_FILE か SSL_CERT_DIR "
+               u"で示してください。",
+         u"(unable to get local issuer certificate)"},
+        {"another_host_name", "127.0.0.1", true, TDovecotServer::TCertificate::Valid,
+         first + u"サーバーの証明書はメールサーバー \"127.0.0.1\" のものではありません。", u"(IP address mismatch)"},
+        {"expired", "localhost", true, TDovecotServer::TCertificate::Expired,
+         first
+             + u"サーバーの証明書の有効期限が切れています。このコンピューターの日付と時刻が正しいかを確かめて"
+               u"ください。",
+         u"(certificate has expired)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TDovecotServer> expired;
+        if (c.certificate == TDovecotServer::TCertificate::Expired) {
+            ASSERT_NO_FATAL_FAILURE(StartDovecot(expired, c.certificate));
+        }
+        const TDovecotServer& server = expired ? *expired : *m_server;
+        TPop3ClientOptions options;
+        if (c.trustTestCa)
+            options.ExtraCaFile = server.CaFile();
+        TPop3Client client({c.host, server.Pop3sPort(), true, std::string(TDovecotServer::kUser),
+                            std::string(TDovecotServer::kPassword)},
+                           options);
+        const std::u16string message = ConnectFailure(client);
+        EXPECT_TRUE(message.starts_with(c.start)) << Utf16ToUtf8(message);
+        EXPECT_TRUE(message.ends_with(c.end)) << Utf16ToUtf8(message);
+    }
 }
 
 // POP3S on against the POP3 port and off against the POP3S port: told at once, not after the read time-out
