@@ -4,12 +4,14 @@
 #include "platform/pop3/EPop3Error.h"
 #include "support/DovecotTest.h"
 #include "support/FakePop3Server.h"
+#include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,14 +120,24 @@ TEST_F(DovecotClient, TlsWithTheTestCaTrusted)
     EXPECT_TRUE(status[1].starts_with(u"TLSで接続しました。(TLSv1.")) << Utf16ToUtf8(status[1]);
 }
 
-// what README tells the owner of a private server: OpenSSL's SSL_CERT_FILE names the CA to trust
-TEST_F(DovecotClient, TlsTrustsTheCaOfSslCertFile)
+// what README tells the owner of a private server: OpenSSL's SSL_CERT_FILE or SSL_CERT_DIR names the CA
+TEST_F(DovecotClient, TlsTrustsTheCaNamedToOpenSsl)
 {
-    ::setenv("SSL_CERT_FILE", m_server->CaFile().c_str(), 1);
-    TPop3Client client(Login(true));
-    EXPECT_NO_THROW(client.Connect());
-    ::unsetenv("SSL_CERT_FILE");
-    EXPECT_NO_THROW(client.Disconnect());
+    TTestTempFolder folder;
+    std::filesystem::copy_file(m_server->CaFile(), folder.Path() / "private-ca.pem");
+    ASSERT_EQ(RunProgram({"/usr/bin/openssl", "rehash", folder.Path().string()}), 0);
+    const std::pair<const char*, std::filesystem::path> variables[] = {
+        {"SSL_CERT_FILE", m_server->CaFile()},
+        {"SSL_CERT_DIR", folder.Path()},
+    };
+    for (const auto& [variable, value] : variables) {
+        SCOPED_TRACE(variable);
+        ::setenv(variable, value.c_str(), 1);
+        TPop3Client client(Login(true));
+        EXPECT_NO_THROW(client.Connect());
+        ::unsetenv(variable);
+        EXPECT_NO_THROW(client.Disconnect());
+    }
 }
 
 // a CA not trusted, a certificate for another name, an expired certificate
