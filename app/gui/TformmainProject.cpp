@@ -107,6 +107,7 @@ void TFormMain::ActionFileNewExecute()
     m_actionEmlReceive->setEnabled(false);
     ShowCsvSaveType(TTirovaCsvSaveType());
     ShowCommandLinePrograms();
+    statusBar()->clearMessage();
 }
 
 void TFormMain::ActionFileOpenExecute()

@@ -81,7 +81,9 @@ void TFormMain::Timer1Timer()
         return;
     m_timer1->stop();
     m_timerLog->AddLog(QStringLiteral(u"タイマー処理を実行"));
-    Convert();
+    // a tick whose run cannot start switches the timer off, so that its button and the pages show it
+    if (!Convert())
+        SetTimerEnabled(false);
 }
 
 void TFormMain::ActionSettingTimerExecute()

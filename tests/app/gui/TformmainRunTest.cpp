@@ -18,10 +18,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -283,20 +287,22 @@ TEST_F(FormMainRun, ATimerRunStartsByItselfAndIsLogged)
     EXPECT_FALSE(Child<QAction>("ActionConvert").isEnabled()) << "editing stays off while the timer is on";
 }
 
-TEST_F(FormMainRun, ATickWhoseChecksFailLeavesTheTimerStillWithItsMark)
+TEST_F(FormMainRun, ATickWhoseChecksFailSwitchesTheTimerOffAndSaysSo)
 {
     Write(File("blocker"), "a file");
     NewProject(File("blocker") / "mails");
     Child<QAction>("ActionTimer").trigger();
     m_form->Timer1Timer();
     EXPECT_FALSE(Child<QTimer>("Timer1").isActive());
-    EXPECT_TRUE(Child<QAction>("ActionTimer").isChecked());
+    EXPECT_FALSE(Child<QAction>("ActionTimer").isChecked()) << "the button shows the timer off";
+    EXPECT_TRUE(Child<QTabWidget>("PageControlMain").isEnabled()) << "the pages can be edited again";
+    EXPECT_TRUE(Child<QAction>("ActionConvert").isEnabled());
     EXPECT_EQ(m_dialogs.Messages().size(), 1u);
     EXPECT_TRUE(::Child<QPlainTextEdit>(m_form->TimerLog(), "MemoLog")
                     .toPlainText()
                     .endsWith(QStringLiteral(u"タイマー処理を実行")));
     Child<QAction>("ActionTimer").trigger();
-    EXPECT_TRUE(Child<QTimer>("Timer1").isActive()) << "the action starts the timer again";
+    EXPECT_TRUE(Child<QTimer>("Timer1").isActive()) << "one click switches it on";
     EXPECT_TRUE(Child<QAction>("ActionTimer").isChecked());
 }
 

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
@@ -109,7 +110,9 @@ TEST_F(FormMain, NewPutsEveryPageBackAndForgetsThePrograms)
     m_form->Project().CommandLinePrograms.push_back(TCommandLineProgram(u"/bin/true"));
     m_form->ShowCommandLinePrograms();
     Child<QTabWidget>("PageControlMain").setCurrentIndex(3);
+    EXPECT_EQ(m_form->statusBar()->currentMessage(), QStringLiteral(u"ファイルを読み込みました。"));
     Child<QAction>("ActionFileNew").trigger();
+    EXPECT_EQ(m_form->statusBar()->currentMessage(), QString()) << "nothing was read into the new project";
     EXPECT_EQ(m_form->windowTitle(), QStringLiteral(u"TovrenTirova版 - (無題)"));
     EXPECT_EQ(Child<QTabWidget>("PageControlMain").currentIndex(), 0);
     EXPECT_EQ(Child<QComboBox>("ComboBoxDirectory").currentText(), QString());
