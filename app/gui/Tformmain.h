@@ -85,8 +85,13 @@ public:
     // the conversion run
     bool Convert();
     void ConfirmCancel();
+    // any thread: the run's last mail is converted, so that it can no longer be stopped
+    void EndOfMails();
+    void SetRunSummary(const QString& text);
     std::unique_ptr<TCSVConverterMaker> CreateConverterMaker(const TProject& project) const;
     bool IsRunning() const { return m_runActive; }
+    // Waits for a worker run to end, handling events meanwhile; false when a run goes on all the same.
+    bool WaitForRunEnd();
     void AddConvertLog(const QString& text);
     void SetProgress(int maximum);
     void StepProgress();

@@ -187,6 +187,18 @@ void TFormMain::RunInMainThread(std::unique_ptr<TCSVConverterMaker> maker)
     }
 }
 
+bool TFormMain::WaitForRunEnd()
+{
+    if (!m_runActive)
+        return true;
+    // a run on this thread, or one waiting for a hand-over, is further down the stack
+    if (!m_workerRun || m_jvThread1->IsHandingOver())
+        return false;
+    statusBar()->showMessage(QStringLiteral(u"変換処理の終了を待っています…"));
+    m_jvThread1->WaitFor();
+    return !m_runActive;
+}
+
 void TFormMain::ShowRunFailure(const std::exception_ptr& failure)
 {
     try {

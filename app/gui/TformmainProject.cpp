@@ -258,6 +258,12 @@ int TFormMain::SaveProjectAs()
 
 bool TFormMain::SaveProject(const std::u16string& path)
 {
+    // the run reads the project: a run that the timer started while the save dialog was open ends first
+    if (!WaitForRunEnd()) {
+        Warn(QStringLiteral(
+            u"変換処理中のため、ファイルを保存できません。\r\n変換処理が終わってから保存してください。"));
+        return false;
+    }
     const std::shared_ptr<ICursorHourGlass> hourGlass = TUtility::CreateCursorHourGlass();
     statusBar()->showMessage(QStringLiteral(u"ファイルに保存中…"));
     try {

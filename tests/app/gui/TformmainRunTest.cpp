@@ -306,6 +306,46 @@ TEST_F(FormMainRun, ATickWhoseChecksFailSwitchesTheTimerOffAndSaysSo)
     EXPECT_TRUE(Child<QAction>("ActionTimer").isChecked());
 }
 
+// A save dialog during which the timer ticks.
+class TTickingSaveDialogs : public TScriptedDialogs
+{
+public:
+    std::optional<QString> SaveFile(QWidget* owner, const TFileDialogOptions& options) override
+    {
+        if (WhileOpen)
+            WhileOpen();
+        return TScriptedDialogs::SaveFile(owner, options);
+    }
+    std::function<void()> WhileOpen;
+};
+
+TEST_F(FormMainRun, ASaveWaitsForTheRunThatTheTimerStartedDuringItsDialog)
+{
+    const fs::path mails = GeneratedMails(300, -1);
+    TTickingSaveDialogs dialogs;
+    TFormMain form(dialogs, {});
+    form.show();
+    form.StartUp();
+    ::Child<QComboBox>(form, "ComboBoxDirectory").setEditText(Q(mails));
+    ::Child<QLineEdit>(form, "EditOrderPath").setText(Q(m_out / "order.csv"));
+    ::Child<QAction>(form, "ActionTimer").trigger();
+    bool startedInDialog = false;
+    dialogs.WhileOpen = [&] {
+        form.Timer1Timer();
+        startedInDialog = form.IsRunning();
+    };
+    dialogs.AnswerFile(Q(File("shop.TovrenR")));
+    ASSERT_EQ(form.SaveProjectAs(), 1);
+    EXPECT_TRUE(startedInDialog);
+    EXPECT_FALSE(form.IsRunning()) << "the project was saved once the run had ended";
+    EXPECT_TRUE(fs::exists(m_out / "order.csv"));
+    TProject saved;
+    saved.LoadFromFile(File("shop.TovrenR"));
+    EXPECT_EQ(saved.SourcePath, mails.u16string());
+    EXPECT_TRUE(::Child<QTimer>(form, "Timer1").isActive()) << "the timer goes on";
+    EXPECT_TRUE(dialogs.Messages().empty());
+}
+
 TEST_F(FormMainRun, DuringARunTheCommandsThatChangeTheProjectAreOff)
 {
     const fs::path mails = GeneratedMails(200, 50);
