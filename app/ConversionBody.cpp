@@ -8,6 +8,56 @@
 #include "common/TfileutilsShell.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+std::u16string Number(std::int64_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// What a run did: the mails read and those that failed, the CSV files set and the records written.
+struct TSummary
+{
+    int mailsRead = 0;
+    int mailsFailed = 0;
+    std::vector<TCsvOutput> outputs;
+    bool written = false;
+    TCSVConverter::TRecordCounts records;
+
+    // one line for the log and the status bar
+    std::u16string Text() const;
+};
+
+std::u16string TSummary::Text() const
+{
+    std::u16string text = u"メール" + Number(mailsRead) + u"件を読み込みました";
+    if (mailsFailed > 0)
+        text += u"（うちエラー" + Number(mailsFailed) + u"件）";
+    text += u"。";
+    if (outputs.empty())
+        return text + std::u16string(TConversionBody::kNoCsvFile);
+    if (!written)
+        return text + u"CSVファイルは保存していません。";
+    std::vector<std::u16string> saved;
+    for (const TCsvOutput& output : outputs) {
+        switch (output.kind) {
+        case TCsvOutput::TKind::ckOrder:
+            saved.push_back(u"注文" + Number(records.orders) + u"件");
+            break;
+        case TCsvOutput::TKind::ckItem:
+            saved.push_back(u"商品" + Number(records.items) + u"件");
+            break;
+        case TCsvOutput::TKind::ckCancel:
+            saved.push_back(u"キャンセル" + Number(records.cancels) + u"件");
+            break;
+        }
+    }
+    return text + JoinStrings(saved, u"、") + u"を保存しました。";
+}
+} // namespace
 
 TConversionBody::TConversionBody(std::unique_ptr<TCSVConverterMaker> maker, const TProject& project,
                                  IConversionRunEvents& events)
@@ -35,26 +85,36 @@ TConversionBody::TOutcome TConversionBody::Execute()
     m_events.SetProgressMaximum(converter->GetCount());
     converter->Start();
     bool error = false;
+    TSummary summary;
     for (; !converter->IsEof(); converter->Next()) {
         // the run database goes with the converter: nothing of a cancelled run is written
         if (m_events.IsCanceled())
             return TOutcome::roCancelled;
         m_events.StepProgress();
+        ++summary.mailsRead;
         try {
             converter->ConvertNext();
         } catch (const Exception& e) {
             m_events.AddLog(e.Message());
+            ++summary.mailsFailed;
             error = true;
         }
     }
+    m_events.EndOfMails();
     converter->Finish();
 
-    const bool csvWritten = SaveCsvFiles(*converter, error);
+    summary.outputs = m_project.CsvSaveType.GetCsvOutputs();
+    summary.written = SaveCsvFiles(*converter, summary.outputs, error);
+    summary.records = converter->GetRecordCounts();
+    m_events.AddLog(summary.Text());
+    m_events.ShowSummary(summary.Text());
     if (error)
         m_events.AddLog(std::u16string(kConversionFailed));
     m_events.ShowNewestDate(converter->GetNewestDate());
     // the mail files of orders that did not all reach their files stay where they are
-    if (csvWritten && RunAfterTask(*converter)) {
+    if (summary.outputs.empty() && converter->GetAfterTask() != nullptr)
+        m_events.AddLog(std::u16string(kNoCsvNoAfterTask));
+    else if (summary.written && RunAfterTask(*converter)) {
         m_events.AddLog(std::u16string(kAfterTaskFailedMails));
         error = true;
     }
@@ -67,9 +127,8 @@ TConversionBody::TOutcome TConversionBody::Execute()
     return TOutcome::roFinished;
 }
 
-bool TConversionBody::SaveCsvFiles(TCSVConverter& converter, bool& error)
+bool TConversionBody::SaveCsvFiles(TCSVConverter& converter, const std::vector<TCsvOutput>& outputs, bool& error)
 {
-    const std::vector<TCsvOutput> outputs = m_project.CsvSaveType.GetCsvOutputs();
     bool written = true;
     for (const TCsvOutput& output : outputs) {
         try {

@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TCSVConverter;
 class TCSVConverterMaker;
+struct TCsvOutput;
 class TProject;
 
 // The body of one conversion run, from its settings to its end: the receive step when the project receives mail, the
@@ -44,6 +46,9 @@ public:
     static constexpr std::u16string_view kReceiveStarts = u"メール受信処理処理を開始します。";
     static constexpr std::u16string_view kConversionStarts = u"変換処理を開始します。";
     static constexpr std::u16string_view kConversionFailed = u"変換処理にエラーが発生しました。";
+    static constexpr std::u16string_view kNoCsvFile = u"CSVファイルの保存場所が設定されていません。";
+    static constexpr std::u16string_view kNoCsvNoAfterTask
+        = u"CSVファイルに保存していないため、変換したファイルの終了処理を行いませんでした。";
     static constexpr std::u16string_view kAfterTaskFailedFiles = u"終了処理に失敗したファイルがあります。";
     static constexpr std::u16string_view kAfterTaskFailedMails = u"終了処理に失敗したメールがあります。";
     static constexpr std::u16string_view kProgramsStart = u"変換後実行プログラムを実行します。";
@@ -52,7 +57,7 @@ public:
 
 private:
     // true when every CSV file was written
-    bool SaveCsvFiles(TCSVConverter& converter, bool& error);
+    bool SaveCsvFiles(TCSVConverter& converter, const std::vector<TCsvOutput>& outputs, bool& error);
 
     std::unique_ptr<TCSVConverterMaker> m_maker;
     const TProject& m_project;

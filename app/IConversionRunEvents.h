@@ -23,4 +23,8 @@ public:
     virtual bool ReceiveMail() = 0;
     // the stop test before each mail; true when the run is to stop
     virtual bool IsCanceled() = 0;
+    // The last mail is converted: from here on nothing stops the run.
+    virtual void EndOfMails() { }
+    // what the run did, in one line of the log, for the status bar
+    virtual void ShowSummary(const std::u16string& text) { static_cast<void>(text); }
 };

@@ -298,6 +298,15 @@ std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsvShared(const TTirovaOrderSQ
     return store.StageCancelCsvShared(output.path, output.codePage, output.isNew);
 }
 
+TCSVConverter::TRecordCounts TCSVConverter::GetRecordCounts() const
+{
+    if (!m_orderDatabase)
+        return {};
+    using TTable = TStoredRecord::TTable;
+    return {m_orderDatabase->RowCount(TTable::tbOrders), m_orderDatabase->RowCount(TTable::tbProducts),
+            m_orderDatabase->RowCount(TTable::tbCancelOrders)};
+}
+
 std::u16string TCSVConverter::ExecuteAfterTask()
 {
     if (!m_afterTask)

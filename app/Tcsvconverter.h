@@ -96,6 +96,15 @@ public:
     // file changed; empty when all were written.
     std::vector<std::u16string> SaveCsvFiles(const std::vector<TCsvOutput>& outputs);
 
+    // The orders, items and cancellations stored so far, the rows that each CSV file of the run gets.
+    struct TRecordCounts
+    {
+        std::int64_t orders = 0;
+        std::int64_t items = 0;
+        std::int64_t cancels = 0;
+    };
+    TRecordCounts GetRecordCounts() const;
+
     // the newest mail date the date test read; 0 until one was read
     TDateTime GetNewestDate() const { return m_newestDate; }
     const std::vector<std::u16string>& GetConvertedFiles() const { return m_convertedFiles; }

@@ -60,6 +60,8 @@ public:
     bool Exists(const std::u16string& number, const std::u16string& tableName);
     // Gives each order the address of its mobile-order mail, when there was one.
     void MergeMobileEmailAddresses();
+    // The rows stored in a table so far (its last rowid: rows only ever go at the end).
+    std::int64_t RowCount(TStoredRecord::TTable table) const { return m_rowIds[static_cast<std::size_t>(table)]; }
 
     // codePage 0 for ANSI, 65001 for UTF-8; isNew overwrites, otherwise the rows are appended. The header
     // row goes only into a new or empty file. Each file is written whole or not at all: a failure leaves it

@@ -209,6 +209,8 @@ private:
     void JvThread1Begin();
     void JvThread1Finish();
     void JvThread1CancelExecute();
+    // holds the worker at its stop test before the next mail; false, the worker let go, when it has none
+    bool HoldAtStopTest();
     void ShowRunFailure(const std::exception_ptr& failure);
     void ApplyProgress();
     void SelectProgram(int row);
@@ -227,6 +229,9 @@ private:
     bool m_runActive = false;
     bool m_workerRun = false;
     bool m_cancelTaken = false;
+    std::atomic<bool> m_stoppable{false};
+    bool m_confirmingCancel = false;
+    QString m_runSummary;
     bool m_cancelNoticePending = false;
     bool m_cursorShown = false;
     bool m_closeAfterRun = false;

@@ -20,7 +20,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QScopedValueRollback>
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 // The outputs of a worker run, each handed to the GUI thread and waited for. The progress is only
@@ -59,6 +63,11 @@ public:
         return finished;
     }
     bool IsCanceled() override { return m_thread.CheckTerminated(); }
+    void EndOfMails() override { m_form.EndOfMails(); }
+    void ShowSummary(const std::u16string& text) override
+    {
+        m_thread.Synchronize([&] { m_form.SetRunSummary(ToQString(text)); });
+    }
 
 private:
     TFormMain& m_form;
@@ -92,6 +101,8 @@ public:
     void ShowErrorLog() override { m_form.ShowErrorLog(); }
     bool ReceiveMail() override { return m_form.ReceiveMail(); }
     bool IsCanceled() override { return m_cancel; }
+    void EndOfMails() override { m_form.EndOfMails(); }
+    void ShowSummary(const std::u16string& text) override { m_form.SetRunSummary(ToQString(text)); }
 
 private:
     TFormMain& m_form;
@@ -219,6 +230,8 @@ void TFormMain::JvThread1Begin()
     m_memoConvertLog->clear();
     SetRunView(true);
     m_runActive = true;
+    m_stoppable = true;
+    m_runSummary.clear();
     m_cancelTaken = false;
     m_runDisabled.clear();
     for (QAction* action : {m_actionFileNew, m_actionFileOpen, m_menuFileReOpen->menuAction(), m_actionFileSave,
@@ -237,6 +250,9 @@ void TFormMain::JvThread1Finish()
         action->setEnabled(enabled);
     m_runDisabled.clear();
     m_runActive = false;
+    // the last word of the run, not the count of the programs it started
+    if (!m_runSummary.isEmpty())
+        statusBar()->showMessage(m_runSummary);
     if (m_actionTimer->isChecked())
         m_timer1->start();
     else
@@ -256,10 +272,36 @@ void TFormMain::JvThread1CancelExecute()
     Warn(QStringLiteral(u"変換処理をを中止しました。"));
 }
 
+void TFormMain::EndOfMails()
+{
+    m_stoppable = false;
+}
+
+void TFormMain::SetRunSummary(const QString& text)
+{
+    m_runSummary = text;
+}
+
+bool TFormMain::HoldAtStopTest()
+{
+    m_jvThread1->Hold();
+    // the worker finishes the mail it is on; after the last one it never stops again
+    while (m_jvThread1->IsRunning() && m_stoppable && !m_jvThread1->IsHeld()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (m_jvThread1->IsHeld())
+        return true;
+    m_jvThread1->Release();
+    return false;
+}
+
 void TFormMain::ConfirmCancel()
 {
-    if (!m_runActive)
+    // only a run that still has mails before it can be stopped
+    if (!m_runActive || !m_stoppable || m_confirmingCancel)
         return;
+    const QScopedValueRollback confirming(m_confirmingCancel, true);
     const QString question = QStringLiteral(u"変換処理を中止しますか？");
     if (!m_workerRun) {
         if (m_dialogs.MessageDlg(this, question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != TModalResult::mrYes)
@@ -269,7 +311,10 @@ void TFormMain::ConfirmCancel()
         JvThread1CancelExecute();
         return;
     }
-    m_jvThread1->Hold();
+    if (m_jvThread1->IsHandingOver())
+        m_jvThread1->Hold();
+    else if (!HoldAtStopTest())
+        return;
     if (m_dialogs.MessageDlg(this, question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != TModalResult::mrYes) {
         m_jvThread1->Release();
         return;

@@ -50,6 +50,8 @@ public:
         return ReceiveFinishes;
     }
     bool IsCanceled() override { return Cancel; }
+    void EndOfMails() override { EndOfMailsAt.push_back(Position); }
+    void ShowSummary(const std::u16string& text) override { Summaries.push_back(text); }
 
     std::vector<std::u16string> Log;
     std::vector<int> Maximums;
@@ -60,6 +62,8 @@ public:
     bool ReceiveFinishes = true;
     bool Cancel = false;
     std::function<void(int)> OnStep;
+    std::vector<int> EndOfMailsAt;
+    std::vector<std::u16string> Summaries;
 };
 
 // The run fixtures converted by the body as the window builds it: the project's CSV outputs, a maker of
@@ -119,10 +123,15 @@ TEST_F(ConversionBody, ConvertsTheMailsIntoTheThreeCsvFilesAndLogsEachBadMail)
 {
     EXPECT_EQ(Run(), TConversionBody::TOutcome::roFinished);
     ExpectTheExpectedCsvFiles();
-    ASSERT_EQ(m_events.Log.size(), 4u);
+    ASSERT_EQ(m_events.Log.size(), 5u);
     EXPECT_EQ(m_events.Log[0], u"変換処理を開始します。");
     EXPECT_EQ(m_events.Log[2], u"Tirovaキャンセルメールの解析に失敗しました。");
-    EXPECT_EQ(m_events.Log[3], u"変換処理にエラーが発生しました。");
+    const std::u16string summary
+        = u"メール13件を読み込みました（うちエラー2件）。注文3件、商品5件、キャンセル1件を保存しました。";
+    EXPECT_EQ(m_events.Log[3], summary);
+    EXPECT_EQ(m_events.Summaries, std::vector<std::u16string>{summary});
+    EXPECT_EQ(m_events.Log[4], u"変換処理にエラーが発生しました。");
+    EXPECT_EQ(m_events.EndOfMailsAt, std::vector<int>{13}) << "once, after the last mail";
     EXPECT_EQ(m_events.Maximums, std::vector<int>{13});
     EXPECT_EQ(m_events.Position, 13);
     EXPECT_EQ(m_events.NewestDates, std::vector<TDateTime>{EncodeDateTime(2024, 2, 10, 8)});
@@ -135,7 +144,10 @@ TEST_F(ConversionBody, AnEmptyFolderWritesTheHeadersAndShowsDateZero)
     const fs::path empty = m_folders.Work() / "empty";
     fs::create_directory(empty);
     EXPECT_EQ(Run(empty), TConversionBody::TOutcome::roFinished);
-    EXPECT_EQ(m_events.Log, std::vector<std::u16string>{u"変換処理を開始します。"});
+    EXPECT_EQ(
+        m_events.Log,
+        (std::vector<std::u16string>{u"変換処理を開始します。",
+                                     u"メール0件を読み込みました。注文0件、商品0件、キャンセル0件を保存しました。"}));
     EXPECT_EQ(m_events.Maximums, std::vector<int>{0});
     EXPECT_EQ(m_events.NewestDates, std::vector<TDateTime>{0});
     EXPECT_EQ(m_events.ErrorWindows, 0);
@@ -153,6 +165,43 @@ TEST_F(ConversionBody, ACancelStopsBeforeTheNextMailWithNothingWrittenAndNoMailT
     EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails)) << "the end-of-run handling did not run";
     EXPECT_TRUE(m_events.NewestDates.empty());
     EXPECT_EQ(m_events.ErrorWindows, 0);
+    EXPECT_TRUE(m_events.EndOfMailsAt.empty()) << "stopped before the end of the mails";
+    EXPECT_TRUE(m_events.Summaries.empty());
+}
+
+// The summary names only the CSV files that are set, and says when none is; the mail files of a run whose
+// orders reached no file stay where they are.
+TEST_F(ConversionBody, TheSummaryTellsWhatWasSavedAndANoCsvRunTouchesNoMail)
+{
+    struct TCase
+    {
+        const char* name;
+        bool order, item, cancel;
+        std::u16string saved;
+    };
+    const TCase cases[] = {
+        {"only_items", false, true, false, u"商品5件を保存しました。"},
+        {"orders_and_cancels", true, false, true, u"注文3件、キャンセル1件を保存しました。"},
+        {"none", false, false, false, std::u16string(TConversionBody::kNoCsvFile)},
+    };
+    m_afterTask = true;
+    const TTirovaCsvSaveType all = m_project.CsvSaveType;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_mails);
+        fs::copy(kFixtureMails, m_mails, fs::copy_options::recursive);
+        m_project.CsvSaveType.Order.Path = c.order ? all.Order.Path : u"";
+        m_project.CsvSaveType.Item.Path = c.item ? all.Item.Path : u"";
+        m_project.CsvSaveType.Cancel.Path = c.cancel ? all.Cancel.Path : u"";
+        m_events = TRecordedEvents();
+        EXPECT_EQ(Run(), TConversionBody::TOutcome::roFinished);
+        ASSERT_EQ(m_events.Summaries.size(), 1u);
+        EXPECT_EQ(m_events.Summaries[0], u"メール13件を読み込みました（うちエラー2件）。" + c.saved);
+        EXPECT_NE(std::find(m_events.Log.begin(), m_events.Log.end(), m_events.Summaries[0]), m_events.Log.end());
+    }
+    EXPECT_NE(std::find(m_events.Log.begin(), m_events.Log.end(), TConversionBody::kNoCsvNoAfterTask),
+              m_events.Log.end());
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails)) << "no mail deleted without a CSV file";
 }
 
 TEST_F(ConversionBody, AReceiveThatDidNotFinishEndsTheRunBeforeAnyMail)

@@ -78,7 +78,8 @@ TEST_F(FormMainReceive, AConversionFirstConvertsWhatItReceived)
     EXPECT_EQ(m_form->Project().ReceiveConfig.GetUidl().GetUidl(u"shop@127.0.0.1")->size(), 3u);
     EXPECT_TRUE(m_dialogs.Messages().empty());
     EXPECT_EQ(Child<QPlainTextEdit>("MemoConvertLog").toPlainText(),
-              QStringLiteral(u"メール受信処理処理を開始します。\n変換処理を開始します。"));
+              QStringLiteral(u"メール受信処理処理を開始します。\n変換処理を開始します。\n"
+                             u"メール2件を読み込みました。注文1件を保存しました。"));
 }
 
 TEST_F(FormMainReceive, AReceiveThatFailsConvertsNothingAndKeepsItsWindowUntilClosed)

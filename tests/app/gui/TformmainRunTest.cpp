@@ -1,5 +1,6 @@
 #include "app/gui/Tformmain.h"
 
+#include "app/ConversionBody.h"
 #include "app/Tproject.h"
 #include "app/gui/Tformerrormsg.h"
 #include "app/gui/Tformsettingtimerlog.h"
@@ -7,6 +8,7 @@
 #include "app/gui/MainWindowTestBed.h"
 #include "support/FolderSnapshot.h"
 #include "support/OutlookTestBed.h"
+#include "common/gui/QtText.h"
 #include "support/QtApplicationEnvironment.h"
 #include "tests/app/FixtureSources.h"
 
@@ -119,10 +121,72 @@ TEST_F(FormMainRun, TheSampleProjectConvertsToTheExpectedCsvFiles)
     EXPECT_TRUE(m_dialogs.Messages().empty());
     EXPECT_EQ(TFormErrorMsg::Current(), nullptr);
     EXPECT_FALSE(Child<QWidget>("PanelMain").isHidden()) << "back on the editing pages";
-    EXPECT_EQ(Child<QPlainTextEdit>("MemoConvertLog").toPlainText(), QStringLiteral(u"変換処理を開始します。"));
+    EXPECT_EQ(Child<QPlainTextEdit>("MemoConvertLog").toPlainText(),
+              QStringLiteral(u"変換処理を開始します。\nメール5件を読み込みました。"
+                             u"注文2件、商品3件、キャンセル1件を保存しました。"));
     EXPECT_EQ(Child<QProgressBar>("ProgressBarConvert").value(), 5);
     EXPECT_EQ(Child<QLabel>("StaticTextLoadDateLastReceivedTime").text(), QStringLiteral("1899/12/30 00:00:00"))
         << "the date test is off: no date was read";
+}
+
+// After a run the status bar and the log say what it did, also after a run that started programs (whose
+// count once took the place of the mails').
+TEST_F(FormMainRun, AfterARunTheStatusBarAndTheLogSayWhatItDid)
+{
+    struct TCase
+    {
+        const char* name;
+        bool csvSet;
+        bool program;
+        QString status;
+    };
+    const QString saved = QStringLiteral(u"メール5件を読み込みました。注文2件、商品3件、キャンセル1件を保存しました。");
+    const TCase cases[] = {
+        {"csv_files", true, false, saved},
+        {"csv_files_and_a_program", true, true, saved},
+        {"no_csv_file", false, false,
+         QStringLiteral(u"メール5件を読み込みました。") + ToQString(TConversionBody::kNoCsvFile)},
+    };
+    NewProject(kSampleMails);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.csvSet)
+            OutputsInto(m_out);
+        else
+            for (const char* name : {"EditOrderPath", "EditItemPath", "EditCancelPath"})
+                Child<QLineEdit>(name).clear();
+        m_form->Project().CommandLinePrograms.clear();
+        if (c.program)
+            m_form->Project().CommandLinePrograms.push_back(TCommandLineProgram(u"/bin/true"));
+        ASSERT_TRUE(m_form->Convert());
+        WaitForRun();
+        EXPECT_EQ(m_form->statusBar()->currentMessage(), c.status);
+        EXPECT_TRUE(Child<QPlainTextEdit>("MemoConvertLog").toPlainText().contains(c.status));
+        EXPECT_EQ(fs::exists(m_out / "order.csv"), c.csvSet);
+        fs::remove_all(m_out);
+    }
+    EXPECT_TRUE(m_dialogs.Messages().empty());
+}
+
+// Esc once the last mail is converted: the run can no longer be stopped, so nothing is asked.
+TEST_F(FormMainRun, EscAfterTheLastMailAsksNothingAndTheRunEnds)
+{
+    NewProject(kSampleMails);
+    bool pressed = false;
+    QObject::connect(&Child<QPlainTextEdit>("MemoConvertLog"), &QPlainTextEdit::textChanged, m_form.get(), [&] {
+        if (!pressed
+            && Child<QPlainTextEdit>("MemoConvertLog").toPlainText().contains(QStringLiteral(u"件を読み込みました"))) {
+            pressed = true;
+            QTimer::singleShot(0, m_form.get(), [&] { Child<QPushButton>("BtnConvertCancel").click(); });
+        }
+    });
+    m_dialogs.AnswerMessage(TModalResult::mrYes);
+    ASSERT_TRUE(m_form->Convert());
+    WaitForRun();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(m_dialogs.Messages().empty()) << "no question that nothing would follow";
+    for (const char* name : kCsvFiles)
+        EXPECT_TRUE(fs::exists(m_out / name)) << name;
 }
 
 TEST_F(FormMainRun, ACancelOfALongRunWritesNothingAndTouchesNoMail)
@@ -255,6 +319,25 @@ TEST_F(FormMainOutlookRun, ACancelStopsBeforeTheNextMail)
                                     QStringLiteral(u"変換処理をを中止しました。")}));
     EXPECT_FALSE(fs::exists(m_out));
     EXPECT_FALSE(Child<QWidget>("PanelMain").isHidden());
+}
+
+TEST_F(FormMainOutlookRun, EscAfterTheLastMailAsksNothing)
+{
+    bool pressed = false;
+    QObject::connect(&Child<QPlainTextEdit>("MemoConvertLog"), &QPlainTextEdit::textChanged, m_form.get(), [&] {
+        if (!pressed
+            && Child<QPlainTextEdit>("MemoConvertLog").toPlainText().contains(QStringLiteral(u"件を読み込みました"))) {
+            pressed = true;
+            Child<QPushButton>("BtnConvertCancel").click();
+        }
+    });
+    ASSERT_TRUE(m_form->Convert());
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(m_dialogs.Messages().empty());
+    EXPECT_TRUE(fs::exists(m_out / "order.csv"));
+    ASSERT_NE(TFormErrorMsg::Current(), nullptr) << "the broken fixtures";
+    TFormErrorMsg::Current()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(FormMainRun, AnInvalidSourceIsRefusedWithItsHelpAndNoRunStarts)
