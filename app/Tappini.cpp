@@ -3,11 +3,23 @@
 #include "common/TfileutilsShell.h"
 #include "common/Tmeminifile.h"
 #include "mail/Tcharnkfconv.h"
+#include "platform/digest/Sha256.h"
 
 #include <memory>
 
 namespace {
 constexpr std::u16string_view kInfo = u"INFO";
+constexpr std::u16string_view kApprovedProjects = u"APPROVED_PROJECTS";
+
+std::u16string PathKey(const std::filesystem::path& projectFile)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::weakly_canonical(std::filesystem::absolute(projectFile), error);
+    if (error)
+        absolute = std::filesystem::absolute(projectFile).lexically_normal();
+    const std::string hex = Sha256Hex(absolute.native());
+    return std::u16string(hex.begin(), hex.end());
+}
 
 std::unique_ptr<TAppIni>& Instance()
 {
@@ -51,14 +63,30 @@ void TAppIni::SetUseNkf32DLL(bool use)
     TCharNkfConv::SetUseNkf(use);
 }
 
+bool TAppIni::IsProjectApproved(const std::filesystem::path& projectFile, const std::u16string& digest) const
+{
+    const auto found = m_approvedProjects.find(PathKey(projectFile));
+    return found != m_approvedProjects.end() && found->second == digest;
+}
+
+void TAppIni::ApproveProject(const std::filesystem::path& projectFile, const std::u16string& digest)
+{
+    m_approvedProjects[PathKey(projectFile)] = digest;
+}
+
 void TAppIni::SaveToIni(TMemIniFile& ini) const
 {
     ini.WriteBool(kInfo, u"UseNkf32DLL", m_useNkf32DLL);
     ini.WriteInteger(kInfo, u"FWindowMonitors", m_windowMonitors);
+    for (const auto& [file, digest] : m_approvedProjects)
+        ini.WriteString(kApprovedProjects, file, digest);
 }
 
 void TAppIni::LoadFromIni(const TMemIniFile& ini)
 {
     SetUseNkf32DLL(ini.ReadBool(kInfo, u"UseNkf32DLL", false));
     m_windowMonitors = ini.ReadInteger(kInfo, u"FWindowMonitors", 0);
+    m_approvedProjects.clear();
+    for (const std::u16string& file : ini.ReadSection(kApprovedProjects))
+        m_approvedProjects[file] = ini.ReadString(kApprovedProjects, file, u"");
 }

@@ -3,6 +3,8 @@
 #include "app/Tconfigbase.h"
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 // The per-user settings of the program: TovrenR.ini in Brenlow/TovrenR under the application-data folder
 // ($XDG_CONFIG_HOME, ~/.config), with the section INFO for the use of NKF32.DLL and the monitor count.
@@ -25,6 +27,10 @@ public:
     int GetWindowMonitors() const { return m_windowMonitors; }
     void SetWindowMonitors(int count) { m_windowMonitors = count; }
     const std::filesystem::path& GetIniFileName() const { return m_iniFileName; }
+    // Whether the user let the project file do what the digest stands for (TProjectApproval), and the
+    // answer kept: one entry for each file, under a digest of its absolute path.
+    bool IsProjectApproved(const std::filesystem::path& projectFile, const std::u16string& digest) const;
+    void ApproveProject(const std::filesystem::path& projectFile, const std::u16string& digest);
 
     int GetWindowPositionRight() const override { return 434; }
     int GetWindowPositionBottom() const override { return 449; }
@@ -37,4 +43,6 @@ private:
     std::filesystem::path m_iniFileName;
     bool m_useNkf32DLL = false;
     int m_windowMonitors = 0;
+    // the approved projects: the digest of a file's path, and the digest of what it does
+    std::map<std::u16string, std::u16string> m_approvedProjects;
 };

@@ -81,6 +81,9 @@ public:
     TProject& ProjectFromForm();
     TProject& Project() const { return *m_project; }
     void ShowReceiveSetting(const TProject& project);
+    // Whether the project may start its timer by itself and run its programs: one of the user's own or
+    // one he let do so; otherwise he is asked, and a yes is kept for the file.
+    bool ConfirmProjectApproval();
 
     // the conversion run
     bool Convert();
@@ -203,6 +206,7 @@ private:
     void ConnectReceiveCommands();
     void Warn(const QString& text);
     bool InTaskTray() const;
+    void RememberProjectApproval();
     void SwitchTimer(bool on);
     void RunOnWorker(std::unique_ptr<TCSVConverterMaker> maker);
     void RunInMainThread(std::unique_ptr<TCSVConverterMaker> maker);
@@ -220,6 +224,7 @@ private:
     std::u16string m_projectFileName;
     std::unique_ptr<TProject> m_project;
     bool m_startUpDone = false;
+    bool m_projectApproved = true;
     bool m_receiveFinished = false;
     bool m_outlookCancel = false;
     // the protocol log while logging is on (or once shown); a child of the window

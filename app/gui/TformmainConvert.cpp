@@ -1,6 +1,7 @@
 #include "app/gui/Tformmain.h"
 
 #include "app/ConversionBody.h"
+#include "app/ProjectApproval.h"
 #include "app/Tcsvconvertermaker.h"
 #include "app/Tproject.h"
 #include "app/gui/Tformerrormsg.h"
@@ -135,6 +136,9 @@ bool TFormMain::Convert()
         m_dialogs.MessageDlg(this, ExceptionText(e), TMsgDlgType::mtError, mbOK | mbHelp);
         return false;
     }
+    // the programs of a project file from elsewhere run only when the user lets them
+    if (TProjectApproval::RunsMoreThanAConversion(project) && !ConfirmProjectApproval())
+        return false;
     if (maker->GetMailType() == mlOutlookFolder)
         RunInMainThread(std::move(maker));
     else

@@ -1,5 +1,6 @@
 #include "app/gui/Tformmain.h"
 
+#include "app/ProjectApproval.h"
 #include "app/Tappini.h"
 #include "app/Tproject.h"
 #include "app/gui/ProductLinks.h"
@@ -103,6 +104,7 @@ void TFormMain::ActionFileNewExecute()
     ResetAfterTaskControls();
     SetProjectFileName(u"");
     SetProject(std::make_unique<TProject>());
+    m_projectApproved = true;
     ShowReceiveSetting(*m_project);
     m_actionEmlReceive->setEnabled(false);
     ShowCsvSaveType(TTirovaCsvSaveType());
@@ -161,15 +163,19 @@ bool TFormMain::LoadProject(const std::u16string& path)
         ComboBoxAfterMoveTypeChange();
 
     // the project opens all the same when the recent list cannot be kept
-    if (TAppIni* settings = Settings())
+    TAppIni* settings = Settings();
+    if (settings != nullptr)
         settings->AddProjectFileName(path);
     SetProjectFileName(path);
     const bool receives = loaded->ReceiveConfig.GetPop3Config().GetEnabled();
-    const bool timerOnStart = loaded->TimerConfig.EnableStartUp;
+    const bool timerOnStart = TProjectApproval::StartsByItself(*loaded);
+    m_projectApproved = (!timerOnStart && !TProjectApproval::RunsMoreThanAConversion(*loaded))
+        || (settings != nullptr
+            && settings->IsProjectApproved(TFileUtils::ToPath(path), TProjectApproval::Digest(*loaded)));
     SetProject(std::move(loaded));
     ShowCommandLinePrograms();
     m_actionEmlReceive->setEnabled(receives);
-    if (timerOnStart)
+    if (timerOnStart && ConfirmProjectApproval())
         SetTimerEnabled(true);
     statusBar()->showMessage(QStringLiteral(u"ファイルを読み込みました。"));
     return true;
@@ -270,6 +276,9 @@ bool TFormMain::SaveProject(const std::u16string& path)
         ProjectFromForm().SaveToFile(TFileUtils::ToPath(path));
         SetProjectFileName(path);
         TAppIni::GetInstance().AddProjectFileName(path);
+        // what the user saved himself asks nothing when he opens it again
+        if (m_projectApproved)
+            RememberProjectApproval();
     } catch (const std::exception& e) {
         Warn(QStringLiteral(u"ファイルの保存に失敗しました。\r\n") + ExceptionText(e));
         statusBar()->showMessage(QStringLiteral(u"ファイルの保存に失敗しました。"));
@@ -277,6 +286,33 @@ bool TFormMain::SaveProject(const std::u16string& path)
     }
     statusBar()->showMessage(QStringLiteral(u"ファイルに保存しました。"));
     return true;
+}
+
+bool TFormMain::ConfirmProjectApproval()
+{
+    if (m_projectApproved)
+        return true;
+    const QString question = ToQString(
+        TProjectApproval::Question(*m_project, TFileUtils::FromPath(TFileUtils::ToPath(m_projectFileName))));
+    if (m_dialogs.MessageDlg(this, question, TMsgDlgType::mtConfirmation, mbYes | mbNo) != TModalResult::mrYes)
+        return false;
+    m_projectApproved = true;
+    RememberProjectApproval();
+    return true;
+}
+
+void TFormMain::RememberProjectApproval()
+{
+    if (m_projectFileName.empty()
+        || (!TProjectApproval::StartsByItself(*m_project) && !TProjectApproval::RunsMoreThanAConversion(*m_project)))
+        return;
+    // an answer that cannot be kept is asked for again next time
+    try {
+        TAppIni& settings = TAppIni::GetInstance();
+        settings.ApproveProject(TFileUtils::ToPath(m_projectFileName), TProjectApproval::Digest(*m_project));
+        settings.Save();
+    } catch (const std::exception&) {
+    }
 }
 
 void TFormMain::SetProjectFileName(const std::u16string& path)

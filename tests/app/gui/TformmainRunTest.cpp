@@ -360,6 +360,7 @@ TEST_F(FormMainRun, ATimerRunStartsByItselfAndIsLogged)
     project.CsvSaveType.Order.Path = (m_out / "order.csv").u16string();
     project.TimerConfig = TTimerConfig{true, 1};
     project.SaveToFile(File("timer.TovrenR"));
+    m_dialogs.AnswerMessage(TModalResult::mrYes);
     Start({File("timer.TovrenR").u16string()});
     ASSERT_TRUE(Child<QTimer>("Timer1").isActive());
 

@@ -296,7 +296,9 @@ TEST_F(FormMain, AProjectThatAsksForTheTimerSwitchesItOnWhenOpened)
 {
     WriteProject(File("timer.TovrenR"), u"/srv/a", {}, TTimerConfig{true, 42});
     WriteProject(File("plain.TovrenR"), u"/srv/a");
+    m_dialogs.AnswerMessage(TModalResult::mrYes);
     Start({File("timer.TovrenR").u16string()});
+    EXPECT_EQ(m_dialogs.Messages().size(), 1u) << "the user lets the file start its timer";
     EXPECT_TRUE(Child<QTimer>("Timer1").isActive());
     EXPECT_EQ(Child<QTimer>("Timer1").interval(), 42000);
     EXPECT_TRUE(Child<QAction>("ActionTimer").isChecked());
@@ -304,6 +306,91 @@ TEST_F(FormMain, AProjectThatAsksForTheTimerSwitchesItOnWhenOpened)
     EXPECT_FALSE(Child<QTimer>("Timer1").isActive());
     EXPECT_FALSE(Child<QAction>("ActionTimer").isChecked());
 }
+// A project file that starts its timer by itself and runs a program: before anything runs the window shows
+// what it would run and asks; a yes is kept for that file and those programs.
+class FormMainApproval : public FormMain
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(File("mails"));
+        Write(File("mark.sh"), "#!/bin/sh\necho ran > \"$1\"\n");
+        std::filesystem::permissions(File("mark.sh"), std::filesystem::perms::owner_all);
+        WriteStarting(File("sent.TovrenR"), u"");
+    }
+
+    // the timer on at opening, every second, and the script marking a file after each run
+    void WriteStarting(const std::filesystem::path& file, const std::u16string& moreArgs)
+    {
+        TProject project;
+        project.SourcePath = File("mails").u16string();
+        project.CsvSaveType.Order.Path = File("order.csv").u16string();
+        project.TimerConfig = TTimerConfig{true, 1};
+        project.CommandLinePrograms
+            = {TCommandLineProgram(File("mark.sh").u16string(), u"\"" + File("ran").u16string() + u"\"" + moreArgs)};
+        project.SaveToFile(file);
+    }
+
+    bool TimerOn() { return Child<QTimer>("Timer1").isActive() || Child<QAction>("ActionTimer").isChecked(); }
+};
+
+TEST_F(FormMainApproval, ADeclinedProjectRunsNothing)
+{
+    Start({File("sent.TovrenR").u16string()});
+    ASSERT_EQ(m_dialogs.Messages().size(), 1u);
+    const auto& question = m_dialogs.Messages()[0];
+    EXPECT_EQ(question.type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(question.buttons, unsigned(mbYes | mbNo));
+    EXPECT_TRUE(
+        question.text.contains(QStringLiteral(u"読み込み時にタイマーを有効にして、1秒ごとに変換処理を実行する")));
+    EXPECT_TRUE(question.text.contains(QStringLiteral(u"変換後実行プログラム：\"") + Q(File("mark.sh"))
+                                       + QStringLiteral("\" \"") + Q(File("ran")) + QStringLiteral("\"")))
+        << question.text.toStdString();
+    EXPECT_FALSE(TimerOn());
+
+    EXPECT_FALSE(m_form->Convert()) << "a run of it asks again and is declined";
+    EXPECT_EQ(m_dialogs.Messages().size(), 2u);
+    EXPECT_FALSE(m_form->IsRunning());
+    EXPECT_FALSE(std::filesystem::exists(File("order.csv")));
+    EXPECT_FALSE(std::filesystem::exists(File("ran")));
+}
+
+TEST_F(FormMainApproval, AYesIsKeptForTheFileUntilWhatItRunsChanges)
+{
+    m_dialogs.AnswerMessage(TModalResult::mrYes);
+    Start({File("sent.TovrenR").u16string()});
+    EXPECT_TRUE(TimerOn());
+    m_form->SetTimerEnabled(false);
+    // the answer is in the settings file
+    TAppIni& settings = TAppIni::GetInstance();
+    settings.LoadFromFile(settings.GetIniFileName());
+    ASSERT_TRUE(m_form->LoadProject(File("sent.TovrenR").u16string()));
+    EXPECT_EQ(m_dialogs.Messages().size(), 1u) << "asked once";
+    EXPECT_TRUE(TimerOn());
+
+    std::filesystem::copy_file(File("sent.TovrenR"), File("copy.TovrenR"));
+    ASSERT_TRUE(m_form->LoadProject(File("copy.TovrenR").u16string()));
+    EXPECT_EQ(m_dialogs.Messages().size(), 2u) << "another file asks for itself";
+    EXPECT_FALSE(TimerOn());
+
+    WriteStarting(File("sent.TovrenR"), u" --more");
+    ASSERT_TRUE(m_form->LoadProject(File("sent.TovrenR").u16string()));
+    EXPECT_EQ(m_dialogs.Messages().size(), 3u) << "a changed program asks again";
+    EXPECT_FALSE(TimerOn());
+}
+
+TEST_F(FormMainApproval, AProjectTheUserSavedHimselfAsksNothing)
+{
+    Start();
+    m_form->Project().TimerConfig = TTimerConfig{true, 1};
+    m_form->Project().CommandLinePrograms.push_back(TCommandLineProgram(File("mark.sh").u16string()));
+    m_dialogs.AnswerFile(Q(File("mine.TovrenR")));
+    ASSERT_EQ(m_form->SaveProjectAs(), 1);
+    ASSERT_TRUE(m_form->LoadProject(File("mine.TovrenR").u16string()));
+    EXPECT_TRUE(m_dialogs.Messages().empty());
+    EXPECT_TRUE(TimerOn());
+}
+
 TEST_F(FormMain, WithoutATrayAMinimisedWindowStaysAnOrdinaryWindow)
 {
     if (QSystemTrayIcon::isSystemTrayAvailable())
