@@ -8,6 +8,7 @@
 #include "app/gui/Tformcommandlineedit.h"
 #include "app/gui/Tformerrormsg.h"
 #include "app/gui/Tformitemchoiceedit.h"
+#include "app/gui/RenderRunStates.h"
 #include "app/gui/Tformmain.h"
 #include "app/gui/Tformsetting.h"
 #include "app/gui/Tformsettingtimerlog.h"
@@ -223,6 +224,7 @@ int main(int argc, char* argv[])
     const QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     return RunRenderer(argc, argv, "tovren_render", [](const QDir& out) {
-        return RenderMainWindow(out) && RenderDialogs(out) && RenderSettingDialog(out) && RenderReceiveWindows(out);
+        return RenderMainWindow(out) && RenderDialogs(out) && RenderSettingDialog(out) && RenderReceiveWindows(out)
+            && RenderRunStates(out);
     });
 }
