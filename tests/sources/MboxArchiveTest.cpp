@@ -3,7 +3,6 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Utf.h"
-#include "support/TestEnvironment.h"
 #include "support/TestTool.h"
 #include "support/XdgTestFolders.h"
 #include "system/RunCancel.h"
@@ -280,8 +279,7 @@ TEST_F(MboxArchive, BombStopsEarlyAndAtTheRunsCancel)
 TEST_F(MboxArchive, UnusableTemporaryFolderIsNamed)
 {
     const fs::path archive = Make("mails.tar", {"sh", "-c", "tar -cf \"$0\" 1-inbox"});
-    TTestEnvironment environment;
-    environment.Set("TMPDIR", (m_work / "missing").string());
+    m_folders.Environment().Set("TMPDIR", (m_work / "missing").string());
     TMBOXParser parser(Text(archive));
     EXPECT_NE(Message(parser).find(u"一時フォルダ「" + Text(m_work / "missing") + u"」"), std::u16string::npos);
 }
