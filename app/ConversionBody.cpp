@@ -6,6 +6,7 @@
 #include "app/Tproject.h"
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
+#include "system/RunCancel.h"
 
 #include <filesystem>
 #include <string>
@@ -82,7 +83,15 @@ TConversionBody::TOutcome TConversionBody::Execute()
     std::unique_ptr<TCSVConverter> converter = m_maker->CreateConverter();
     m_maker.reset();
 
-    m_events.SetProgressMaximum(converter->GetCount());
+    int count = 0;
+    try {
+        // the count unpacks an archive source, which stops at the run's cancel too
+        const TRunCancelScope cancelScope([this] { return m_events.IsCanceled(); });
+        count = converter->GetCount();
+    } catch (const ERunCancelled&) {
+        return TOutcome::roCancelled;
+    }
+    m_events.SetProgressMaximum(count);
     converter->Start();
     bool error = false;
     TSummary summary;

@@ -15,8 +15,8 @@ class TProject;
 // The body of one conversion run, from its settings to its end: the receive step when the project receives mail, the
 // mails, the CSV files, the newest date, the end-of-run handling of the converted mail files, the
 // post-conversion programs and the error window. One bad mail never stops it; a cancel stops it before
-// the next mail, with no CSV file written and no mail file touched. It reads the project's receive
-// switch, CSV outputs and programs, which nobody changes while it runs.
+// the next mail, or in the unpacking of an archive source, with no CSV file written and no mail file touched. It reads
+// the project's receive switch, CSV outputs and programs, which nobody changes while it runs.
 class TConversionBody
 {
 public:

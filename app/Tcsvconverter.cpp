@@ -96,9 +96,11 @@ void TCSVConverter::Start()
     m_csvFailed = false;
     // the first mails are read while the database is made; a source that cannot count says so when the
     // run asks it
+    m_countFailure = nullptr;
     try {
         StartReadAhead(TCsvLayout(m_itemChoices, m_deliveryDateTypes, m_fieldOptions));
-    } catch (const Exception&) {
+    } catch (...) {
+        m_countFailure = std::current_exception();
     }
     m_databaseFile = TUtility::CreateTempFile();
     m_orderDatabase = std::make_unique<TTirovaOrderSQLite>(m_databaseFile->GetFileName(), m_itemChoices,
@@ -109,6 +111,8 @@ void TCSVConverter::Start()
 // free: it is asked once a run.
 bool TCSVConverter::IsEof()
 {
+    if (m_countFailure)
+        std::rethrow_exception(std::exchange(m_countFailure, nullptr));
     if (!m_runCount)
         m_runCount = GetCount();
     return m_index >= *m_runCount;

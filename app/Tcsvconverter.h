@@ -77,7 +77,8 @@ public:
     int GetCount();
     // Index 0 and a new order database on a new temporary file.
     void Start();
-    // whether the index has reached the source's count, which is asked once from Start on
+    // whether the index has reached the source's count, which is asked once from Start on; what the count
+    // raised in Start is raised here
     bool IsEof();
     // Converts the mail at the current index; the index stays. A failure raises; the converter stays
     // usable for the next mail.
@@ -142,6 +143,8 @@ private:
     std::unique_ptr<TLoadMailCondition> m_condition;
     int m_index = 0;
     std::optional<int> m_runCount;
+    // what the count raised in Start, for the first IsEof
+    std::exception_ptr m_countFailure;
     std::vector<std::u16string> m_convertedFiles;
     std::unique_ptr<IConvertAfterTask> m_afterTask;
     std::vector<std::u16string> m_itemChoices;

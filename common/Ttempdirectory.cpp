@@ -2,6 +2,7 @@
 
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
+#include "common/Ttempfile.h"
 #include "common/TutilitySystemError.h"
 
 TTempDirectory::TTempDirectory(std::u16string path, bool goTrashBox)
@@ -30,8 +31,11 @@ std::shared_ptr<ITempDirectory> CreateTempDirectory(bool goTrashBox)
 std::shared_ptr<ITempDirectory> CreateTempDirectory(std::u16string_view directory, bool goTrashBox)
 {
     std::u16string path;
-    if (!TFileUtils::CreateTempDirectory(directory, u"", path))
-        throw EInOutError(GetLastErrorMessage());
+    if (!TFileUtils::CreateTempDirectory(directory, u"", path)) {
+        const std::u16string reason = GetLastErrorMessage();
+        throw EInOutError(u"一時フォルダ「" + (directory.empty() ? TempFolderText() : std::u16string(directory))
+                          + u"」に作業用のフォルダを作成できません。(" + reason + u")");
+    }
     return std::make_shared<TTempDirectory>(std::move(path), goTrashBox);
 }
 } // namespace TUtility

@@ -31,7 +31,7 @@ private:
 
 namespace TUtility {
 // A new folder with a unique name, mode 0700, in the temporary folder or inside directory. Raises
-// EInOutError with the system's message when it cannot be made.
+// EInOutError naming the folder it was to be made in, with the system's message, when it cannot be made.
 std::shared_ptr<ITempDirectory> CreateTempDirectory(bool goTrashBox);
 std::shared_ptr<ITempDirectory> CreateTempDirectory(std::u16string_view directory, bool goTrashBox);
 // a folder name alone would turn into the flag

@@ -7,6 +7,7 @@
 #include "common/Utf.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,17 +22,30 @@ TTempFile::~TTempFile()
 }
 
 namespace TUtility {
+std::u16string TempFolderText()
+{
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+            return BytesToUtf16(value);
+    }
+    return u"/tmp";
+}
+
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext)
 {
+    const auto fail = [](int error) {
+        throw EInOutError(u"一時フォルダ「" + TempFolderText() + u"」に一時ファイルを作成できません。("
+                          + GetErrorMessage(static_cast<std::uint32_t>(error)) + u")");
+    };
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec)
-        throw EInOutError(GetErrorMessage(static_cast<std::uint32_t>(ec.value())));
+        fail(ec.value());
     const std::string suffix = ext.empty() ? std::string(".tmp") : Utf16ToUtf8(ext);
     std::string pattern = (folder / ("tmpXXXXXX" + suffix)).string();
     const int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0)
-        throw EInOutError(GetLastErrorMessage());
+        fail(errno);
     ::close(fd);
     return std::make_shared<TTempFile>(BytesToUtf16(pattern));
 }

@@ -28,8 +28,12 @@ private:
 };
 
 namespace TUtility {
+// The temporary folder as the environment names it ($TMPDIR and its kin, else /tmp), also when it is
+// unusable, for the messages that tell of it.
+std::u16string TempFolderText();
 // A new empty file "tmp<unique>.tmp" in the temporary folder, mode 0600; with an extension given,
-// "tmp<unique>" followed by it. Raises EInOutError with the system's message when it cannot be made.
+// "tmp<unique>" followed by it. Raises EInOutError naming the temporary folder, with the system's message,
+// when it cannot be made.
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext = {});
 // A copy of sourceFileName made at destFileName, replacing a file there; raises EInOutError, leaving no
 // half-made copy, when it cannot be made.

@@ -4,6 +4,7 @@
 #include "sources/DbxFileRead.h"
 #include "sources/Dbxexception.h"
 
+#include <unordered_set>
 #include <vector>
 
 namespace TOeDbx {
@@ -23,10 +24,12 @@ DbxMessage::DbxMessage(TStream& file, std::uint32_t firstBlock)
 {
     const auto fileSize = static_cast<std::uint64_t>(file.GetSize());
     std::vector<TBlock> chain;
+    std::unordered_set<std::uint32_t> seen;
     std::uint64_t total = 0;
     for (std::uint32_t offset = firstBlock; offset != 0;) {
-        // blocks of a sound chain take bytes of their own, so they can neither be more nor hold more
-        if (chain.size() >= fileSize / kBlockHeaderSize)
+        // blocks of a sound chain take bytes of their own, so they can neither come back nor be more nor
+        // hold more
+        if (!seen.insert(offset).second || chain.size() >= fileSize / kBlockHeaderSize)
             throw DbxException(kReadError);
         const std::string header = ReadAt(file, offset, kBlockHeaderSize, kReadError);
         if (UInt32At(header, 0) != offset)

@@ -32,7 +32,7 @@ DbxTree::DbxTree(TStream& file, std::uint32_t rootOffset, std::int32_t valueCoun
 {
     const auto fileSize = static_cast<std::uint64_t>(file.GetSize());
     const std::uint64_t nodesInFile = fileSize / kNodeSize;
-    if (valueCount < 0 || static_cast<std::uint64_t>(valueCount) > nodesInFile * kMaxEntries)
+    if (!FitsInto(fileSize, valueCount))
         throw DbxException("Error allocating memory !");
     try {
         m_values.assign(static_cast<std::size_t>(valueCount), 0);
@@ -41,6 +41,11 @@ DbxTree::DbxTree(TStream& file, std::uint32_t rootOffset, std::int32_t valueCoun
     }
     TWalk walk{file, nodesInFile};
     ReadNode(walk, rootOffset, 0, 0, valueCount, 0);
+}
+
+bool DbxTree::FitsInto(std::uint64_t fileSize, std::int32_t valueCount)
+{
+    return valueCount >= 0 && static_cast<std::uint64_t>(valueCount) <= fileSize / kNodeSize * kMaxEntries;
 }
 
 std::uint32_t DbxTree::GetValue(std::int32_t index) const

@@ -21,6 +21,8 @@ public:
 
     // Raises "Error allocating memory !" for a count the file cannot hold.
     DbxTree(TStream& file, std::uint32_t rootOffset, std::int32_t valueCount);
+    // Whether a tree of that many values fits into a file of that size.
+    static bool FitsInto(std::uint64_t fileSize, std::int32_t valueCount);
 
     std::uint32_t GetRootOffset() const noexcept { return m_rootOffset; }
     std::int32_t GetCount() const noexcept { return m_count; }

@@ -103,9 +103,12 @@ bool TArchiveFile::Melt(std::uintptr_t window, const std::u16string& archiveFile
 std::u16string TArchiveFile::ToCommandStringFromFile(const std::u16string& fileName)
 {
     std::u16string word = fileName;
-    if (!word.empty() && (word.front() == u'-' || word.front() == u'@'))
+    if (word.empty())
+        return word;
+    if (word.front() == u'-' || word.front() == u'@')
         word = u"./" + word;
-    if (word.find(u' ') == std::u16string::npos || IsQuoted(word))
+    // a word that begins with a double quote would be read as quoted up to the next one
+    if (IsQuoted(word) || (word.find(u' ') == std::u16string::npos && word.front() != u'"'))
         return word;
     return TUtility::QuotedStr(word, u'"');
 }

@@ -29,7 +29,7 @@ public:
 
     // A path as a word of the command: "./" before a name that begins with "-" or "@", so that it is not
     // taken for a switch or a response file; in double quotes, each inner one doubled, when it holds a
-    // blank and is not in double quotes already.
+    // blank or begins with a double quote, and is not in double quotes already.
     static std::u16string ToCommandStringFromFile(const std::u16string& fileName);
 
 protected:

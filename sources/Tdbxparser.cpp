@@ -5,6 +5,8 @@
 #include "common/Tstringutility.h"
 #include "platform/codepage/CodePageNumber.h"
 #include "platform/stream/Tfilestream.h"
+#include "common/Utf.h"
+#include "sources/DbxBoundedFile.h"
 #include "sources/DbxFileTime.h"
 #include "sources/Dbxexception.h"
 #include "sources/Dbxfileheader.h"
@@ -42,6 +44,12 @@ void AddTime(const DbxMessageInfo& info, int field, const std::string& name, TDb
     if (const std::optional<std::uint64_t> fileTime = value ? FileTimeAt(*value) : std::nullopt)
         pseudoHeaders.try_emplace(name, FileTimeToText(*fileTime));
 }
+
+// The reader's own text, with the file and the mail that could not be read.
+DbxException WithPlace(const std::u16string& mail, const DbxException& e)
+{
+    return DbxException(mail + u"を読めません。(" + e.Message() + u")");
+}
 } // namespace
 
 TDBXParser::TDBXParser(std::u16string path)
@@ -63,9 +71,17 @@ int TDBXParser::GetCount()
         return m_messageCount;
     if (!m_file)
         m_file = OpenLocked(m_sourcePath);
-    auto header = std::make_unique<DbxFileHeader>(*m_file);
+    if (!m_bounded)
+        m_bounded = std::make_unique<TDbxBoundedFile>(*m_file);
+    const auto size = static_cast<std::uint64_t>(m_bounded->GetSize());
+    const std::u16string notDbx = u"ファイル「" + m_sourcePath + u"」はDBXファイルではありません。";
+    if (size < DbxFileHeader::kSize)
+        throw DbxException(notDbx);
+    auto header = std::make_unique<DbxFileHeader>(*m_bounded);
     if (header->GetTreeRootOffset() != 0 && header->GetMessageCount() != 0) {
-        m_tree = std::make_unique<DbxTree>(*m_file, header->GetTreeRootOffset(), header->GetMessageCount());
+        if (!DbxTree::FitsInto(size, header->GetMessageCount()))
+            throw DbxException(notDbx);
+        m_tree = std::make_unique<DbxTree>(*m_bounded, header->GetTreeRootOffset(), header->GetMessageCount());
         m_messageCount = m_tree->GetCount();
     }
     m_header = std::move(header);
@@ -103,12 +119,18 @@ std::vector<std::string> TDBXParser::ReadMessage(int index, TDbxPseudoHeaders& p
 {
     if (!m_tree)
         throw DbxException("Wrong index !");
-    const DbxMessageInfo info(*m_file, m_tree->GetValue(index));
-    if (!info.GetValue(DbxMessageInfo::kMessageAddress))
-        return {};
-    const DbxMessage message(*m_file, info.GetValueAsInteger(DbxMessageInfo::kMessageAddress));
-    AddTime(info, DbxMessageInfo::kSentTime, "X-OE-SEND:", pseudoHeaders);
-    AddTime(info, DbxMessageInfo::kReceivedTime, "X-OE-RECEIVED:", pseudoHeaders);
-    const std::string_view text = message.GetText();
-    return TStringUtility::SplitLines(text.substr(0, text.find('\0')));
+    const std::uint32_t offset = m_tree->GetValue(index);
+    try {
+        const DbxMessageInfo info(*m_bounded, offset);
+        if (!info.GetValue(DbxMessageInfo::kMessageAddress))
+            return {};
+        const DbxMessage message(*m_bounded, info.GetValueAsInteger(DbxMessageInfo::kMessageAddress));
+        AddTime(info, DbxMessageInfo::kSentTime, "X-OE-SEND:", pseudoHeaders);
+        AddTime(info, DbxMessageInfo::kReceivedTime, "X-OE-RECEIVED:", pseudoHeaders);
+        const std::string_view text = message.GetText();
+        return TStringUtility::SplitLines(text.substr(0, text.find('\0')));
+    } catch (const DbxException& e) {
+        throw WithPlace(
+            u"DBXファイル「" + m_sourcePath + u"」の" + Utf8ToUtf16(std::to_string(index + 1)) + u"通目のメール", e);
+    }
 }

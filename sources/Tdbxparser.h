@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class TDbxBoundedFile;
 class TStream;
 
 namespace TOeDbx {
@@ -16,8 +17,10 @@ class DbxTree;
 
 // The mails of one Outlook Express 5/6 folder file (DBX). The file is opened on the first GetCount and
 // stays open, locked against other programs, until the source is destroyed. Each message becomes a
-// TDBXMail that also carries the times Outlook Express recorded for it. Errors are DbxException: the
-// file's header and tree fail GetCount, one damaged message fails only its own CreateMail.
+// TDBXMail that also carries the times Outlook Express recorded for it. Errors are DbxException: a file
+// that is no DBX file and the file's header and tree fail GetCount, one damaged message fails only its own
+// CreateMail, with the file and the message's position around the reader's own text. The bytes read from the file
+// are bounded by a small multiple of its size (TDbxBoundedFile), whatever its objects refer to.
 class TDBXParser : public TBasicMailParser
 {
 public:
@@ -46,4 +49,6 @@ private:
     int m_messageCount = 0;
     std::u16string m_sourcePath;
     std::unique_ptr<TStream> m_file;
+    // every read of the file goes through it
+    std::unique_ptr<TDbxBoundedFile> m_bounded;
 };

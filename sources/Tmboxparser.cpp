@@ -11,6 +11,7 @@
 #include "sources/FolderFiles.h"
 #include "sources/JoinedFileStream.h"
 #include "sources/Tarchiver.h"
+#include "system/RunCancel.h"
 
 #include <algorithm>
 #include <climits>
@@ -81,6 +82,9 @@ public:
         m_position += static_cast<std::int64_t>(block.size());
     }
 
+    // whether a line that begins with "From " was met: a file without one is no mbox file
+    bool SawEnvelope() const { return m_sawEnvelope; }
+
     void Finish()
     {
         // a last header line without its line end still counts
@@ -112,6 +116,7 @@ private:
     // at the fifth byte of "From "; the open mail ends where the line begins
     void EnvelopeBegins()
     {
+        m_sawEnvelope = true;
         m_envelopePending = true;
         const std::int64_t length = m_lineStart - m_start;
         if (m_start != -1 && length >= 2 && m_isValid(m_lines))
@@ -144,6 +149,7 @@ private:
     TAdd m_add;
     std::int64_t m_position = 0; // of the next block's first byte
     bool m_envelopePending = true;
+    bool m_sawEnvelope = false;
     std::int64_t m_start = -1;
     std::int64_t m_lineStart = 0;
     bool m_collecting = true;
@@ -165,6 +171,47 @@ std::unique_ptr<TFileStream> OpenMboxFile(const fs::path& path)
     if (!fs::is_regular_file(path, error))
         throw EFOpenError(u"ファイル " + TFileUtils::FromPath(path) + u" を開けません");
     return std::make_unique<TFileStream>(path, TFileMode::fmOpenRead);
+}
+
+// The beginnings of the archive and compressed files that are met in place of an mbox file.
+bool LooksPacked(std::string_view head)
+{
+    constexpr std::string_view kMagics[] = {
+        "\x1f\x8b",
+        "\x1f\x9d",
+        "BZh",
+        "\xfd"
+        "7zXZ",
+        "PK\x03\x04",
+        "PK\x05\x06",
+        "7z\xbc\xaf",
+        "Rar!",
+        "MSCF",
+        "\x28\xb5\x2f\xfd",
+    };
+    for (const std::string_view magic : kMagics) {
+        if (head.starts_with(magic))
+            return true;
+    }
+    return (head.size() >= 7 && head.substr(2, 3) == "-lh") || (head.size() >= 262 && head.substr(257, 5) == "ustar");
+}
+
+std::u16string NotMboxMessage(const std::u16string& fileName, std::string_view head)
+{
+    std::u16string message = u"ファイル「" + fileName + u"」はmbox形式のファイルではありません。";
+    if (LooksPacked(head))
+        message
+            += u"書庫や圧縮されたファイルとして読み込めるのは、拡張子が.lzh、.lha、.lzs、.zip、.jar、.cab、.tar、.tgz、"
+               u".taz、.gzのLZH、ZIP、CAB、tar、gzip形式のファイルです。";
+    return message;
+}
+
+std::string ReadHead(TFileStream& file)
+{
+    std::string head(262, '\0');
+    head.resize(file.Read(head.data(), head.size()));
+    file.Seek(0, TSeekOrigin::soBeginning);
+    return head;
 }
 
 // The file as a part of the joined stream when it begins with "From "; raises when it cannot be read.
@@ -195,16 +242,24 @@ TMBOXParser::~TMBOXParser() = default;
 
 int TMBOXParser::GetCount()
 {
+    if (m_failure)
+        std::rethrow_exception(m_failure);
     if (!m_parsed) {
         m_parsed = true;
-        const fs::path path = TFileUtils::ToPath(m_sourcePath);
-        std::error_code error;
-        if (!m_sourcePath.empty() && fs::is_directory(path, error))
-            ParseFiles(m_sourcePath);
-        else if (TArchiver::GetArchiveType(m_sourcePath) != TArchieveType::NONE)
-            ParseArchive();
-        else if (!m_sourcePath.empty() && fs::exists(path, error))
-            Parse(OpenMboxFile(path));
+        try {
+            const fs::path path = TFileUtils::ToPath(m_sourcePath);
+            std::error_code error;
+            if (!m_sourcePath.empty() && fs::is_directory(path, error))
+                ParseFiles(m_sourcePath);
+            else if (TArchiver::GetArchiveType(m_sourcePath) != TArchieveType::NONE)
+                ParseArchive();
+            else if (!m_sourcePath.empty() && fs::exists(path, error))
+                ParseFile(path);
+        } catch (...) {
+            // every later call says the same, so that no caller takes the source for one without mails
+            m_failure = std::current_exception();
+            throw;
+        }
     }
     return static_cast<int>(m_index.size());
 }
@@ -235,7 +290,8 @@ std::vector<std::string> TMBOXParser::GetMail(int index)
     if (entry.Start < 0)
         throw Exception(m_failures[static_cast<std::size_t>(entry.Length)]);
     if (entry.Length > kMaxMailBytes)
-        throw Exception(u"メールが大きすぎるため読み込めません。(" + Utf8ToUtf16(std::to_string(entry.Length))
+        throw Exception(u"ファイル「" + m_sourcePath + u"」の" + Utf8ToUtf16(std::to_string(index + 1))
+                        + u"通目のメールは大きすぎるため読み込めません。(" + Utf8ToUtf16(std::to_string(entry.Length))
                         + u"バイト)");
     const std::string bytes = m_reader->Read(entry.Start, static_cast<int>(entry.Length));
     // the split drops one line end at the very end, the one before the next envelope line, and only that
@@ -252,6 +308,7 @@ void TMBOXParser::Parse(std::unique_ptr<TStream> stream)
     for (std::string_view block = m_reader->ReadBlock(); !block.empty(); block = m_reader->ReadBlock())
         scanner.Scan(block);
     scanner.Finish();
+    m_sawEnvelope = scanner.SawEnvelope();
 }
 
 bool TMBOXParser::IsValidMail(const std::vector<std::string>&)
@@ -266,7 +323,18 @@ void TMBOXParser::Add(std::int64_t start, std::int64_t length)
     m_index.push_back({start, length});
 }
 
-void TMBOXParser::ParseFiles(const std::u16string& folder)
+void TMBOXParser::ParseFile(const fs::path& path)
+{
+    std::unique_ptr<TFileStream> file = OpenMboxFile(path);
+    const std::string head = ReadHead(*file);
+    Parse(std::move(file));
+    if (!m_sawEnvelope && !head.empty()) {
+        m_index.clear();
+        throw Exception(NotMboxMessage(m_sourcePath, head));
+    }
+}
+
+std::size_t TMBOXParser::ParseFiles(const std::u16string& folder)
 {
     std::vector<TJoinedFileStream::TPart> parts;
     std::vector<std::u16string> failures;
@@ -278,11 +346,13 @@ void TMBOXParser::ParseFiles(const std::u16string& folder)
             failures.push_back(e.Message());
         }
     }
+    const std::size_t files = parts.size() + failures.size();
     Parse(std::make_unique<TJoinedFileStream>(std::move(parts)));
     for (std::u16string& failure : failures) {
         m_failures.push_back(std::move(failure));
         Add(-1, static_cast<std::int64_t>(m_failures.size() - 1));
     }
+    return files;
 }
 
 void TMBOXParser::ParseArchive()
@@ -290,8 +360,12 @@ void TMBOXParser::ParseArchive()
     // removed with everything in it on every path, when unpacking fails too
     std::shared_ptr<ITempDirectory> folder = TUtility::CreateTempDirectory(false);
     TArchiver archiver(0, m_libraries);
-    if (!archiver.Melt(m_sourcePath, folder->GetPath()))
+    if (!archiver.Melt(m_sourcePath, folder->GetPath())) {
+        if (TRunCancelScope::IsCancelled())
+            throw ERunCancelled(u"書庫ファイル「" + m_sourcePath + u"」の展開を中止しました。");
         throw Exception(archiver.GetMessage());
+    }
+    if (ParseFiles(folder->GetPath()) == 0)
+        throw Exception(u"書庫ファイル「" + m_sourcePath + u"」にはmbox形式のファイルがありません。");
     m_unpacked = std::move(folder);
-    ParseFiles(m_unpacked->GetPath());
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +28,11 @@ public:
     explicit TMBOXParser(std::u16string sourcePath, const IArchiverLibraries& libraries = InstalledArchiverLibraries());
     ~TMBOXParser() override;
 
-    // A missing source gives no mails. An archive that cannot be unpacked, and a file that cannot be
-    // opened or read, raise; the count indexed until then stays, and is not asked for again. A file of
-    // an archive or folder that cannot be read is one mail whose CreateMail raises its error.
+    // A missing or empty source gives no mails. An archive that cannot be unpacked or holds no mbox file,
+    // a file that is no mbox file (no line begins with "From ") and a file that cannot be opened or read
+    // raise, and every later call raises the same without trying again. A file of an archive or folder
+    // that cannot be read is one mail whose CreateMail raises its error. A run's cancel stops the unpacking
+    // of an archive with ERunCancelled.
     int GetCount() override;
     // a TMail without a file name: an mbox file is never moved or deleted after a run
     std::unique_ptr<TBasicMail> CreateMail(int index, const std::u16string& attachmentFolder) override;
@@ -53,13 +57,17 @@ private:
         std::int64_t Length; // for such a file the index of its message
     };
 
-    void ParseFiles(const std::u16string& folder);
+    void ParseFile(const std::filesystem::path& path);
+    // the number of files taken, those that cannot be read included
+    std::size_t ParseFiles(const std::u16string& folder);
     void ParseArchive();
     void Add(std::int64_t start, std::int64_t length);
 
     std::u16string m_sourcePath;
     const IArchiverLibraries& m_libraries;
     bool m_parsed = false;
+    bool m_sawEnvelope = false;
+    std::exception_ptr m_failure;
     std::deque<TEntry> m_index; // grows without copying what it holds
     std::vector<std::u16string> m_failures;
     std::unique_ptr<TFileUtility::TBigFileReader> m_reader;

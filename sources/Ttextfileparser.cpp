@@ -15,6 +15,19 @@
 #include <utility>
 
 namespace {
+// far beyond the text of any order mail; a bigger file is something else and would take the memory of the run
+constexpr std::int64_t kMaxTextFileBytes = 16 * 1024 * 1024;
+
+void CheckSize(const std::u16string& fileName)
+{
+    struct stat info
+    {
+    };
+    if (::stat(TFileUtils::ToPath(fileName).c_str(), &info) == 0 && info.st_size > kMaxTextFileBytes)
+        throw Exception(u"ファイル「" + fileName + u"」は大きすぎるため、メールのテキストとして読み込みません。("
+                        + Utf8ToUtf16(std::to_string(info.st_size)) + u"バイト)");
+}
+
 TDateTime LastWriteTime(const std::u16string& fileName)
 {
     struct stat info
@@ -69,6 +82,7 @@ std::vector<std::string> TTextFileParser::GetMail(int)
 
 std::u16string TTextFileParser::MailText(const std::u16string& fileName)
 {
+    CheckSize(fileName);
     const std::u16string text = TStringUtility::ToUnicode(TFileUtility::LoadFromFile(fileName));
     return u"Subject:" + SubjectOf(fileName) + u"\r\nDate:" + TMailUtility::DateToStr(LastWriteTime(fileName))
         + u"\r\n\r\n" + text;

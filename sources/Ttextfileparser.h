@@ -25,7 +25,8 @@ public:
 
     // The text of the mail of a file: "Subject:" with the file's name, "Date:" with its last change (or
     // 1899/12/30 when that cannot be read), an empty line, then the file's text. Control characters of
-    // the name become blanks, so that the name stays one header line.
+    // the name become blanks, so that the name stays one header line. A file of more than 16 MiB is no
+    // mail text: it raises without being read.
     static std::u16string MailText(const std::u16string& fileName);
 
 private:

@@ -3,16 +3,20 @@
 #include "common/Utf.h"
 #include "system/FileDescriptor.h"
 #include "system/FileIo.h"
+#include "system/RunCancel.h"
 #include "system/SystemError.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
+#include <clocale>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -32,6 +36,31 @@ std::u16string Decimal(std::uint64_t value)
     return Utf8ToUtf16(std::to_string(value));
 }
 
+// The library gives member names in the thread's locale; in a UTF-8 one every name it can read comes out,
+// also where the program runs under the C locale.
+class TUtf8Names
+{
+public:
+    TUtf8Names()
+        : m_locale(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr)))
+        , m_previous(m_locale == nullptr ? nullptr : ::uselocale(m_locale))
+    {
+    }
+    ~TUtf8Names()
+    {
+        if (m_locale == nullptr)
+            return;
+        ::uselocale(m_previous);
+        ::freelocale(m_locale);
+    }
+    TUtf8Names(const TUtf8Names&) = delete;
+    TUtf8Names& operator=(const TUtf8Names&) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous;
+};
+
 TReader NewReader(TArchiveFamily family)
 {
     TReader reader(archive_read_new());
@@ -41,6 +70,8 @@ TReader NewReader(TArchiveFamily family)
     switch (family) {
     case TArchiveFamily::afLha:
         archive_read_support_format_lha(a);
+        // the names as the Windows archivers write them
+        archive_read_set_format_option(a, "lha", "hdrcharset", "CP932");
         break;
     case TArchiveFamily::afZip:
         archive_read_support_format_zip(a);
@@ -88,6 +119,7 @@ public:
             const int result = archive_read_next_header(m_reader, &entry);
             if (result == ARCHIVE_EOF)
                 break;
+            StopWhenCancelled();
             if (result < ARCHIVE_WARN)
                 Fail(u"書庫ファイル「" + m_archiveName + u"」を読めません。壊れているか、対応していない形式です。"
                      + LibraryText());
@@ -105,6 +137,12 @@ public:
 private:
     [[noreturn]] void Fail(const std::u16string& message) const { throw EArchiveError(message); }
 
+    void StopWhenCancelled() const
+    {
+        if (TRunCancelScope::IsCancelled())
+            throw ERunCancelled(u"書庫ファイル「" + m_archiveName + u"」の展開を中止しました。");
+    }
+
     std::u16string LibraryText() const
     {
         const char* text = archive_error_string(m_reader);
@@ -120,9 +158,9 @@ private:
     {
         if (archive_format(m_reader) == ARCHIVE_FORMAT_RAW)
             return m_rawMemberName;
-        if (const char* name = archive_entry_pathname(entry))
-            return name;
         if (const char* name = archive_entry_pathname_utf8(entry))
+            return name;
+        if (const char* name = archive_entry_pathname(entry))
             return name;
         return {};
     }
@@ -196,6 +234,7 @@ private:
             const int result = archive_read_data_block(m_reader, &data, &size, &offset);
             if (result == ARCHIVE_EOF)
                 break;
+            StopWhenCancelled();
             // a warning here means data left out (a method it cannot read) or damaged
             if (result != ARCHIVE_OK)
                 Fail(MemberText(name) + u"を展開できません。壊れているか、対応していない圧縮方式です。"
@@ -261,9 +300,32 @@ std::uint64_t Run(TReader reader, int openResult, std::u16string name, const std
 }
 } // namespace
 
+TArchiveLimits ArchiveLimitsFor(std::uint64_t archiveSize, std::uint64_t freeBytes)
+{
+    constexpr std::uint64_t kRatio = 100;
+    constexpr std::uint64_t kLeastBytes = std::uint64_t(64) << 20;
+    TArchiveLimits limits;
+    const std::uint64_t byRatio
+        = archiveSize > limits.MaxTotalBytes / kRatio ? limits.MaxTotalBytes : archiveSize * kRatio;
+    limits.MaxTotalBytes = std::min({limits.MaxTotalBytes, std::max(byRatio, kLeastBytes), freeBytes / 2});
+    return limits;
+}
+
+TArchiveLimits ArchiveLimitsFor(const fs::path& archive, const fs::path& folder)
+{
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(archive, sizeError);
+    std::error_code spaceError;
+    const fs::space_info space = fs::space(folder, spaceError);
+    // free bytes that cannot be measured limit nothing: unpacking then fails where the file system is full
+    return ArchiveLimitsFor(sizeError ? 0 : size,
+                            spaceError ? std::numeric_limits<std::uint64_t>::max() : space.available);
+}
+
 std::uint64_t ExtractArchive(const fs::path& archive, TArchiveFamily family, const fs::path& folder,
                              const TArchiveLimits& limits)
 {
+    const TUtf8Names utf8Names;
     TReader reader = NewReader(family);
     const int opened = archive_read_open_filename(reader.get(), archive.c_str(), 64 * 1024);
     return Run(std::move(reader), opened, PathText(archive), archive.filename().string(), folder, limits);
@@ -272,6 +334,7 @@ std::uint64_t ExtractArchive(const fs::path& archive, TArchiveFamily family, con
 std::uint64_t ExtractArchive(std::string_view bytes, std::u16string_view name, TArchiveFamily family,
                              const fs::path& folder, const TArchiveLimits& limits)
 {
+    const TUtf8Names utf8Names;
     TReader reader = NewReader(family);
     const int opened = archive_read_open_memory(reader.get(), bytes.data(), bytes.size());
     const std::string fileName = Utf16ToUtf8(name);
@@ -280,6 +343,7 @@ std::uint64_t ExtractArchive(std::string_view bytes, std::u16string_view name, T
 
 bool IsReadableArchive(const fs::path& archive, TArchiveFamily family)
 {
+    const TUtf8Names utf8Names;
     TReader reader = NewReader(family);
     if (archive_read_open_filename(reader.get(), archive.c_str(), 64 * 1024) != ARCHIVE_OK)
         return false;

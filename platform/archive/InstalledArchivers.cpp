@@ -65,7 +65,8 @@ int RunCommand(TArchiveFamily family, const char* commandLine, char* output, std
                 return kCommandError;
             }
         }
-        const std::uint64_t files = ExtractArchive(operands[0], family, operands[1]);
+        const std::uint64_t files
+            = ExtractArchive(operands[0], family, operands[1], ArchiveLimitsFor(operands[0], operands[1]));
         WriteOutput(std::to_string(files) + "個のファイルを展開しました。", output, outputSize);
         return 0;
     } catch (const Exception& e) {

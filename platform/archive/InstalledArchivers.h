@@ -7,5 +7,6 @@
 //   Unlha "x <archive> <folder/> *", UnZip "-x -s -V -i -C <archive> <folder/>",
 //   Cab "-x -o <archive> <folder/>", Tar "-x <archive> <folder/>".
 // A path holding a blank comes in double quotes, a double quote inside it doubled. Other switches are
-// passed over; an unknown command, or a file pattern other than "*", is refused.
+// passed over; an unknown command, or a file pattern other than "*", is refused. The unpacked size is
+// bounded by the archive's size and the folder's free space (ArchiveLimitsFor).
 const IArchiverLibraries& InstalledArchiverLibraries();

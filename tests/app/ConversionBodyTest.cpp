@@ -204,6 +204,17 @@ TEST_F(ConversionBody, TheSummaryTellsWhatWasSavedAndANoCsvRunTouchesNoMail)
     EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails)) << "no mail deleted without a CSV file";
 }
 
+TEST_F(ConversionBody, ACancelStopsTheUnpackingOfAnArchiveSource)
+{
+    auto maker = Maker(m_mails);
+    maker->SetSource(mlMboxFile, Text(fs::path(TOVREN_FIXTURES) / "mbox" / "zeros-1g.tar"));
+    m_events.Cancel = true;
+    EXPECT_EQ(TConversionBody(std::move(maker), m_project, m_events).Execute(), TConversionBody::TOutcome::roCancelled);
+    EXPECT_EQ(m_events.Log, std::vector<std::u16string>{u"変換処理を開始します。"});
+    EXPECT_FALSE(fs::exists(m_out));
+    EXPECT_TRUE(fs::is_empty(m_folders.Temp())) << "the unpacked files go";
+}
+
 TEST_F(ConversionBody, AReceiveThatDidNotFinishEndsTheRunBeforeAnyMail)
 {
     m_project.ReceiveConfig.GetPop3Config().SetEnabled(true);

@@ -5,6 +5,7 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Utf.h"
+#include "sources/Tmboxparser.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"
 #include "tests/app/FakeMailSource.h"
@@ -225,6 +226,24 @@ TEST_P(CsvConverter, DatabaseFileLivesWithTheConverter)
     EXPECT_FALSE(fs::is_empty(m_folders.Temp()));
     converter.reset();
     EXPECT_TRUE(fs::is_empty(m_folders.Temp()));
+}
+
+// A source that cannot count (an archive that cannot be unpacked) fails the run whether its count is asked
+// before Start, by Start's read-ahead or only by the first IsEof.
+TEST_P(CsvConverter, SourceThatCannotCountFailsTheRunWhateverTheOrder)
+{
+    TXdgTestFolders::Write(m_folders.Work() / "broken.zip", "From a\nnot a zip\n");
+    for (const bool countFirst : {false, true}) {
+        SCOPED_TRACE(countFirst);
+        TCSVConverter converter(std::make_unique<TMBOXParser>(Path("broken.zip")), u"");
+        converter.SetReadAheadThreads(GetParam());
+        if (countFirst) {
+            EXPECT_THROW(converter.GetCount(), Exception);
+        }
+        converter.Start();
+        EXPECT_THROW(converter.IsEof(), Exception);
+        EXPECT_THROW(converter.IsEof(), Exception) << "never 0 mails as success";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(App, CsvConverter, ::testing::Values(0, 1, 3), [](const auto& info) {

@@ -148,4 +148,26 @@ TEST_F(TempFiles, FolderThatCannotBeMadeRaises)
     TXdgTestFolders::Write(m_folders.Work() / "file", "x");
     EXPECT_THROW(TUtility::CreateTempDirectory(TFileUtils::FromPath(m_folders.Work() / "file"), false), EInOutError);
 }
+
+TEST_F(TempFiles, UnusableTemporaryFolderIsNamed)
+{
+    const std::u16string missing = TFileUtils::FromPath(m_folders.Work() / "missing");
+    m_folders.Environment().Set("TMPDIR", TFileUtils::ToPath(missing).string());
+    const auto message = [](const auto& make) {
+        try {
+            make();
+        } catch (const EInOutError& e) {
+            return e.Message();
+        }
+        return std::u16string(u"no error");
+    };
+    EXPECT_EQ(message([] {
+                  TUtility::CreateTempFile();
+              }).find(u"一時フォルダ「" + missing + u"」に一時ファイルを作成できません。("),
+              0u);
+    EXPECT_EQ(message([] {
+                  TUtility::CreateTempDirectory(false);
+              }).find(u"一時フォルダ「" + missing + u"」に作業用のフォルダを作成できません。("),
+              0u);
+}
 } // namespace

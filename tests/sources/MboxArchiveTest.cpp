@@ -2,9 +2,11 @@
 
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
+#include "common/Utf.h"
 #include "support/TestTool.h"
-#include "tests/sources/ArchiverLibrariesWithout.h"
 #include "support/XdgTestFolders.h"
+#include "system/RunCancel.h"
+#include "tests/sources/ArchiverLibrariesWithout.h"
 
 #include <gtest/gtest.h>
 
@@ -171,9 +173,9 @@ TEST_F(MboxArchive, MembersOutsideTheFolderAndLinksAreRefused)
             GTEST_SKIP() << "zip is not installed";
         TMBOXParser parser(Text(archive));
         const std::u16string message = Message(parser);
-        EXPECT_NE(message.find(u"書庫ファイル「" + Text(archive) + u"」"), std::u16string::npos) << parser.GetCount();
+        EXPECT_NE(message.find(u"書庫ファイル「" + Text(archive) + u"」"), std::u16string::npos);
         EXPECT_NE(message.find(u"「" + c.member + u"」"), std::u16string::npos);
-        EXPECT_EQ(parser.GetCount(), 0);
+        EXPECT_EQ(Message(parser), message) << "every count says so";
         EXPECT_TRUE(TempIsEmpty()) << "the temporary folder goes on failure too";
         EXPECT_FALSE(fs::exists(m_folders.Temp().parent_path() / "1-inbox"));
     }
@@ -207,11 +209,86 @@ TEST_F(MboxArchive, MissingArchiverLibraryIsNamed)
     EXPECT_TRUE(TempIsEmpty());
 }
 
-TEST_F(MboxArchive, ArchiveWithoutMboxFilesGivesNoMails)
+TEST_F(MboxArchive, JapaneseNamesOfTheWindowsArchivers)
 {
-    const fs::path archive = Make("notes.tar", {"sh", "-c", "tar -cf \"$0\" notes.txt"});
+    if (!HasTestTool("jlha") || !HasTestTool("gcab"))
+        GTEST_SKIP() << "jlha (jlha-utils) or gcab is not installed";
+    TXdgTestFolders::Write(m_content / "説明.txt", "メールのファイルではありません\n");
+    fs::copy_file(m_content / "folder" / "2-sent", m_content / "受信トレイ");
+    for (const std::string level : {"0", "1", "2"}) {
+        const fs::path archive
+            = Make("l" + level + ".lzh",
+                   {"sh", "-c", "LC_ALL=C.UTF-8 jlha a" + level + "yq \"$0\" 1-inbox 説明.txt 受信トレイ"});
+        TMBOXParser parser(Text(archive));
+        EXPECT_EQ(AllMails(parser), m_contentMails) << level;
+    }
+    const fs::path cab = Make("utf8.cab", {"sh", "-c", "LC_ALL=C.UTF-8 gcab -c \"$0\" 1-inbox 説明.txt 受信トレイ"});
+    TMBOXParser parser(Text(cab));
+    EXPECT_EQ(AllMails(parser), m_contentMails);
+}
+
+TEST_F(MboxArchive, FileThatIsNoMboxFileOrArchiveSaysSo)
+{
+    TXdgTestFolders::Write(m_content / "mail.eml", "Subject: 1\n\nbody\n");
+    const std::u16string noMbox = u"」はmbox形式のファイルではありません。";
+    const std::u16string packed = noMbox + u"書庫や圧縮されたファイルとして読み込めるのは、拡張子が.lzh、";
+    const struct
+    {
+        std::string name;
+        std::string made;
+        std::u16string said;
+    } cases[] = {
+        {"mails.tar.bz2", "tar -cjf \"$0\" 1-inbox", packed},
+        {"mails.tar.xz", "tar -cJf \"$0\" 1-inbox", packed},
+        {"mails.mbox", "zip -q \"$0\" 1-inbox", packed},
+        {"program", "cp /bin/true \"$0\"", noMbox},
+        {"random", "head -c 100000 /dev/urandom > \"$0\"", noMbox},
+        {"mail.eml", "cp mail.eml \"$0\"", noMbox},
+        {"mail.eml.gz", "gzip -c mail.eml > \"$0\"", u"」にはmbox形式のファイルがありません。"},
+        {"notes.tar", "tar -cf \"$0\" notes.txt", u"」にはmbox形式のファイルがありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = Make(c.name, {"sh", "-c", c.made});
+        TMBOXParser parser(Text(file));
+        const std::u16string message = Message(parser);
+        EXPECT_NE(message.find(u"「" + Text(file) + c.said), std::u16string::npos) << Utf16ToUtf8(message);
+        EXPECT_EQ(Message(parser), message) << "every count says so";
+        EXPECT_TRUE(TempIsEmpty());
+    }
+    TXdgTestFolders::Write(m_work / "empty", "");
+    EXPECT_EQ(TMBOXParser(Text(m_work / "empty")).GetCount(), 0) << "an empty mbox file holds no mails";
+}
+
+TEST_F(MboxArchive, BombStopsEarlyAndAtTheRunsCancel)
+{
+    const fs::path bomb = kFixtures / "zeros-1g.tar";
+    {
+        TMBOXParser parser(Text(bomb));
+        EXPECT_NE(Message(parser).find(u"展開後の大きさが上限(67108864バイト)を超える"), std::u16string::npos);
+        EXPECT_TRUE(TempIsEmpty());
+    }
+    int asked = 0;
+    const TRunCancelScope cancel([&] { return ++asked >= 3; });
+    TMBOXParser parser(Text(bomb));
+    EXPECT_THROW(parser.GetCount(), ERunCancelled);
+    EXPECT_EQ(asked, 4) << "stopped at the third test; the fourth asks why the unpacking failed";
+    EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(MboxArchive, UnusableTemporaryFolderIsNamed)
+{
+    const fs::path archive = Make("mails.tar", {"sh", "-c", "tar -cf \"$0\" 1-inbox"});
+    m_folders.Environment().Set("TMPDIR", (m_work / "missing").string());
     TMBOXParser parser(Text(archive));
-    EXPECT_EQ(parser.GetCount(), 0);
+    EXPECT_NE(Message(parser).find(u"一時フォルダ「" + Text(m_work / "missing") + u"」"), std::u16string::npos);
+}
+
+TEST_F(MboxArchive, ArchiveNameBeginningWithADoubleQuote)
+{
+    const fs::path archive = Make("\"quoted\".tar", {"sh", "-c", "tar -cf \"$0\" 1-inbox"});
+    TMBOXParser parser(Text(archive));
+    EXPECT_EQ(AllMails(parser), (TMails{{"Subject: 1", "", "no line end"}}));
 }
 
 } // namespace

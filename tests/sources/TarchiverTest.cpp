@@ -73,6 +73,8 @@ TEST(Archiver, CommandWordsOfPaths)
         {u"@list.zip", u"./@list.zip"},
         {u"/tmp/say \"hi\".zip", u"\"/tmp/say \"\"hi\"\".zip\""},
         {u"/tmp/a\"b.zip", u"/tmp/a\"b.zip"},
+        {u"\"mails\".zip", u"\"\"\"mails\"\".zip\""},
+        {u"\"mails.zip", u"\"\"\"mails.zip\""},
     };
     for (const auto& [name, word] : cases) {
         SCOPED_TRACE(TFileUtils::ToPath(name).string());

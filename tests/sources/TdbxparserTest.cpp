@@ -228,11 +228,27 @@ TEST_F(DbxParser, DamagedTreeFailsEveryCount)
     TDBXParser parser(Write(writer));
     EXPECT_EQ(DbxError([&] { parser.GetCount(); }), "Wrong number of values found!");
     EXPECT_EQ(DbxError([&] { parser.GetCount(); }), "Wrong number of values found!") << "never 0 mails as success";
+}
 
-    TDbxWriter cut;
-    cut.SetHeader(1, 0);
-    TDBXParser cutParser(u"cut.dbx", std::make_unique<TMemoryStream>(cut.Bytes().substr(0, 9000)));
-    EXPECT_EQ(DbxError([&] { cutParser.GetCount(); }), "Error reading object from input stream !");
+TEST_F(DbxParser, FileThatIsNoDbxFileSaysSo)
+{
+    TDbxWriter huge;
+    huge.SetHeader(0x7FFFFFFF, 9404);
+    const std::string random(20000, '\x5a');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"shorter than the header", TDbxWriter().Bytes().substr(0, 9000)},
+        {"more messages than fit", huge.Bytes()},
+        {"other bytes", random},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDBXParser parser(u"mail.txt", std::make_unique<TMemoryStream>(c.bytes));
+        EXPECT_EQ(DbxError([&] { parser.GetCount(); }), "ファイル「mail.txt」はDBXファイルではありません。");
+    }
 }
 
 TEST_F(DbxParser, DamagedMessageFailsAlone)
@@ -248,10 +264,73 @@ TEST_F(DbxParser, DamagedMessageFailsAlone)
 
     TDBXParser parser(u"Inbox.dbx", std::make_unique<TMemoryStream>(bytes));
     ASSERT_EQ(parser.GetCount(), 4);
-    EXPECT_EQ(DbxError([&] { parser.CreateMail(1, u""); }), "Wrong object marker !");
-    EXPECT_EQ(DbxError([&] { parser.CreateMail(2, u""); }), "Error reading from input stream !");
+    EXPECT_EQ(DbxError([&] { parser.CreateMail(1, u""); }),
+              "DBXファイル「Inbox.dbx」の2通目のメールを読めません。(Wrong object marker !)");
+    EXPECT_EQ(DbxError([&] { parser.CreateMail(2, u""); }),
+              "DBXファイル「Inbox.dbx」の3通目のメールを読めません。(Error reading from input stream !)");
     EXPECT_EQ(Header(*parser.CreateMail(0, u""), u"X-NUMBER:"), u"0");
     EXPECT_EQ(Header(*parser.CreateMail(3, u""), u"X-NUMBER:"), u"3");
+}
+
+// A memory file that counts the bytes read from it.
+class TCountingStream : public TMemoryStream
+{
+public:
+    TCountingStream(std::string bytes, std::uint64_t& read)
+        : TMemoryStream(std::move(bytes))
+        , m_read(read)
+    {
+    }
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
+        const std::size_t got = TMemoryStream::Read(buffer, count);
+        m_read += got;
+        return got;
+    }
+
+private:
+    std::uint64_t& m_read;
+};
+
+TEST_F(DbxParser, HostileFileCostsASmallMultipleOfItsSize)
+{
+    TDbxWriter writer;
+    std::vector<std::uint32_t> records{writer.AddMessage(MailText(0))};
+    const std::uint32_t loop = writer.AddText("Subject: loop\r\n\r\nbody\r\n", 4);
+    records.push_back(writer.AddRecord({TDbxWriter::Indirect(4, TDbxWriter::Int32(loop))}));
+    const std::uint32_t shared = writer.AddText(std::string(1024 * 1024, 'x'));
+    for (int i = 0; i < 20; ++i)
+        records.push_back(writer.AddRecord({TDbxWriter::Indirect(4, TDbxWriter::Int32(shared))}));
+    writer.Finish(records);
+    std::string bytes = writer.Bytes();
+    // the last block of the looping chain leads back to its first
+    std::uint32_t last = loop;
+    while (TDbxWriter::Int32(0) != bytes.substr(last + 12, 4))
+        last = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[last + 12]))
+            | static_cast<unsigned char>(bytes[last + 13]) << 8 | static_cast<unsigned char>(bytes[last + 14]) << 16;
+    bytes.replace(last + 12, 4, TDbxWriter::Int32(loop));
+
+    const std::uint64_t size = bytes.size();
+    std::uint64_t read = 0;
+    TDBXParser parser(u"Inbox.dbx", std::make_unique<TCountingStream>(bytes, read));
+    ASSERT_EQ(parser.GetCount(), 22);
+    EXPECT_EQ(Header(*parser.CreateMail(0, u""), u"X-NUMBER:"), u"0");
+    const std::uint64_t beforeLoop = read;
+    EXPECT_EQ(DbxError([&] { parser.CreateMail(1, u""); }),
+              "DBXファイル「Inbox.dbx」の2通目のメールを読めません。(Error reading from input stream !)");
+    EXPECT_LT(read - beforeLoop, 1024u) << "a chain that comes back on itself ends where it comes back";
+
+    int sharedRead = 0;
+    std::string failure;
+    for (int i = 2; i < 22; ++i) {
+        failure = DbxError([&] { parser.CreateMail(i, u""); });
+        if (failure == "(none)")
+            ++sharedRead;
+    }
+    EXPECT_GE(sharedRead, 3) << "a text read again is still read while the file's budget lasts";
+    EXPECT_LT(sharedRead, 20);
+    EXPECT_NE(failure.find("DBXファイル「Inbox.dbx」の22通目のメールを読めません。"), std::string::npos) << failure;
+    EXPECT_LE(read, 4 * size + 1024 * 1024) << "the bytes read stay within a small multiple of the file";
 }
 
 TEST(OutlookExpressStore, IsReadFromTheDefaultIdentity)

@@ -146,7 +146,25 @@ TEST_F(MboxParser, MissingFileGivesNoMailsAndSpecialFileRaises)
     ASSERT_EQ(::mkfifo((m_work / "pipe").c_str(), 0600), 0);
     TMBOXParser pipe(Text(m_work / "pipe"));
     EXPECT_THROW(pipe.GetCount(), EFOpenError) << "a pipe would block the run";
-    EXPECT_EQ(pipe.GetCount(), 0) << "not tried again";
+    EXPECT_THROW(pipe.GetCount(), EFOpenError) << "raised again, never 0 mails as success";
+}
+
+TEST_F(MboxParser, MailTooBigNamesTheFileAndThePosition)
+{
+    const fs::path file = m_work / "inbox";
+    TXdgTestFolders::Write(file, "From a\nSubject: 1\n\nbody\nFrom b\nSubject: 2\n\n");
+    fs::resize_file(file, fs::file_size(file) + 257 * 1024 * 1024);
+    TMBOXParser parser(Text(file));
+    ASSERT_EQ(parser.GetCount(), 2);
+    EXPECT_EQ(parser.GetMail(0), (TLines{"Subject: 1", "", "body"}));
+    try {
+        parser.GetMail(1);
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(u"ファイル「" + Text(file) + u"」の2通目のメールは大きすぎるため読み込めません。"),
+                  std::u16string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(MboxParser, IndexedOnceAndReadAgainPerMail)

@@ -102,6 +102,27 @@ TEST_F(TextFileParser, Utf8WithMarkAndShiftJisGiveTheSameBody)
     EXPECT_EQ(parser.CreateMail(1, u"")->GetBody(), body);
 }
 
+TEST_F(TextFileParser, FileTooBigForAMailTextIsPassedOverWithAMessage)
+{
+    TXdgTestFolders::Write(m_box / "a.txt", "order");
+    TXdgTestFolders::Write(m_box / "b.bin", "");
+    fs::resize_file(m_box / "b.bin", 16 * 1024 * 1024 + 1);
+    TXdgTestFolders::Write(m_box / "c.txt", "");
+    fs::resize_file(m_box / "c.txt", 16 * 1024 * 1024);
+    TTextFileParser parser(Text(m_box));
+    ASSERT_EQ(parser.GetCount(), 3);
+    EXPECT_EQ(parser.CreateMail(0, u"")->GetBody(), std::vector<std::u16string>{u"order"});
+    try {
+        parser.CreateMail(1, u"");
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(),
+                  u"ファイル「" + Text(m_box / "b.bin")
+                      + u"」は大きすぎるため、メールのテキストとして読み込みません。(16777217バイト)");
+    }
+    EXPECT_NO_THROW(parser.CreateMail(2, u"")) << "16 MiB is still read";
+}
+
 TEST_F(TextFileParser, FileGoneAfterListingFailsThatMail)
 {
     TXdgTestFolders::Write(m_box / "a.txt", "x");
