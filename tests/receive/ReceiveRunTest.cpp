@@ -320,3 +320,93 @@ TEST_F(ReceiveRunOnFakeServer, DisabledAccountIsPassedOver)
     EXPECT_EQ(m_events.AccountSteps, 1);
 }
 } // namespace
+
+namespace {
+TEST_F(ReceiveRunOnFakeServer, EachSavedMailIsStoredOnceItsFileIsThere)
+{
+    TFakePop3Server server(Mailbox());
+    TMailReveiveConfig settings = Settings(server, false);
+    TRecordingUidlStore store(settings, m_folder / "in");
+    TReceiveRun run(settings, m_events);
+    run.SetReceiveCondition(CreateConditionMallMail());
+    run.SetUidlStore(&store);
+    run.Execute();
+    EXPECT_EQ(run.GetReceiveResult(), TReceiveRun::rrFinished);
+    ASSERT_FALSE(store.Stored.empty());
+    EXPECT_EQ(store.Stored.front().Uidls, TUidl::TUidlList{u"uid-1"}) << "stored as soon as the first mail was saved";
+    for (const TRecordingUidlStore::TStored& stored : store.Stored) {
+        const auto savedMails = std::count_if(stored.Uidls.begin(), stored.Uidls.end(),
+                                              [](const std::u16string& uidl) { return uidl != u"uid-2"; });
+        EXPECT_LE(static_cast<std::size_t>(savedMails), stored.Files) << "a UIDL is stored only after its file";
+    }
+    EXPECT_EQ(store.Stored.back().Uidls, (TUidl::TUidlList{u"uid-1", u"uid-2", u"uid-3"}));
+}
+
+TEST_F(ReceiveRunOnFakeServer, ACancelOrFailedAttemptsKeepWhatWasReceived)
+{
+    struct TCase
+    {
+        const char* name;
+        bool cancelAfterFirstMail;
+        TFakePop3Server::TScript script;
+        TReceiveRun::TResult result;
+    };
+    const TCase cases[] = {
+        {"cancelled_after_the_first_mail", true, {}, TReceiveRun::rrCancelled},
+        {"server_breaks_off_at_the_last_mail_every_time", false,
+         [](const std::string& command, int) { return command == "RETR 3" ? TAction{TAction::akDrop} : TAction{}; },
+         TReceiveRun::rrRunning},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_events = TRecordingEvents();
+        fs::remove_all(m_folder / "in");
+        TUidl::TUidlList stored;
+        {
+            TFakePop3Server server(Mailbox(), c.script);
+            TMailReveiveConfig settings = Settings(server, false);
+            TRecordingUidlStore store(settings, m_folder / "in");
+            TReceiveRun::TOptions options;
+            options.Silent = true;
+            TReceiveRun run(settings, m_events, options);
+            run.SetReceiveCondition(CreateConditionMallMail());
+            run.SetUidlStore(&store);
+            if (c.cancelAfterFirstMail)
+                m_events.OnSaved = [&run](const std::u16string&) { run.Release(true); };
+            run.Execute();
+            m_events.OnSaved = nullptr;
+            EXPECT_EQ(run.GetReceiveResult(), c.result);
+            ASSERT_FALSE(store.Stored.empty());
+            stored = store.Stored.back().Uidls;
+            EXPECT_EQ(stored, *settings.GetUidl().GetUidl(u"shop@127.0.0.1")) << "stored at the end of the run";
+            EXPECT_NE(std::find(stored.begin(), stored.end(), u"uid-1"), stored.end());
+        }
+        // the next run starts from what was stored
+        TFakePop3Server server(Mailbox());
+        TMailReveiveConfig settings = Settings(server, false);
+        settings.GetUidl().SetUidl(u"shop@127.0.0.1", stored);
+        EXPECT_EQ(Run(settings), TReceiveRun::rrFinished);
+        ExpectOrderMailsSavedOnce();
+        EXPECT_EQ(server.Count("RETR 1"), 0);
+    }
+}
+
+TEST_F(ReceiveRunOnFakeServer, AMemoryThatCannotBeStoredIsToldOnceAndTheRunGoesOn)
+{
+    TFakePop3Server server(Mailbox());
+    TMailReveiveConfig settings = Settings(server, false);
+    TRecordingUidlStore store(settings, m_folder / "in");
+    store.Failure = u"ファイル \"p.TovrenR\" に書き込めません。";
+    TReceiveRun::TOptions options;
+    options.Silent = true;
+    TReceiveRun run(settings, m_events, options);
+    run.SetReceiveCondition(CreateConditionMallMail());
+    run.SetUidlStore(&store);
+    run.Execute();
+    EXPECT_EQ(run.GetReceiveResult(), TReceiveRun::rrFinished);
+    ExpectOrderMailsSavedOnce();
+    EXPECT_EQ(m_events.Warnings, std::vector<std::u16string>{*store.Failure});
+    const std::vector<std::u16string> status = m_events.Status();
+    EXPECT_EQ(std::count(status.begin(), status.end(), u"ERROR:" + *store.Failure), 1);
+}
+} // namespace
