@@ -154,6 +154,7 @@ TEST_F(ReceiveIntoProject, AKilledReceiveCostsAtMostTheMailBeingSaved)
         while (waitpid(pid, &status, 0) < 0) { }
         kills += WIFSIGNALED(status) ? 1 : 0;
     }
+    EXPECT_GT(kills, 0) << "every receive ended before it was killed";
     EXPECT_EQ(Receive(), 0);
 
     int duplicates = 0;
@@ -162,6 +163,8 @@ TEST_F(ReceiveIntoProject, AKilledReceiveCostsAtMostTheMailBeingSaved)
         duplicates += std::max(copies - 1, 0);
     }
     EXPECT_LE(duplicates, kills) << "at most the mail being saved per kill";
+    RecordProperty("kills", kills);
+    RecordProperty("duplicates", duplicates);
     EXPECT_EQ(m_server->MailCount(), static_cast<std::size_t>(kMails)) << "an account that keeps its mails";
 }
 } // namespace

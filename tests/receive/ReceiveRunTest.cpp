@@ -354,7 +354,9 @@ TEST_F(ReceiveRunOnFakeServer, ACancelOrFailedAttemptsKeepWhatWasReceived)
     const TCase cases[] = {
         {"cancelled_after_the_first_mail", true, {}, TReceiveRun::rrCancelled},
         {"server_breaks_off_at_the_last_mail_every_time", false,
-         [](const std::string& command, int) { return command == "RETR 3" ? TAction{TAction::akDrop} : TAction{}; },
+         [](const std::string& command, int) {
+             return command == "RETR 3" ? TAction{TAction::akDrop, ""} : TAction{};
+         },
          TReceiveRun::rrRunning},
     };
     for (const TCase& c : cases) {
