@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -42,10 +43,14 @@ protected:
         options.Client.ReadTimeoutMs = 500;
         TReceiveRun run(settings, m_events, options);
         run.SetReceiveCondition(CreateConditionMallMail());
+        run.SetUidlStore(m_store);
         if (hook)
             m_events.OnLine = [&](const std::u16string& text) { hook(run, text); };
+        if (m_onSaved)
+            m_events.OnSaved = [&](const std::u16string&) { m_onSaved(run); };
         run.Execute();
         m_events.OnLine = nullptr;
+        m_events.OnSaved = nullptr;
         return run.GetReceiveResult();
     }
 
@@ -70,6 +75,9 @@ protected:
 
     TTestTempFolder m_folder;
     TRecordingEvents m_events;
+    // where the runs keep their memory, and what happens after each saved mail
+    IUidlStore* m_store = nullptr;
+    std::function<void(TReceiveRun&)> m_onSaved;
 };
 
 struct TFaultCase
@@ -319,19 +327,14 @@ TEST_F(ReceiveRunOnFakeServer, DisabledAccountIsPassedOver)
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_EQ(m_events.AccountSteps, 1);
 }
-} // namespace
 
-namespace {
 TEST_F(ReceiveRunOnFakeServer, EachSavedMailIsStoredOnceItsFileIsThere)
 {
     TFakePop3Server server(Mailbox());
     TMailReveiveConfig settings = Settings(server, false);
     TRecordingUidlStore store(settings, m_folder / "in");
-    TReceiveRun run(settings, m_events);
-    run.SetReceiveCondition(CreateConditionMallMail());
-    run.SetUidlStore(&store);
-    run.Execute();
-    EXPECT_EQ(run.GetReceiveResult(), TReceiveRun::rrFinished);
+    m_store = &store;
+    EXPECT_EQ(Run(settings), TReceiveRun::rrFinished);
     ASSERT_FALSE(store.Stored.empty());
     EXPECT_EQ(store.Stored.front().Uidls, TUidl::TUidlList{u"uid-1"}) << "stored as soon as the first mail was saved";
     for (const TRecordingUidlStore::TStored& stored : store.Stored) {
@@ -368,16 +371,12 @@ TEST_F(ReceiveRunOnFakeServer, ACancelOrFailedAttemptsKeepWhatWasReceived)
             TFakePop3Server server(Mailbox(), c.script);
             TMailReveiveConfig settings = Settings(server, false);
             TRecordingUidlStore store(settings, m_folder / "in");
-            TReceiveRun::TOptions options;
-            options.Silent = true;
-            TReceiveRun run(settings, m_events, options);
-            run.SetReceiveCondition(CreateConditionMallMail());
-            run.SetUidlStore(&store);
+            m_store = &store;
             if (c.cancelAfterFirstMail)
-                m_events.OnSaved = [&run](const std::u16string&) { run.Release(true); };
-            run.Execute();
-            m_events.OnSaved = nullptr;
-            EXPECT_EQ(run.GetReceiveResult(), c.result);
+                m_onSaved = [](TReceiveRun& run) { run.Release(true); };
+            EXPECT_EQ(Run(settings), c.result);
+            m_store = nullptr;
+            m_onSaved = nullptr;
             ASSERT_FALSE(store.Stored.empty());
             stored = store.Stored.back().Uidls;
             EXPECT_EQ(stored, *settings.GetUidl().GetUidl(u"shop@127.0.0.1")) << "stored at the end of the run";
@@ -399,13 +398,8 @@ TEST_F(ReceiveRunOnFakeServer, AMemoryThatCannotBeStoredIsToldOnceAndTheRunGoesO
     TMailReveiveConfig settings = Settings(server, false);
     TRecordingUidlStore store(settings, m_folder / "in");
     store.Failure = u"ファイル \"p.TovrenR\" に書き込めません。";
-    TReceiveRun::TOptions options;
-    options.Silent = true;
-    TReceiveRun run(settings, m_events, options);
-    run.SetReceiveCondition(CreateConditionMallMail());
-    run.SetUidlStore(&store);
-    run.Execute();
-    EXPECT_EQ(run.GetReceiveResult(), TReceiveRun::rrFinished);
+    m_store = &store;
+    EXPECT_EQ(Run(settings), TReceiveRun::rrFinished);
     ExpectOrderMailsSavedOnce();
     EXPECT_EQ(m_events.Warnings, std::vector<std::u16string>{*store.Failure});
     const std::vector<std::u16string> status = m_events.Status();
