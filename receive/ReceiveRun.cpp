@@ -199,7 +199,7 @@ bool TReceiveRun::Attempt(const TPop3Config& account, TAccountProgress& progress
             return false;
         bool saved = false;
         if (fetched) {
-            const std::optional<bool> taken = SaveMail(pair.Uidl, stream);
+            const std::optional<bool> taken = SaveMail(account, pair.Uidl, stream);
             if (!taken)
                 continue;
             saved = *taken;
@@ -209,7 +209,8 @@ bool TReceiveRun::Attempt(const TPop3Config& account, TAccountProgress& progress
                 progress.SavedToDelete.insert(pair.Uidl);
             }
         }
-        Remember(account, pair.Uidl, saved);
+        if (!saved)
+            Remember(account, pair.Uidl, false);
         known.push_back(pair.Uidl);
         if (Stopping())
             return false;
@@ -263,7 +264,7 @@ void TReceiveRun::StoreUidl()
     m_events.AddLog(u"ERROR:" + message, false);
 }
 
-std::optional<bool> TReceiveRun::SaveMail(const std::u16string& uidl, TMemoryStream& stream)
+std::optional<bool> TReceiveRun::SaveMail(const TPop3Config& account, const std::u16string& uidl, TMemoryStream& stream)
 {
     const TMail mail(stream, 50220, u"");
     bool saved = false;
@@ -282,6 +283,8 @@ std::optional<bool> TReceiveRun::SaveMail(const std::u16string& uidl, TMemoryStr
             throw EInOutError(
                 u"フォルダー \"" + target.SaveDir
                 + u"\" には同じ時刻に保存できるファイル名が残っていないため、メールを保存できませんでした。");
+        // received from here on: a backup that fails does not make the next attempt save the mail again
+        Remember(account, uidl, true);
         if (!target.BackupDir.empty())
             TSaveMail::Backup(target.BackupDir, stream);
         m_events.MailSaved(path, uidl);

@@ -107,9 +107,9 @@ private:
     void Remember(const TPop3Config& account, const std::u16string& uidl, bool saved);
     // the memory to the store when it changed; the first failure is shown, the run goes on
     void StoreUidl();
-    // Whether a save target took the mail; nothing when a filter could not decide on it, and the mail is
-    // then left on the server for the next run.
-    std::optional<bool> SaveMail(const std::u16string& uidl, TMemoryStream& stream);
+    // Whether a save target took the mail, remembered as soon as its file is there; nothing when a filter
+    // could not decide on it, and the mail is then left on the server for the next run.
+    std::optional<bool> SaveMail(const TPop3Config& account, const std::u16string& uidl, TMemoryStream& stream);
 
     std::vector<TPop3Config> m_accounts;
     TUidl& m_uidl;

@@ -206,6 +206,19 @@ TEST_F(ReceiveRunOnFakeServer, UnsavableMailIsNeitherDeletedNorRemembered)
     EXPECT_EQ(m_events.Warnings.size(), 3u);
     EXPECT_TRUE(m_events.Warnings[0].starts_with(u"フォルダー \"")) << Utf16ToUtf8(m_events.Warnings[0]);
 }
+TEST_F(ReceiveRunOnFakeServer, BackupThatFailsSavesNoMailTwice)
+{
+    TFakePop3Server server(Mailbox());
+    TXdgTestFolders::Write(m_folder / "file", "in the way");
+    TMailReveiveConfig settings = Settings(server);
+    settings.SetMailBackupDir(TFileUtils::FromPath(m_folder / "file" / "backup"));
+    EXPECT_EQ(Run(settings), TReceiveRun::rrFinished) << "the third attempt finds nothing new";
+    ExpectOrderMailsSavedOnce();
+    EXPECT_EQ(m_events.Warnings.size(), 2u);
+    EXPECT_EQ(server.Uidls().size(), 3u) << "a mail without its backup is not deleted";
+    EXPECT_EQ(settings.GetUidl().GetUidl(u"shop@127.0.0.1")->size(), 3u);
+}
+
 TEST_F(ReceiveRunOnFakeServer, CancelStopsAtTheNextCheckAndRemembersNothing)
 {
     TFakePop3Server server(Mailbox());
