@@ -136,9 +136,11 @@ TEST(Project, AReceivePasswordThatDoesNotOpenIsToldAndKeptUntilOneIsEntered)
         TProject project;
         project.ReceiveConfig
             = TMailReveiveConfig(true, u"pop.example.jp", u"shop", u"secret", 110, false, false, u"in");
+        project.ErrorMailServer.SmtpPassword = u"smtp-secret";
         project.SaveToFile(file);
     }
     const std::string stored = LineOf(TXdgTestFolders::Read(file), "Password");
+    const std::string smtp = LineOf(TXdgTestFolders::Read(file), "SmtpPassword");
     ASSERT_TRUE(stored.starts_with("Password={protected}")) << stored;
 
     TXdgTestFolders otherMachine; // the project file was moved to another user or machine
@@ -149,6 +151,7 @@ TEST(Project, AReceivePasswordThatDoesNotOpenIsToldAndKeptUntilOneIsEntered)
               std::vector<std::u16string>{std::u16string(TPop3Config::kUnreadablePasswordWarning)});
     moved.SaveToFile(file);
     EXPECT_EQ(LineOf(TXdgTestFolders::Read(file), "Password"), stored) << "a save keeps it byte for byte";
+    EXPECT_EQ(LineOf(TXdgTestFolders::Read(file), "SmtpPassword"), smtp) << "and the error-notice mail's";
     moved.SavePop3ToFile(file);
     EXPECT_EQ(LineOf(TXdgTestFolders::Read(file), "Password"), stored) << "so does a receive";
 
