@@ -6,18 +6,27 @@
 #include "common/TutilityText.h"
 #include "common/Utf.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 constexpr int kProtectedVersion = 2;
 constexpr int kBase64Version = 1;
 
-std::u16string ReadPassword(const TMemIniFile& ini, std::u16string_view section, std::u16string_view key, int version)
+// A protected value that does not open here reads as empty and is kept as it stood in unreadable.
+std::u16string ReadPassword(const TMemIniFile& ini, std::u16string_view section, std::u16string_view key, int version,
+                            std::u16string& unreadable)
 {
+    unreadable.clear();
     const std::u16string stored = ini.ReadString(section, key, u"");
     if (stored.empty())
         return stored;
     switch (version) {
     case kProtectedVersion:
-        return TProtectedText::Unprotect(stored);
+        if (std::optional<std::u16string> plain = TProtectedText::TryUnprotect(stored))
+            return std::move(*plain);
+        unreadable = stored;
+        return {};
     case kBase64Version:
         return Utf8ToUtf16(TBase64::Decode(stored));
     default:
@@ -53,8 +62,10 @@ void TMailServerConfig::SetSmtpSSLMethod(int method)
 void TMailServerConfig::SaveToIni(TMemIniFile& ini, std::u16string_view section) const
 {
     // both passwords are protected before anything is written, so a failure leaves the section as it was
-    const std::u16string smtpPassword = TProtectedText::Protect(SmtpPassword);
-    const std::u16string popPassword = TProtectedText::Protect(PopUserPassword);
+    const std::u16string smtpPassword
+        = SmtpPassword.empty() ? UnreadableSmtpPassword : TProtectedText::Protect(SmtpPassword);
+    const std::u16string popPassword
+        = PopUserPassword.empty() ? UnreadablePopUserPassword : TProtectedText::Protect(PopUserPassword);
     ini.WriteInteger(section, u"VERSION", kProtectedVersion);
     ini.WriteString(section, u"SmtpServer", SmtpServer);
     ini.WriteInteger(section, u"SmtpServerPort", SmtpServerPort);
@@ -77,12 +88,13 @@ void TMailServerConfig::LoadFromIni(const TMemIniFile& ini, std::u16string_view 
     SmtpServerPort = ini.ReadInteger(section, u"SmtpServerPort", 25);
     SmtpAuthType = ini.ReadInteger(section, u"SmtpAuthType", 0);
     SmtpUserID = ini.ReadString(section, u"SmtpUserID", u"");
-    SmtpPassword = ReadPassword(ini, section, u"SmtpPassword", version);
+    SmtpPassword = ReadPassword(ini, section, u"SmtpPassword", version, UnreadableSmtpPassword);
     SetSmtpSSLMethod(ini.ReadInteger(section, u"SmtpSSLMethod", 3));
     UsePopBeforeSmtp = ini.ReadBool(section, u"UsePopBeforeSmtp", false);
     PopServer = TUtility::Trim(ini.ReadString(section, u"PopServer", u""));
     PopServerPort = ini.ReadInteger(section, u"PopServerPort", 110);
     PopUserID = TUtility::Trim(ini.ReadString(section, u"PopUserID", u""));
-    PopUserPassword = TUtility::Trim(ReadPassword(ini, section, u"PopUserPassword", version));
+    PopUserPassword
+        = TUtility::Trim(ReadPassword(ini, section, u"PopUserPassword", version, UnreadablePopUserPassword));
     PopBeforeSmtpTime = ini.ReadInteger(section, u"PopBeforeSmtpTime", 300);
 }

@@ -24,7 +24,8 @@ public:
     // user's protection key cannot be made.
     void SaveToIni(TMemIniFile& ini, std::u16string_view section) const;
     // Missing or unreadable values give the defaults. The passwords by VERSION: 2 the protected form (one
-    // that does not open reads as empty), 1 Base64, anything else the text as stored. The server names, the
+    // that does not open reads as empty and is kept as the unreadable password), 1 Base64, anything else
+    // the text as stored. The server names, the
     // POP user and the POP password are trimmed.
     void LoadFromIni(const TMemIniFile& ini, std::u16string_view section);
 
@@ -43,4 +44,8 @@ public:
     std::u16string PopUserID;
     std::u16string PopUserPassword;
     int PopBeforeSmtpTime = 300;
+    // The stored protected passwords that did not open here (another user's or machine's), as they stood;
+    // each is written back unchanged while its password is empty.
+    std::u16string UnreadableSmtpPassword;
+    std::u16string UnreadablePopUserPassword;
 };

@@ -11,3 +11,11 @@ bool TProject::Equals(const TSettingFileBase& other) const
         && CsvSaveType == project->CsvSaveType && CommandLinePrograms == project->CommandLinePrograms
         && DeliveryDateTypes == project->DeliveryDateTypes && FieldOptions == project->FieldOptions;
 }
+
+std::vector<std::u16string> TProject::GetLoadWarnings() const
+{
+    std::vector<std::u16string> warnings;
+    if (ReceiveConfig.GetPop3Config().HasUnreadablePassword())
+        warnings.emplace_back(TPop3Config::kUnreadablePasswordWarning);
+    return warnings;
+}

@@ -39,6 +39,8 @@ public:
     virtual void SavePop3ToFile(const std::filesystem::path& path) const;
     // Erases POP3 and writes the receive settings (POP3, UIDL) into the INI file.
     virtual void WritePop3Section(TMemIniFile& ini) const;
+    // What the user is to be told after the load: the stored passwords that could not be read.
+    std::vector<std::u16string> GetLoadWarnings() const;
     // Whether a file (or a link to one) is there whose extension is ".TovrenR" in any case; false also
     // when the test fails.
     static bool IsProjectFile(const std::filesystem::path& path);

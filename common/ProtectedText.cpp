@@ -22,8 +22,15 @@ std::u16string TProtectedText::Protect(std::u16string_view password)
 
 std::u16string TProtectedText::Unprotect(std::u16string_view text)
 {
+    return TryUnprotect(text).value_or(std::u16string());
+}
+
+std::optional<std::u16string> TProtectedText::TryUnprotect(std::u16string_view text)
+{
     if (text.empty())
-        return {};
+        return std::u16string();
     const std::optional<std::string> plain = TDataProtection(KeyFile()).Unprotect(TBase64::Decode(text));
-    return plain ? Utf8ToUtf16(*plain) : std::u16string();
+    if (!plain)
+        return std::nullopt;
+    return Utf8ToUtf16(*plain);
 }

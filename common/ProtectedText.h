@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,4 +15,6 @@ std::u16string Protect(std::u16string_view password);
 // The password; the empty text for an empty value and for one that does not decode or was sealed with
 // another key (another user's or another machine's).
 std::u16string Unprotect(std::u16string_view text);
+// The same, but nothing for a value that does not open here.
+std::optional<std::u16string> TryUnprotect(std::u16string_view text);
 } // namespace TProtectedText

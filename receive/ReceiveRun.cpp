@@ -6,6 +6,7 @@
 #include "mail/Tmail.h"
 #include "platform/stream/MemoryStream.h"
 #include "receive/IReceiveRunEvents.h"
+#include "receive/IUidlStore.h"
 #include "receive/Tismatchfilterrule.h"
 #include "receive/Tmailreceiver.h"
 #include "receive/Tmailreveiveconfig.h"
@@ -15,6 +16,7 @@
 
 namespace {
 constexpr int kAttempts = 3;
+constexpr std::chrono::seconds kUidlStoreInterval{1};
 
 // The numbers on this connection of the mails with these UIDLs; a UIDL the server gives to more than one
 // mail names none of them.
@@ -111,6 +113,13 @@ void TReceiveRun::Execute()
 
 bool TReceiveRun::ReceiveAccount(const TPop3Config& account)
 {
+    const bool received = Attempts(account);
+    StoreUidl();
+    return received;
+}
+
+bool TReceiveRun::Attempts(const TPop3Config& account)
+{
     // mails handled by a failed attempt are not fetched again by the next one
     TAccountProgress progress;
     int failures = 0;
@@ -127,6 +136,7 @@ bool TReceiveRun::ReceiveAccount(const TPop3Config& account)
         }
         if (m_terminated)
             return false;
+        StoreUidl();
         m_events.ShowWarning(message);
         m_events.AddLog(u"ERROR:" + message, false);
         ++failures;
@@ -187,21 +197,26 @@ bool TReceiveRun::Attempt(const TPop3Config& account, TAccountProgress& progress
             throw Exception(u"メールの受信に失敗しました。");
         if (Stopping())
             return false;
+        bool saved = false;
         if (fetched) {
-            const std::optional<bool> saved = SaveMail(pair.Uidl, stream);
-            if (!saved)
+            const std::optional<bool> taken = SaveMail(account, pair.Uidl, stream);
+            if (!taken)
                 continue;
+            saved = *taken;
             // only a mail that is on the disk is deleted
-            if (*saved && account.GetDeleteMail()) {
+            if (saved && account.GetDeleteMail()) {
                 toDelete.insert(pair.Number);
                 progress.SavedToDelete.insert(pair.Uidl);
             }
         }
+        if (!saved)
+            Remember(account, pair.Uidl, false);
         known.push_back(pair.Uidl);
         if (Stopping())
             return false;
     }
     m_uidl.SetUidl(account.GetPop3Name(), known);
+    m_uidlChanged = true;
     m_events.AddLog(u"メールを受信しました。", false);
 
     if (account.GetDeleteMail()) {
@@ -218,7 +233,38 @@ bool TReceiveRun::Attempt(const TPop3Config& account, TAccountProgress& progress
     return true;
 }
 
-std::optional<bool> TReceiveRun::SaveMail(const std::u16string& uidl, TMemoryStream& stream)
+void TReceiveRun::Remember(const TPop3Config& account, const std::u16string& uidl, bool saved)
+{
+    m_uidl.Add(account.GetPop3Name(), uidl);
+    m_uidlChanged = true;
+    if (saved || std::chrono::steady_clock::now() - m_uidlStoredAt >= kUidlStoreInterval)
+        StoreUidl();
+}
+
+void TReceiveRun::StoreUidl()
+{
+    if (m_uidlStore == nullptr || !m_uidlChanged)
+        return;
+    m_uidlStoredAt = std::chrono::steady_clock::now();
+    std::u16string message;
+    try {
+        m_uidlStore->SaveUidl();
+        m_uidlChanged = false;
+        return;
+    } catch (const Exception& e) {
+        message = e.Message();
+    } catch (const std::exception& e) {
+        message = Utf8ToUtf16(e.what());
+    }
+    // the mails are saved all the same; the memory is tried again at the next mail and at the end
+    if (m_uidlStoreFailed)
+        return;
+    m_uidlStoreFailed = true;
+    m_events.ShowWarning(message);
+    m_events.AddLog(u"ERROR:" + message, false);
+}
+
+std::optional<bool> TReceiveRun::SaveMail(const TPop3Config& account, const std::u16string& uidl, TMemoryStream& stream)
 {
     const TMail mail(stream, 50220, u"");
     bool saved = false;
@@ -237,6 +283,8 @@ std::optional<bool> TReceiveRun::SaveMail(const std::u16string& uidl, TMemoryStr
             throw EInOutError(
                 u"フォルダー \"" + target.SaveDir
                 + u"\" には同じ時刻に保存できるファイル名が残っていないため、メールを保存できませんでした。");
+        // received from here on: a backup that fails does not make the next attempt save the mail again
+        Remember(account, uidl, true);
         if (!target.BackupDir.empty())
             TSaveMail::Backup(target.BackupDir, stream);
         m_events.MailSaved(path, uidl);

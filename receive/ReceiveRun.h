@@ -4,6 +4,7 @@
 #include "receive/Tpop3config.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 class IConditionToReceiveEmailList;
 class IReceiveRunEvents;
+class IUidlStore;
 class TIsMatchFilterRule;
 class TMail;
 class TMemoryStream;
@@ -25,8 +27,11 @@ class TUidl;
 // three attempts (and three more each time the user allows) to connect, pick the mails not received
 // before, fetch them, save those that pass the filter rules, remember every UIDL handled and delete the
 // saved mails when the account says so. A mail is on the disk before its UIDL is remembered or its
-// deletion asked for. The run shows and asks everything through IReceiveRunEvents and touches no window;
-// Execute runs it on the calling thread, the others may be called from any thread.
+// deletion asked for; each UIDL is remembered as soon as its mail is handled, and the memory reaches its
+// store (IUidlStore) after every saved mail, at least once a second and at every end, so that a cancel or
+// a failed attempt receives nothing twice and a crash at most the mail being saved. The run shows and asks
+// everything through IReceiveRunEvents and touches no window; Execute runs it on the calling thread, the
+// others may be called from any thread.
 class TReceiveRun
 {
 public:
@@ -63,6 +68,8 @@ public:
     {
         m_receiveCondition = std::move(condition);
     }
+    // where the memory of received mails is kept as the run goes; none: only in the settings
+    void SetUidlStore(IUidlStore* store) { m_uidlStore = store; }
 
     // The worker's body. The result stays rrRunning when an account used up its attempts or the run
     // was terminated, and becomes rrFinished when every account was received.
@@ -93,13 +100,23 @@ private:
         std::vector<std::u16string> Known;
         std::set<std::u16string> SavedToDelete;
     };
+    bool Attempts(const TPop3Config& account);
     bool Attempt(const TPop3Config& account, TAccountProgress& progress);
-    // Whether a save target took the mail; nothing when a filter could not decide on it, and the mail is
-    // then left on the server for the next run.
-    std::optional<bool> SaveMail(const std::u16string& uidl, TMemoryStream& stream);
+    // The mail is handled: its UIDL joins the memory, which goes to the store at once when the mail was
+    // saved, else when the last store is a second old.
+    void Remember(const TPop3Config& account, const std::u16string& uidl, bool saved);
+    // the memory to the store when it changed; the first failure is shown, the run goes on
+    void StoreUidl();
+    // Whether a save target took the mail, remembered as soon as its file is there; nothing when a filter
+    // could not decide on it, and the mail is then left on the server for the next run.
+    std::optional<bool> SaveMail(const TPop3Config& account, const std::u16string& uidl, TMemoryStream& stream);
 
     std::vector<TPop3Config> m_accounts;
     TUidl& m_uidl;
+    IUidlStore* m_uidlStore = nullptr;
+    bool m_uidlChanged = false;
+    bool m_uidlStoreFailed = false;
+    std::chrono::steady_clock::time_point m_uidlStoredAt;
     std::vector<TSaveTarget> m_saveTargets;
     IReceiveRunEvents& m_events;
     TOptions m_options;

@@ -201,6 +201,7 @@ void TFormConfigPop3::SetConfig(const TMailReveiveConfig& settings)
     m_editHost->setText(ToQString(account.GetHost()));
     m_editUsername->setText(ToQString(account.GetUsername()));
     m_editPassword->setText(ToQString(account.GetPassword()));
+    m_unreadablePassword = account.GetUnreadablePassword();
     m_editPort->setText(QString::number(account.GetPort()));
     // set without its click handler: loading asks nothing and keeps the port
     m_checkBoxPOP3S->setChecked(account.GetPOP3S());
@@ -219,6 +220,8 @@ TMailReveiveConfig TFormConfigPop3::GetConfig() const
     account.SetHost(m_editHost->text().toStdU16String());
     account.SetUsername(m_editUsername->text().toStdU16String());
     account.SetPassword(m_editPassword->text().toStdU16String());
+    if (account.GetPassword().empty())
+        account.SetUnreadablePassword(m_unreadablePassword);
     // a port field that is empty (receiving off, nothing checked) keeps the default port
     bool isNumber = false;
     const int port = m_editPort->text().toInt(&isNumber);

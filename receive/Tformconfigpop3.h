@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class IDialogs;
 class QAction;
 class QCheckBox;
@@ -57,6 +59,8 @@ private:
 
     IDialogs& m_dialogs;
     TPop3ClientOptions m_testOptions;
+    // a stored password that could not be read stays until one is entered
+    std::u16string m_unreadablePassword;
     int m_helpContext = 23;
 
     QCheckBox* m_checkBoxMailReceive = nullptr;

@@ -15,6 +15,7 @@
 
 class IConditionToReceiveEmailList;
 class IDialogs;
+class IUidlStore;
 class QEventLoop;
 class QLabel;
 class QPlainTextEdit;
@@ -41,6 +42,8 @@ public:
     ~TFormEmlReceive() override;
 
     void SetReceiveCondition(std::shared_ptr<const IConditionToReceiveEmailList> condition);
+    // where the run keeps the memory of received mails as it goes; called on the worker thread
+    void SetUidlStore(IUidlStore* store) { m_run->SetUidlStore(store); }
     void SetOnLog(TLogHandler handler) { m_onLog = std::move(handler); }
     void SetOnMailSaved(TMailSavedHandler handler) { m_onMailSaved = std::move(handler); }
     void SetWarningHandler(TWarningHandler handler) { m_warningHandler = std::move(handler); }

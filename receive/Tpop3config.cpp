@@ -5,6 +5,9 @@
 #include "common/Utf.h"
 #include "mail/Tcharnkfconv.h"
 
+#include <optional>
+#include <utility>
+
 TPop3Config::TPop3Config(std::u16string name, std::u16string host, std::u16string username, std::u16string password,
                          int port, bool pop3s, bool enabled, bool deleteMail)
     : m_name(std::move(name))
@@ -21,8 +24,9 @@ TPop3Config::TPop3Config(std::u16string name, std::u16string host, std::u16strin
 bool TPop3Config::operator==(const TPop3Config& other) const
 {
     return m_name == other.m_name && m_host == other.m_host && m_username == other.m_username
-        && m_password == other.m_password && m_port == other.m_port && m_pop3s == other.m_pop3s
-        && m_enabled == other.m_enabled && m_deleteMail == other.m_deleteMail;
+        && m_password == other.m_password && m_unreadablePassword == other.m_unreadablePassword
+        && m_port == other.m_port && m_pop3s == other.m_pop3s && m_enabled == other.m_enabled
+        && m_deleteMail == other.m_deleteMail;
 }
 
 void TPop3Config::SaveToIni(TMemIniFile& ini, std::u16string_view section) const
@@ -30,8 +34,10 @@ void TPop3Config::SaveToIni(TMemIniFile& ini, std::u16string_view section) const
     ini.WriteString(section, u"Name", m_name);
     ini.WriteString(section, u"Host", m_host);
     ini.WriteString(section, u"Username", m_username);
-    ini.WriteString(section, u"Password",
-                    m_password.empty() ? u"" : std::u16string(kProtectedMark) + TProtectedText::Protect(m_password));
+    if (!m_password.empty())
+        ini.WriteString(section, u"Password", std::u16string(kProtectedMark) + TProtectedText::Protect(m_password));
+    else
+        ini.WriteString(section, u"Password", m_unreadablePassword);
     ini.WriteInteger(section, u"Port", m_port);
     ini.WriteBool(section, u"POP3S", m_pop3s);
     ini.WriteBool(section, u"Enabled", m_enabled);
@@ -45,8 +51,14 @@ TPop3Config TPop3Config::LoadFromIni(const TMemIniFile& ini, std::u16string_view
     account.m_host = ini.ReadString(section, u"Host", u"");
     account.m_username = ini.ReadString(section, u"Username", u"");
     std::u16string password = ini.ReadString(section, u"Password", u"");
-    if (password.starts_with(kProtectedMark))
-        password = TProtectedText::Unprotect(std::u16string_view(password).substr(kProtectedMark.size()));
+    if (password.starts_with(kProtectedMark)) {
+        std::optional<std::u16string> plain
+            = TProtectedText::TryUnprotect(std::u16string_view(password).substr(kProtectedMark.size()));
+        if (plain)
+            password = std::move(*plain);
+        else
+            account.m_unreadablePassword = std::exchange(password, std::u16string());
+    }
     account.m_password = std::move(password);
     account.m_port = ini.ReadInteger(section, u"Port", 110);
     account.m_pop3s = ini.ReadBool(section, u"POP3S", false);

@@ -31,7 +31,17 @@ public:
     const std::u16string& GetUsername() const { return m_username; }
     void SetUsername(std::u16string username) { m_username = std::move(username); }
     const std::u16string& GetPassword() const { return m_password; }
-    void SetPassword(std::u16string password) { m_password = std::move(password); }
+    // A password entered: a stored one that could not be read goes with it.
+    void SetPassword(std::u16string password)
+    {
+        m_password = std::move(password);
+        m_unreadablePassword.clear();
+    }
+    // The stored protected password that did not open here (another user's or machine's, a lost key),
+    // as it stood in the file; it is written back unchanged while no password is entered. Empty when none.
+    const std::u16string& GetUnreadablePassword() const { return m_unreadablePassword; }
+    void SetUnreadablePassword(std::u16string stored) { m_unreadablePassword = std::move(stored); }
+    bool HasUnreadablePassword() const { return !m_unreadablePassword.empty(); }
     int GetPort() const { return m_port; }
     void SetPort(int port) { m_port = port; }
     bool GetPOP3S() const { return m_pop3s; }
@@ -45,7 +55,8 @@ public:
     // user's protection key cannot be made.
     void SaveToIni(TMemIniFile& ini, std::u16string_view section) const;
     // Missing or malformed values give the defaults. A protected password that does not open (another
-    // user's or machine's) reads as empty; an unmarked value is an older plain password.
+    // user's or machine's) reads as empty and is kept as the unreadable password; an unmarked value is an
+    // older plain password.
     static TPop3Config LoadFromIni(const TMemIniFile& ini, std::u16string_view section);
     void Reset() { *this = TPop3Config(); }
     // a host, a user name and a port from 1 to 65535; the password may be empty
@@ -59,12 +70,18 @@ public:
 
     // the mark that tells a protected password from an older plain one
     static constexpr std::u16string_view kProtectedMark = u"{protected}";
+    static constexpr std::u16string_view kUnreadablePasswordWarning
+        = u"プロジェクトに保存されているメール受信のパスワードを読み出せませんでした"
+          u"（別のユーザーまたは別のコンピューターで保存されたか、鍵が失われています）。\r\n"
+          u"「メールサーバーの設定」でパスワードを入力し直してください。入力するまで、保存されている値はそのまま残りま"
+          u"す。";
 
 private:
     std::u16string m_name;
     std::u16string m_host;
     std::u16string m_username;
     std::u16string m_password;
+    std::u16string m_unreadablePassword;
     int m_port = 110;
     bool m_pop3s = false;
     bool m_enabled = true;

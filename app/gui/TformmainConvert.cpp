@@ -7,7 +7,6 @@
 #include "app/gui/Tformerrormsg.h"
 #include "app/gui/Tframeloaddate.h"
 #include "common/Exception.h"
-#include "common/TfileutilsShell.h"
 #include "common/gui/QtText.h"
 #include "platform/thread/WorkerThread.h"
 #include "receive/Tconditionmallmail.h"
@@ -382,11 +381,7 @@ int TFormMain::RunReceive(std::shared_ptr<const IConditionToReceiveEmailList> co
         Warn(ToQString(problem));
         return 2;
     }
-    const int result = ShowReceiveWindow(std::move(condition));
-    // the memory of received mails survives also when the project is not saved
-    if (!m_projectFileName.empty())
-        m_project->SavePop3ToFile(TFileUtils::ToPath(m_projectFileName));
-    return result;
+    return ShowReceiveWindow(std::move(condition));
 }
 
 void TFormMain::ShowErrorLog()

@@ -173,6 +173,8 @@ bool TFormMain::LoadProject(const std::u16string& path)
         || (settings != nullptr
             && settings->IsProjectApproved(TFileUtils::ToPath(path), TProjectApproval::Digest(*loaded)));
     SetProject(std::move(loaded));
+    for (const std::u16string& warning : m_project->GetLoadWarnings())
+        Warn(ToQString(warning));
     ShowCommandLinePrograms();
     m_actionEmlReceive->setEnabled(receives);
     if (timerOnStart && ConfirmProjectApproval())

@@ -1,10 +1,12 @@
 // The receive, settings and help commands of the main window.
 #include "app/gui/Tformmain.h"
 
+#include "app/ProjectUidlStore.h"
 #include "app/Tappini.h"
 #include "app/Tproject.h"
 #include "app/gui/HelpFile.h"
 #include "app/gui/Tformsetting.h"
+#include "common/TfileutilsShell.h"
 #include "common/gui/QtText.h"
 #include "receive/Tformconfigpop3.h"
 #include "receive/Tformemlreceive.h"
@@ -69,8 +71,12 @@ void TFormMain::ActionEmlReceiveExecute()
 
 int TFormMain::ShowReceiveWindow(std::shared_ptr<const IConditionToReceiveEmailList> condition)
 {
+    // the memory of received mails reaches the project file as the run goes, also when the project is not saved
+    TProjectUidlStore store(
+        *m_project, m_projectFileName.empty() ? std::filesystem::path() : TFileUtils::ToPath(m_projectFileName));
     TFormEmlReceive window(m_dialogs, this, false, false, m_project->ReceiveConfig);
     window.SetReceiveCondition(std::move(condition));
+    window.SetUidlStore(&store);
     window.SetOnLog([this](const std::u16string& text, bool detail) { FormEmlReceiveLog(text, detail); });
     window.exec();
     return window.GetReceiveResult();

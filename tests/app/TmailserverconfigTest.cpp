@@ -123,6 +123,26 @@ TEST_F(MailServerConfig, PasswordOfAnotherUserReadsAsEmpty)
     EXPECT_EQ(Loaded(ini).SmtpPassword, u"");
 }
 
+TEST_F(MailServerConfig, PasswordsOfAnotherUserAreWrittenBackAsTheyStood)
+{
+    TMemIniFile ini("");
+    m_full.SaveToIni(ini, u"ERROR_MAIL");
+    const std::u16string smtp = ini.ReadString(u"ERROR_MAIL", u"SmtpPassword", u"");
+    const std::u16string pop = ini.ReadString(u"ERROR_MAIL", u"PopUserPassword", u"");
+    fs::remove(TProtectedText::KeyFile());
+    TMailServerConfig elsewhere = Loaded(FromText(ini.GetText()));
+    TMemIniFile again("");
+    elsewhere.SaveToIni(again, u"ERROR_MAIL");
+    EXPECT_EQ(again.ReadString(u"ERROR_MAIL", u"SmtpPassword", u""), smtp);
+    EXPECT_EQ(again.ReadString(u"ERROR_MAIL", u"PopUserPassword", u""), pop);
+    EXPECT_EQ(Loaded(again), elsewhere);
+
+    elsewhere.SmtpPassword = u"entered";
+    elsewhere.SaveToIni(again, u"ERROR_MAIL");
+    EXPECT_EQ(Loaded(again).SmtpPassword, u"entered");
+    EXPECT_EQ(again.ReadString(u"ERROR_MAIL", u"PopUserPassword", u""), pop);
+}
+
 TEST_F(MailServerConfig, KeyThatCannotBeMadeRaisesBeforeAnythingIsWritten)
 {
     TXdgTestFolders::Write(m_folders.Config() / "Brenlow", "a file where the folder should be");

@@ -1,10 +1,22 @@
 #include "app/Tproject.h"
 
 #include "common/Exception.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+// the line of the file that holds the key, without its line end
+std::string LineOf(const std::string& bytes, const std::string& key)
+{
+    const std::size_t begin = bytes.find("\n" + key + "=");
+    if (begin == std::string::npos)
+        return {};
+    return bytes.substr(begin + 1, bytes.find_first_of("\r\n", begin + 1) - begin - 1);
+}
+
 TEST(Project, NewProjectHoldsTheDefaults)
 {
     const TProject project;
@@ -112,5 +124,42 @@ TEST(Project, EqualityCountsEveryFieldAndTheKind)
     const TSettingFileBase base;
     EXPECT_FALSE(TProject().Equals(base)) << "a base is no project";
     EXPECT_TRUE(base.Equals(TProject()));
+}
+} // namespace
+
+namespace {
+TEST(Project, AReceivePasswordThatDoesNotOpenIsToldAndKeptUntilOneIsEntered)
+{
+    TXdgTestFolders owner;
+    const std::filesystem::path file = owner.Work() / "moved.TovrenR";
+    {
+        TProject project;
+        project.ReceiveConfig
+            = TMailReveiveConfig(true, u"pop.example.jp", u"shop", u"secret", 110, false, false, u"in");
+        project.ErrorMailServer.SmtpPassword = u"smtp-secret";
+        project.SaveToFile(file);
+    }
+    const std::string stored = LineOf(TXdgTestFolders::Read(file), "Password");
+    const std::string smtp = LineOf(TXdgTestFolders::Read(file), "SmtpPassword");
+    ASSERT_TRUE(stored.starts_with("Password={protected}")) << stored;
+
+    TXdgTestFolders otherMachine; // the project file was moved to another user or machine
+    TProject moved;
+    moved.LoadFromFile(file);
+    EXPECT_EQ(moved.ReceiveConfig.GetPop3Config().GetPassword(), u"");
+    EXPECT_EQ(moved.GetLoadWarnings(),
+              std::vector<std::u16string>{std::u16string(TPop3Config::kUnreadablePasswordWarning)});
+    moved.SaveToFile(file);
+    EXPECT_EQ(LineOf(TXdgTestFolders::Read(file), "Password"), stored) << "a save keeps it byte for byte";
+    EXPECT_EQ(LineOf(TXdgTestFolders::Read(file), "SmtpPassword"), smtp) << "and the error-notice mail's";
+    moved.SavePop3ToFile(file);
+    EXPECT_EQ(LineOf(TXdgTestFolders::Read(file), "Password"), stored) << "so does a receive";
+
+    moved.ReceiveConfig.GetPop3Config().SetPassword(u"entered");
+    moved.SaveToFile(file);
+    TProject again;
+    again.LoadFromFile(file);
+    EXPECT_EQ(again.ReceiveConfig.GetPop3Config().GetPassword(), u"entered");
+    EXPECT_TRUE(again.GetLoadWarnings().empty());
 }
 } // namespace

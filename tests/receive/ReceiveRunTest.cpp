@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -42,10 +43,14 @@ protected:
         options.Client.ReadTimeoutMs = 500;
         TReceiveRun run(settings, m_events, options);
         run.SetReceiveCondition(CreateConditionMallMail());
+        run.SetUidlStore(m_store);
         if (hook)
             m_events.OnLine = [&](const std::u16string& text) { hook(run, text); };
+        if (m_onSaved)
+            m_events.OnSaved = [&](const std::u16string&) { m_onSaved(run); };
         run.Execute();
         m_events.OnLine = nullptr;
+        m_events.OnSaved = nullptr;
         return run.GetReceiveResult();
     }
 
@@ -70,6 +75,9 @@ protected:
 
     TTestTempFolder m_folder;
     TRecordingEvents m_events;
+    // where the runs keep their memory, and what happens after each saved mail
+    IUidlStore* m_store = nullptr;
+    std::function<void(TReceiveRun&)> m_onSaved;
 };
 
 struct TFaultCase
@@ -198,6 +206,19 @@ TEST_F(ReceiveRunOnFakeServer, UnsavableMailIsNeitherDeletedNorRemembered)
     EXPECT_EQ(m_events.Warnings.size(), 3u);
     EXPECT_TRUE(m_events.Warnings[0].starts_with(u"フォルダー \"")) << Utf16ToUtf8(m_events.Warnings[0]);
 }
+TEST_F(ReceiveRunOnFakeServer, BackupThatFailsSavesNoMailTwice)
+{
+    TFakePop3Server server(Mailbox());
+    TXdgTestFolders::Write(m_folder / "file", "in the way");
+    TMailReveiveConfig settings = Settings(server);
+    settings.SetMailBackupDir(TFileUtils::FromPath(m_folder / "file" / "backup"));
+    EXPECT_EQ(Run(settings), TReceiveRun::rrFinished) << "the third attempt finds nothing new";
+    ExpectOrderMailsSavedOnce();
+    EXPECT_EQ(m_events.Warnings.size(), 2u);
+    EXPECT_EQ(server.Uidls().size(), 3u) << "a mail without its backup is not deleted";
+    EXPECT_EQ(settings.GetUidl().GetUidl(u"shop@127.0.0.1")->size(), 3u);
+}
+
 TEST_F(ReceiveRunOnFakeServer, CancelStopsAtTheNextCheckAndRemembersNothing)
 {
     TFakePop3Server server(Mailbox());
@@ -318,5 +339,83 @@ TEST_F(ReceiveRunOnFakeServer, DisabledAccountIsPassedOver)
     EXPECT_EQ(Run(settings), TReceiveRun::rrFinished);
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_EQ(m_events.AccountSteps, 1);
+}
+
+TEST_F(ReceiveRunOnFakeServer, EachSavedMailIsStoredOnceItsFileIsThere)
+{
+    TFakePop3Server server(Mailbox());
+    TMailReveiveConfig settings = Settings(server, false);
+    TRecordingUidlStore store(settings, m_folder / "in");
+    m_store = &store;
+    EXPECT_EQ(Run(settings), TReceiveRun::rrFinished);
+    ASSERT_FALSE(store.Stored.empty());
+    EXPECT_EQ(store.Stored.front().Uidls, TUidl::TUidlList{u"uid-1"}) << "stored as soon as the first mail was saved";
+    for (const TRecordingUidlStore::TStored& stored : store.Stored) {
+        const auto savedMails = std::count_if(stored.Uidls.begin(), stored.Uidls.end(),
+                                              [](const std::u16string& uidl) { return uidl != u"uid-2"; });
+        EXPECT_LE(static_cast<std::size_t>(savedMails), stored.Files) << "a UIDL is stored only after its file";
+    }
+    EXPECT_EQ(store.Stored.back().Uidls, (TUidl::TUidlList{u"uid-1", u"uid-2", u"uid-3"}));
+}
+
+TEST_F(ReceiveRunOnFakeServer, ACancelOrFailedAttemptsKeepWhatWasReceived)
+{
+    struct TCase
+    {
+        const char* name;
+        bool cancelAfterFirstMail;
+        TFakePop3Server::TScript script;
+        TReceiveRun::TResult result;
+    };
+    const TCase cases[] = {
+        {"cancelled_after_the_first_mail", true, {}, TReceiveRun::rrCancelled},
+        {"server_breaks_off_at_the_last_mail_every_time", false,
+         [](const std::string& command, int) {
+             return command == "RETR 3" ? TAction{TAction::akDrop, ""} : TAction{};
+         },
+         TReceiveRun::rrRunning},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_events = TRecordingEvents();
+        fs::remove_all(m_folder / "in");
+        TUidl::TUidlList stored;
+        {
+            TFakePop3Server server(Mailbox(), c.script);
+            TMailReveiveConfig settings = Settings(server, false);
+            TRecordingUidlStore store(settings, m_folder / "in");
+            m_store = &store;
+            if (c.cancelAfterFirstMail)
+                m_onSaved = [](TReceiveRun& run) { run.Release(true); };
+            EXPECT_EQ(Run(settings), c.result);
+            m_store = nullptr;
+            m_onSaved = nullptr;
+            ASSERT_FALSE(store.Stored.empty());
+            stored = store.Stored.back().Uidls;
+            EXPECT_EQ(stored, *settings.GetUidl().GetUidl(u"shop@127.0.0.1")) << "stored at the end of the run";
+            EXPECT_NE(std::find(stored.begin(), stored.end(), u"uid-1"), stored.end());
+        }
+        // the next run starts from what was stored
+        TFakePop3Server server(Mailbox());
+        TMailReveiveConfig settings = Settings(server, false);
+        settings.GetUidl().SetUidl(u"shop@127.0.0.1", stored);
+        EXPECT_EQ(Run(settings), TReceiveRun::rrFinished);
+        ExpectOrderMailsSavedOnce();
+        EXPECT_EQ(server.Count("RETR 1"), 0);
+    }
+}
+
+TEST_F(ReceiveRunOnFakeServer, AMemoryThatCannotBeStoredIsToldOnceAndTheRunGoesOn)
+{
+    TFakePop3Server server(Mailbox());
+    TMailReveiveConfig settings = Settings(server, false);
+    TRecordingUidlStore store(settings, m_folder / "in");
+    store.Failure = u"ファイル \"p.TovrenR\" に書き込めません。";
+    m_store = &store;
+    EXPECT_EQ(Run(settings), TReceiveRun::rrFinished);
+    ExpectOrderMailsSavedOnce();
+    EXPECT_EQ(m_events.Warnings, std::vector<std::u16string>{*store.Failure});
+    const std::vector<std::u16string> status = m_events.Status();
+    EXPECT_EQ(std::count(status.begin(), status.end(), u"ERROR:" + *store.Failure), 1);
 }
 } // namespace

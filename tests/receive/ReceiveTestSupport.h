@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Utf.h"
 #include "receive/IReceiveRunEvents.h"
+#include "receive/IUidlStore.h"
 #include "receive/Tmailreveiveconfig.h"
 
 #include <deque>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +46,12 @@ public:
             Answers.pop_front();
         return yes;
     }
-    void MailSaved(const std::u16string& path, const std::u16string& uidl) override { Saved.emplace_back(path, uidl); }
+    void MailSaved(const std::u16string& path, const std::u16string& uidl) override
+    {
+        Saved.emplace_back(path, uidl);
+        if (OnSaved)
+            OnSaved(uidl);
+    }
 
     // the status lines
     std::vector<std::u16string> Status() const
@@ -63,6 +71,7 @@ public:
     }
 
     std::function<void(const std::u16string&)> OnLine;
+    std::function<void(const std::u16string&)> OnSaved;
     std::vector<TLine> Lines;
     std::vector<std::u16string> Captions;
     int AccountSteps = 0;
@@ -123,3 +132,36 @@ inline TMailReveiveConfig ReceiveSettings(int port, std::string_view user, std::
     return TMailReveiveConfig(true, u"127.0.0.1", Utf8ToUtf16(user), Utf8ToUtf16(password), port, false, deleteMail,
                               TFileUtils::FromPath(saveDir));
 }
+
+// What a receive run stored of its memory of received mails, each time: the account's UIDLs, and how many
+// files the receive folder held then. With a failure set, every store raises it.
+class TRecordingUidlStore : public IUidlStore
+{
+public:
+    struct TStored
+    {
+        TUidl::TUidlList Uidls;
+        std::size_t Files;
+    };
+
+    TRecordingUidlStore(const TMailReveiveConfig& settings, std::filesystem::path folder)
+        : m_settings(settings)
+        , m_folder(std::move(folder))
+    {
+    }
+
+    void SaveUidl() override
+    {
+        if (Failure)
+            throw EInOutError(*Failure);
+        const TUidl::TUidlList* list = m_settings.GetUidl().GetUidl(u"shop@127.0.0.1");
+        Stored.push_back({list ? *list : TUidl::TUidlList(), FolderFiles(m_folder).size()});
+    }
+
+    std::vector<TStored> Stored;
+    std::optional<std::u16string> Failure;
+
+private:
+    const TMailReveiveConfig& m_settings;
+    std::filesystem::path m_folder;
+};

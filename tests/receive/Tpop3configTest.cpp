@@ -1,6 +1,7 @@
 #include "receive/Tpop3config.h"
 
 #include "common/Tmeminifile.h"
+#include "common/Utf.h"
 #include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,33 @@ TEST(Pop3Config, PlainPasswordStillLoadsAndAnotherUsersLoadsEmpty)
     EXPECT_EQ(TPop3Config::LoadFromIni(ini, u"SEALED").GetPassword(), u"");
     ini.SetText(u"[BROKEN]\nPassword={protected}not-base64!\n");
     EXPECT_EQ(TPop3Config::LoadFromIni(ini, u"BROKEN").GetPassword(), u"");
+}
+
+TEST(Pop3Config, UnreadablePasswordIsKeptUntilOneIsEntered)
+{
+    TXdgTestFolders writer;
+    TMemIniFile ini(writer.Work() / "p.TovrenR");
+    Account(u"h", u"u", 110, u"secret").SaveToIni(ini, u"SEALED");
+    const std::u16string sealed = ini.ReadString(u"SEALED", u"Password", u"");
+    TXdgTestFolders otherUser;
+    for (const std::u16string& stored : {sealed, std::u16string(u"{protected}not-base64!")}) {
+        SCOPED_TRACE(Utf16ToUtf8(stored));
+        ini.WriteString(u"STORED", u"Password", stored);
+        TPop3Config loaded = TPop3Config::LoadFromIni(ini, u"STORED");
+        EXPECT_EQ(loaded.GetPassword(), u"");
+        EXPECT_TRUE(loaded.HasUnreadablePassword());
+        loaded.SaveToIni(ini, u"AGAIN");
+        EXPECT_EQ(ini.ReadString(u"AGAIN", u"Password", u""), stored) << "written back as it stood";
+        EXPECT_EQ(TPop3Config::LoadFromIni(ini, u"AGAIN"), loaded);
+
+        loaded.SetPassword(u"entered");
+        EXPECT_FALSE(loaded.HasUnreadablePassword());
+        loaded.SaveToIni(ini, u"AGAIN");
+        EXPECT_NE(ini.ReadString(u"AGAIN", u"Password", u""), stored);
+        EXPECT_EQ(TPop3Config::LoadFromIni(ini, u"AGAIN").GetPassword(), u"entered");
+    }
+    ini.WriteString(u"STORED", u"Password", u"");
+    EXPECT_FALSE(TPop3Config::LoadFromIni(ini, u"STORED").HasUnreadablePassword()) << "no password is no problem";
 }
 
 TEST(Pop3Config, EmptyPasswordIsWrittenEmpty)

@@ -4,6 +4,9 @@
 #include "app/gui/MainWindowTestBed.h"
 #include "app/Tappini.h"
 #include "app/gui/Tformsetting.h"
+#include "common/Base64.h"
+#include "common/gui/QtText.h"
+#include "platform/protect/DataProtection.h"
 #include "receive/Tformconfigpop3.h"
 #include "receive/Tformemlreceive.h"
 #include "receive/Tformpop3eventlog.h"
@@ -23,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -211,6 +216,44 @@ TEST_F(FormMainReceive, ShowingTheLogWhileLoggingIsOffGivesAnEmptyWindowThatStay
 }
 using FormMainCommands = TMainWindowTest;
 
+TEST_F(FormMainReceive, ACancelledReceiveIsNotReceivedAgainAfterARestart)
+{
+    for (int i = 0; i < 6; ++i)
+        m_server->AddMail(FixtureMail("a01-order.eml") + "\r\nX-Copy: " + std::to_string(i) + "\r\n");
+    Receive();
+    m_form->Project().SaveToFile(File("shop.TovrenR"));
+    ASSERT_TRUE(m_form->LoadProject(File("shop.TovrenR").u16string()));
+    // キャンセル after the second mail, はい, then 閉じる
+    m_dialogs.AnswerMessage(TModalResult::mrYes);
+    auto* user = new QTimer(m_form.get());
+    QObject::connect(user, &QTimer::timeout, [this, user] {
+        auto* window = dynamic_cast<TFormEmlReceive*>(QApplication::activeModalWidget());
+        if (window == nullptr)
+            return;
+        if (window->IsRunning() && FolderFiles(m_in).size() >= 2)
+            ::Child<QPushButton>(*window, "BitBtn1").click();
+        else if (!window->IsRunning() && window->GetReceiveResult() == 1) {
+            user->stop();
+            ::Child<QPushButton>(*window, "BtnClose").click();
+        }
+    });
+    user->start(5);
+    m_form->ActionEmlReceiveExecute();
+    const std::size_t kept = FolderFiles(m_in).size();
+    EXPECT_LT(kept, 8u) << "cancelled before the end";
+
+    // the program started again on its project, which was not saved
+    m_form.reset();
+    Start({File("shop.TovrenR").u16string()});
+    m_form->ActionEmlReceiveExecute();
+    std::multiset<std::string> saved;
+    for (const auto& [name, bytes] : FolderFiles(m_in))
+        saved.insert(bytes);
+    for (const std::string& mail : saved)
+        EXPECT_EQ(saved.count(mail), 1u) << "saved twice: " << mail.substr(mail.size() - 20);
+    EXPECT_EQ(saved.size(), 8u);
+}
+
 TEST_F(FormMainCommands, GeneralSettingsAreTheUsersOwnOverTheProjectExtension)
 {
     Start();
@@ -228,5 +271,20 @@ TEST_F(FormMainCommands, GeneralSettingsAreTheUsersOwnOverTheProjectExtension)
     saved.LoadFromFile(saved.GetIniFileName());
     EXPECT_TRUE(saved.GetInTaskTray());
     EXPECT_EQ(m_form->findChild<QWidget*>(QStringLiteral("FormSetting")), nullptr) << "the dialog is freed";
+}
+
+TEST_F(FormMainCommands, OpeningAProjectWhoseReceivePasswordDoesNotOpenSaysSo)
+{
+    // sealed with a key that is not this user's
+    const std::string sealed = TDataProtection(File("other.key")).Protect("secret");
+    const std::string stored = "{protected}" + TBase64::Encode(sealed, false);
+    Write(File("moved.TovrenR"),
+          "[POP3]\r\nHost=pop.example.jp\r\nUsername=shop\r\nPassword=" + stored + "\r\nEnabled=1\r\nSAVE_DIR=in\r\n");
+    Start();
+    ASSERT_TRUE(m_form->LoadProject(File("moved.TovrenR").u16string()));
+    EXPECT_EQ(MessageTexts(), std::vector<QString>{ToQString(TPop3Config::kUnreadablePasswordWarning)});
+    EXPECT_EQ(m_dialogs.Messages()[0].type, TMsgDlgType::mtWarning);
+    m_form->Project().SaveToFile(File("moved.TovrenR"));
+    EXPECT_NE(Read(File("moved.TovrenR")).find("\nPassword=" + stored + "\r\n"), std::string::npos);
 }
 } // namespace

@@ -64,6 +64,20 @@ TEST_F(FormConfigPop3, SettingsComeBackWithoutTheMemory)
     EXPECT_EQ(account, TPop3Config(u"", u"pop.example.jp", u"shop", u"s3cret", 110, false, true, true));
 }
 
+TEST_F(FormConfigPop3, AStoredPasswordThatCouldNotBeReadStaysUntilOneIsTyped)
+{
+    TMailReveiveConfig settings = FilledSettings();
+    settings.GetPop3Config().SetPassword(u"");
+    settings.GetPop3Config().SetUnreadablePassword(u"{protected}sealed-elsewhere");
+    m_form.SetConfig(settings);
+    EXPECT_EQ(Edit("EditPassword").text(), QString());
+    Edit("EditPort").setText(QStringLiteral("1110"));
+    EXPECT_EQ(m_form.GetConfig().GetPop3Config().GetUnreadablePassword(), u"{protected}sealed-elsewhere");
+    Edit("EditPassword").setText(QStringLiteral("typed"));
+    EXPECT_FALSE(m_form.GetConfig().GetPop3Config().HasUnreadablePassword());
+    EXPECT_EQ(m_form.GetConfig().GetPop3Config().GetPassword(), u"typed");
+}
+
 TEST_F(FormConfigPop3, ReceivingOffChecksNothingAndDisablesBothPages)
 {
     EXPECT_EQ(m_form.windowTitle(), QStringLiteral(u"メール受信設定"));
