@@ -1,5 +1,6 @@
 // Draws the tool's window in each of its states into PNG files of a folder, without a desktop:
 //   fileverb_render DIR
+#include "common/gui/ApplicationSetup.h"
 #include "fileverb/Tformcommandmain.h"
 #include "fileverb/Tlinkextention.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    TApplicationSetup::InstallJapaneseQtTexts(application);
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir folder;
     if (!out.mkpath(QStringLiteral(".")) || !folder.isValid())
