@@ -3,7 +3,6 @@
 
 #include "app/Tappini.h"
 #include "app/Tproject.h"
-#include "app/gui/HelpFile.h"
 #include "app/gui/Tformsetting.h"
 #include "common/gui/QtText.h"
 #include "receive/Tformconfigpop3.h"
@@ -119,5 +118,5 @@ void TFormMain::ActionSettingCommonExecute()
 
 void TFormMain::ActionHelpHelpExecute()
 {
-    THelpFile::Show(0);
+    m_dialogs.ShowHelp(this, 0);
 }
