@@ -478,17 +478,19 @@ void TFormMain::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// the window's place for the per-user settings
+// The window's place for the per-user settings: the client area without the frame, as normalGeometry()
+// gives it while the window is maximised, so that a window closed maximised opens where it was and does
+// not creep by its title bar at each start.
 
 TWindowPosition TFormMain::GetBounds() const
 {
-    return TWindowPosition{x(), y(), width(), height()};
+    const QRect client = geometry();
+    return TWindowPosition{client.x(), client.y(), client.width(), client.height()};
 }
 
 void TFormMain::SetBounds(const TWindowPosition& position)
 {
-    move(position.Left, position.Top);
-    resize(position.Width, position.Height);
+    setGeometry(position.Left, position.Top, position.Width, position.Height);
 }
 
 int TFormMain::GetWindowState() const
