@@ -116,6 +116,17 @@ bool RenderMainWindow(const QDir& out)
             return false;
     }
 
+    // the pages that scroll, at the smallest size the window can be made
+    const QSize designSize = form.size();
+    form.resize(form.minimumSizeHint());
+    const char* const smallest[] = {"main-1-minimum-size.png", "main-2-minimum-size.png"};
+    for (int page = 0; page < 2; ++page) {
+        pages.setCurrentIndex(page);
+        if (!Save(form, out, smallest[page]))
+            return false;
+    }
+    form.resize(designSize);
+
     // receiving on: the summary names the account; then every menu opened
     form.Project().ReceiveConfig
         = TMailReveiveConfig(true, u"127.0.0.1", u"shop", u"s3cret", 110, false, true, u"/home/shop/受信メール");
