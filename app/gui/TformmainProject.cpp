@@ -69,6 +69,9 @@ void TFormMain::StartUp()
         settings->SetWarningHandler([this](const std::u16string& message) { Warn(ToQString(message)); });
         settings->RestoreWindowPosition(*this);
     }
+    // shown once placed: a window system moves a window on the screen only later, too late for the state
+    // set with the place (a window maximised at once would keep its old place as its normal one)
+    show();
     const std::u16string path = GetCommandLineProject();
     if (!path.empty())
         LoadProject(path);

@@ -63,8 +63,8 @@ int main(int argc, char* argv[])
         const QStringList given = QApplication::arguments();
         for (qsizetype i = 1; i < given.size(); ++i)
             options.Arguments.push_back(given[i].toStdU16String());
+        // the window shows itself at its start-up step, in the place the settings keep
         TFormMain form(dialogs, std::move(options));
-        form.show();
         return QApplication::exec();
     } catch (const std::exception& e) {
         TApplication::ShowException(ExceptionText(e));

@@ -1,5 +1,6 @@
 #include "MainWindowTestBed.h"
 
+#include "app/Tappini.h"
 #include "app/Tconfigbase.h"
 
 #include <QCoreApplication>
@@ -10,12 +11,12 @@ namespace {
 class WindowPlacement : public TMainWindowTest
 {
 protected:
-    // a start of the program: a new window, its place from the settings, shown
+    // a start of the program: a new window that places and shows itself at its start-up step
     std::unique_ptr<TFormMain> StartWith(TConfigBase& settings)
     {
+        EXPECT_EQ(&settings, &TAppIni::GetInstance());
         auto form = std::make_unique<TFormMain>(m_dialogs, TFormMain::TOptions{});
-        settings.RestoreWindowPosition(*form);
-        form->show();
+        form->StartUp();
         EXPECT_TRUE(Eventually([&form] { return form->isVisible(); }));
         return form;
     }
@@ -24,7 +25,7 @@ protected:
 
 TEST_F(WindowPlacement, AWindowClosedInItsPlaceOpensThere)
 {
-    TConfigBase settings;
+    TConfigBase& settings = TAppIni::GetInstance();
     settings.SetWindowPositionRestore(true);
     QRect placed;
     {
@@ -40,7 +41,7 @@ TEST_F(WindowPlacement, AWindowClosedInItsPlaceOpensThere)
 
 TEST_F(WindowPlacement, AWindowClosedMaximisedKeepsItsNormalPlaceStartAfterStart)
 {
-    TConfigBase settings;
+    TConfigBase& settings = TAppIni::GetInstance();
     settings.SetWindowPositionRestore(true);
     QRect placed;
     {
