@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -21,6 +22,7 @@ struct TScene
     const char* file;
     const char* request; // the parameter file's text
     bool registered; // whether an association is registered already
+    bool correctIcon = false; // the icon file typed in after the start, in place of the request's
 };
 
 QString WriteIcon(const QTemporaryDir& folder)
@@ -57,6 +59,8 @@ bool Render(const TScene& scene, const QTemporaryDir& folder, const QString& ico
     TFormCommandMain form(dialogs, store, {parameterFile.toStdU16String()});
     form.show();
     form.StartUp();
+    if (scene.correctIcon)
+        form.findChild<QLineEdit*>(QStringLiteral("EditNewIconFile"))->setText(icon);
     QApplication::processEvents();
     const QString target = out.filePath(QString::fromUtf8(scene.file));
     if (!form.grab().save(target))
@@ -91,6 +95,10 @@ int main(int argc, char* argv[])
          "[EXT]\nEXT=TovrenR\nCOMMAND=\"/usr/local/bin/tovren\" \"%1\"\nFILE_TYPE=TovrenR プロジェクト\n"
          "ICON_FILE=%ICON%\nICON_INDEX=0\n[TASK]\nCLOSE=1\nCOMMAND=1\n[USER]\nALL=1\n",
          true},
+        {"fileverb-link-icon-corrected.png",
+         "[EXT]\nEXT=.TovrenR\nCOMMAND=\"/usr/local/bin/tovren\" \"%1\"\nFILE_TYPE=TovrenR プロジェクト\n"
+         "ICON_FILE=/usr/local/bin/missing.png\nICON_INDEX=0\n[TASK]\nCLOSE=1\nCOMMAND=1\n[USER]\nALL=0\n",
+         false, true},
         {"fileverb-unlink.png", "[EXT]\nEXT=.TovrenR\n[TASK]\nCLOSE=1\nCOMMAND=2\n[USER]\nALL=0\n", true},
     };
     for (const TScene& scene : scenes) {
