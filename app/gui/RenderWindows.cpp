@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -197,6 +199,16 @@ bool RenderDialogs(const QDir& out)
     {
         TFormConfigTimer timer(dialogs, nullptr, TTimerConfig{true, 600});
         if (!Save(timer, out, "config-timer.png"))
+            return false;
+    }
+    {
+        // Qt's own file chooser, which speaks Japanese too
+        const QTemporaryDir shown;
+        QDir(shown.path()).mkdir(QStringLiteral(u"受信メール"));
+        QFile(shown.filePath(QStringLiteral("sample.TovrenR"))).open(QIODevice::WriteOnly);
+        QFileDialog chooser(nullptr, QString(), shown.path());
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        if (!Save(chooser, out, "file-chooser.png"))
             return false;
     }
     {
