@@ -1,5 +1,6 @@
 // Draws the tool's window in each of its states into PNG files of a folder, without a desktop:
 //   fileverb_render DIR
+#include "common/gui/ApplicationSetup.h"
 #include "fileverb/Tformcommandmain.h"
 #include "fileverb/Tlinkextention.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -20,6 +22,7 @@ struct TScene
     const char* file;
     const char* request; // the parameter file's text
     bool registered; // whether an association is registered already
+    bool correctIcon = false; // the icon file typed in after the start, in place of the request's
 };
 
 QString WriteIcon(const QTemporaryDir& folder)
@@ -56,6 +59,8 @@ bool Render(const TScene& scene, const QTemporaryDir& folder, const QString& ico
     TFormCommandMain form(dialogs, store, {parameterFile.toStdU16String()});
     form.show();
     form.StartUp();
+    if (scene.correctIcon)
+        form.findChild<QLineEdit*>(QStringLiteral("EditNewIconFile"))->setText(icon);
     QApplication::processEvents();
     const QString target = out.filePath(QString::fromUtf8(scene.file));
     if (!form.grab().save(target))
@@ -74,6 +79,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    TApplicationSetup::InstallJapaneseQtTexts(application);
     const QDir out(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir folder;
     if (!out.mkpath(QStringLiteral(".")) || !folder.isValid())
@@ -89,6 +95,10 @@ int main(int argc, char* argv[])
          "[EXT]\nEXT=TovrenR\nCOMMAND=\"/usr/local/bin/tovren\" \"%1\"\nFILE_TYPE=TovrenR プロジェクト\n"
          "ICON_FILE=%ICON%\nICON_INDEX=0\n[TASK]\nCLOSE=1\nCOMMAND=1\n[USER]\nALL=1\n",
          true},
+        {"fileverb-link-icon-corrected.png",
+         "[EXT]\nEXT=.TovrenR\nCOMMAND=\"/usr/local/bin/tovren\" \"%1\"\nFILE_TYPE=TovrenR プロジェクト\n"
+         "ICON_FILE=/usr/local/bin/missing.png\nICON_INDEX=0\n[TASK]\nCLOSE=1\nCOMMAND=1\n[USER]\nALL=0\n",
+         false, true},
         {"fileverb-unlink.png", "[EXT]\nEXT=.TovrenR\n[TASK]\nCLOSE=1\nCOMMAND=2\n[USER]\nALL=0\n", true},
     };
     for (const TScene& scene : scenes) {

@@ -75,11 +75,17 @@ TFormCommandMain::TFormCommandMain(IDialogs& dialogs, IRegistryStore& store, std
 {
     setObjectName(QStringLiteral("FormCommandMain"));
     setWindowTitle(Text(kApplicationTitle));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileLinkIcon));
     CreateControls();
     resize(426, 358);
+    CentreOnScreen();
+    QTimer::singleShot(0, this, [this] { StartUp(); });
+}
+
+void TFormCommandMain::CentreOnScreen()
+{
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    QTimer::singleShot(0, this, [this] { StartUp(); });
 }
 
 void TFormCommandMain::CreateControls()
@@ -177,6 +183,13 @@ QWidget* TFormCommandMain::CreateSettingPanel(const QString& prefix, TIconFields
     fields.image = NewLabel(QStringLiteral("Image") + prefix + QStringLiteral("Icon"), QString(), panel);
     fields.image->setFixedSize(kIconSize, kIconSize);
     grid->addWidget(fields.image, 2, 2, 2, 1, Qt::AlignCenter);
+    // a corrected icon file or number shows its icon at once
+    const auto redraw = [&fields] {
+        DrawIcon(*fields.image, fields.iconFile->text(),
+                 TDecimalText::Parse(Text(fields.iconIndex->text())).value_or(0));
+    };
+    connect(fields.iconFile, &QLineEdit::textChanged, this, redraw);
+    connect(fields.iconIndex, &QLineEdit::textChanged, this, redraw);
     grid->setColumnStretch(1, 1);
     return panel;
 }
@@ -284,6 +297,10 @@ void TFormCommandMain::ReadRequest(const QString& path)
     } else if (param.TaskCommand == TFileverb::kTaskUnlink) {
         m_groupBoxNew->hide();
         BindOkButton(m_actionExtUnlink);
+        // the window closes up over the hidden group rather than keep a blank band in its place
+        layout()->activate();
+        resize(width(), sizeHint().height());
+        CentreOnScreen();
     }
     m_close = param.Close;
     m_allUsers = param.AllUsers;

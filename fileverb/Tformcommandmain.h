@@ -44,6 +44,7 @@ private:
     };
 
     void CreateControls();
+    void CentreOnScreen();
     QWidget* CreateExtPanel();
     QWidget* CreateButtonPanel();
     // the four edits and the image of one setting, named with the prefix ("Old" or "New")

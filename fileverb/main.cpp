@@ -1,4 +1,5 @@
 #include "common/Exception.h"
+#include "common/gui/ApplicationSetup.h"
 #include "fileverb/Tformcommandmain.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/registry/FileRegistryStore.h"
@@ -9,9 +10,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Fileverb"));
+    TApplicationSetup::SetUp(application, QStringLiteral("Fileverb"));
     const QString title = QString::fromUtf16(kApplicationTitle);
-    QGuiApplication::setApplicationDisplayName(title);
     try {
         TQtDialogs dialogs;
         TFileRegistryStore store(TFileRegistryStore::DefaultFolders());
@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
         for (qsizetype i = 1; i < given.size(); ++i)
             arguments.push_back(given[i].toStdU16String());
         TFormCommandMain form(dialogs, store, std::move(arguments));
+        // the message boxes too
+        QApplication::setWindowIcon(form.windowIcon());
         form.show();
         return QApplication::exec();
     } catch (const Exception& e) {

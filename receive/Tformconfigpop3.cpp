@@ -1,5 +1,6 @@
 #include "receive/Tformconfigpop3.h"
 
+#include "platform/dialogs/HelpButton.h"
 #include "platform/dialogs/Hint.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
@@ -179,9 +180,7 @@ QWidget* TFormConfigPop3::CreateButtonPanel()
     auto* cancel = new QPushButton(QStringLiteral(u"キャンセル"), panel);
     cancel->setObjectName(QStringLiteral("BitBtn3"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* help = new QPushButton(QStringLiteral(u"ヘルプ(&H)"), panel);
-    help->setObjectName(QStringLiteral("BitBtn1"));
-    connect(help, &QPushButton::clicked, this, [this] { m_dialogs.ShowHelp(this, m_helpContext); });
+    QPushButton* help = NewHelpButton(*this, *panel, "BitBtn1", [this] { m_dialogs.ShowHelp(this, m_helpContext); });
     row->addWidget(ok);
     row->addWidget(cancel);
     row->addWidget(help);

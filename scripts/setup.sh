@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential g++ clang libclang-rt-14-dev clang-format cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-translations-l10n  # Qt's own texts (file choosers, standard buttons, calendar) in Japanese
     libsqlite3-dev libpcre2-dev libboost-dev libssl-dev libarchive-dev libicu-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libc6 locales ca-certificates

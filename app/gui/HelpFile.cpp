@@ -1,6 +1,7 @@
 #include "app/gui/HelpFile.h"
 
 #include "common/Tstringutility.h"
+#include "platform/dialogs/IDialogs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,9 +18,13 @@ bool Exists()
     return QFileInfo(Path()).isFile();
 }
 
-void Show(int)
+void Show(IDialogs& dialogs, QWidget* owner, int)
 {
-    if (Exists())
+    if (Exists()) {
         TStringUtility::OpenFile(Path().toStdU16String());
+        return;
+    }
+    dialogs.MessageDlg(owner, QStringLiteral(u"ヘルプファイルがインストールされていません。\r\n") + Path(),
+                       TMsgDlgType::mtWarning, mbOK);
 }
 } // namespace THelpFile

@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -116,6 +118,17 @@ bool RenderMainWindow(const QDir& out)
             return false;
     }
 
+    // the pages that scroll, at the smallest size the window can be made
+    const QSize designSize = form.size();
+    form.resize(form.minimumSizeHint());
+    const char* const smallest[] = {"main-1-minimum-size.png", "main-2-minimum-size.png"};
+    for (int page = 0; page < 2; ++page) {
+        pages.setCurrentIndex(page);
+        if (!Save(form, out, smallest[page]))
+            return false;
+    }
+    form.resize(designSize);
+
     // receiving on: the summary names the account; then every menu opened
     form.Project().ReceiveConfig
         = TMailReveiveConfig(true, u"127.0.0.1", u"shop", u"s3cret", 110, false, true, u"/home/shop/受信メール");
@@ -186,6 +199,16 @@ bool RenderDialogs(const QDir& out)
     {
         TFormConfigTimer timer(dialogs, nullptr, TTimerConfig{true, 600});
         if (!Save(timer, out, "config-timer.png"))
+            return false;
+    }
+    {
+        // Qt's own file chooser, which speaks Japanese too
+        const QTemporaryDir shown;
+        QDir(shown.path()).mkdir(QStringLiteral(u"受信メール"));
+        QFile(shown.filePath(QStringLiteral("sample.TovrenR"))).open(QIODevice::WriteOnly);
+        QFileDialog chooser(nullptr, QString(), shown.path());
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        if (!Save(chooser, out, "file-chooser.png"))
             return false;
     }
     {

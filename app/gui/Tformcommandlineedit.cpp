@@ -8,6 +8,7 @@
 #include "common/TutilityProcess.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/FileFilter.h"
+#include "platform/dialogs/HelpButton.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -75,9 +76,7 @@ TFormCommandLineEdit::TFormCommandLineEdit(IDialogs& dialogs, QWidget* owner)
     layout->addLayout(line);
 
     const TDialogButtons buttons = TDialogButtons::AddTo(*layout, *this, "BtnCancel", [this] { BtnOkClick(); });
-    auto* help = new QPushButton(QStringLiteral(u"ヘルプ(&H)"), this);
-    help->setObjectName(QStringLiteral("BtnHelp"));
-    connect(help, &QPushButton::clicked, this, [this] { m_dialogs.ShowHelp(this, kHelpContext); });
+    QPushButton* help = NewHelpButton(*this, *this, "BtnHelp", [this] { m_dialogs.ShowHelp(this, kHelpContext); });
     buttons.Row->addWidget(help);
 }
 

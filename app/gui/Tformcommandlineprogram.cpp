@@ -5,6 +5,7 @@
 #include "common/TutilityText.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/FileFilter.h"
+#include "platform/dialogs/HelpButton.h"
 #include "platform/dialogs/Hint.h"
 
 #include <QAction>
@@ -21,7 +22,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,9 +105,8 @@ void TFormCommandLineProgram::CreateControls()
     m_editArgs->setPlaceholderText(QStringLiteral(u"引数があれば、指定してください。"));
     addLabel(1, QStringLiteral(u"引数"), m_editArgs);
     grid->addWidget(m_editArgs, 1, 1, 1, 2);
-    m_btnRefferArgs = Named(new QToolButton(this), "BtnRefferArgs");
-    m_btnRefferArgs->setText(QStringLiteral(u"参照"));
-    m_btnRefferArgs->setPopupMode(QToolButton::InstantPopup);
+    // a push button keeps room for its menu's arrow beside the caption
+    m_btnRefferArgs = Named(new QPushButton(QStringLiteral(u"参照"), this), "BtnRefferArgs");
     auto* menu = new QMenu(m_btnRefferArgs);
     m_actionRefferArgsFile = menu->addAction(QStringLiteral(u"ファイルの参照"));
     m_actionRefferArgsFile->setObjectName(QStringLiteral("ActionRefferArgsFile"));
@@ -155,8 +154,7 @@ void TFormCommandLineProgram::CreateControls()
     connect(m_actionCancel, &QAction::triggered, this, [this] { ActionCancelExecute(); });
 
     auto* buttons = new QHBoxLayout;
-    auto* help = Named(new QPushButton(QStringLiteral(u"ヘルプ(&H)"), this), "BtnHelp");
-    connect(help, &QPushButton::clicked, this, [this] { m_dialogs.ShowHelp(this, kHelpContext); });
+    QPushButton* help = NewHelpButton(*this, *this, "BtnHelp", [this] { m_dialogs.ShowHelp(this, kHelpContext); });
     buttons->addWidget(help);
     buttons->addStretch();
     m_btnExecute = Named(new QPushButton(this), "BtnExecute");
@@ -313,6 +311,11 @@ void TFormCommandLineProgram::reject()
     }
     m_runner.reset();
     QDialog::reject();
+}
+
+bool TFormCommandLineProgram::event(QEvent* event)
+{
+    return THint::ShowStatusTip(*event, m_statusBar) || QDialog::event(event);
 }
 
 void TFormCommandLineProgram::closeEvent(QCloseEvent* event)

@@ -14,7 +14,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStatusBar;
-class QToolButton;
 class TCommandExec;
 
 // Edits one post-conversion program: its path, arguments, window state and wait, with a test run that
@@ -43,6 +42,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void CreateControls();
@@ -65,7 +65,7 @@ private:
     QLineEdit* m_editProgram = nullptr;
     QPushButton* m_btnReferProgram = nullptr;
     QLineEdit* m_editArgs = nullptr;
-    QToolButton* m_btnRefferArgs = nullptr;
+    QPushButton* m_btnRefferArgs = nullptr;
     QComboBox* m_comboBoxCmdShow = nullptr;
     QComboBox* m_comboBoxWaitType = nullptr;
     QLabel* m_labelWaitTime = nullptr;

@@ -177,6 +177,7 @@ void TFormMain::CreateActions()
 
     m_actionHelpHelp
         = NewAction("ActionHelpHelp", QStringLiteral(u"ヘルプ"), QStringLiteral(u"ヘルプ|ヘルプを表示します。"));
+    m_actionHelpHelp->setShortcut(QKeySequence::HelpContents);
     m_actionHelpVersion = NewAction("ActionHelpVersion", QStringLiteral(u"バージョン情報"),
                                     QStringLiteral(u"バージョン情報|バージョン情報を表示します"));
     connect(m_actionHelpVersion, &QAction::triggered, this, [this] {

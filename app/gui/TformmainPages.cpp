@@ -115,6 +115,9 @@ QWidget* TFormMain::CreateLoadConditionPage()
     m_comboBoxDirectory->setEditable(true);
     m_comboBoxDirectory->setInsertPolicy(QComboBox::NoInsert);
     m_comboBoxDirectory->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // a long path does not widen the page past the window
+    m_comboBoxDirectory->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_comboBoxDirectory->setMinimumContentsLength(20);
     place->addWidget(m_comboBoxDirectory, 1);
     place->addWidget(Named(NewActionButton(m_actionSelectDirectory, source), "BtnSelectDirectory"));
     auto* placeLabel = new QLabel(QStringLiteral(u"メールの場所(&M)"), source);
@@ -142,26 +145,36 @@ QGroupBox* TFormMain::CreateCsvPanel(const char* panelName, const QString& capti
                                      const QString& pathLabel, const QString& pathHint, QAction* browse,
                                      TCsvControls& controls)
 {
+    // The path's label above the path, the two lists side by side below it: every panel has the same
+    // columns, whatever the length of its label, and the page fits the window without scrolling sideways.
     const QString name = QString::fromLatin1(prefix);
     auto* panel = NewGroup(panelName, caption, this);
-    auto* form = new QFormLayout(panel);
+    auto* grid = new QGridLayout(panel);
     controls.path = new QLineEdit(panel);
     controls.path->setObjectName(QStringLiteral("Edit") + name + QStringLiteral("Path"));
     controls.path->setToolTip(pathHint);
     controls.path->setStatusTip(pathHint);
     controls.path->addAction(browse, QLineEdit::TrailingPosition);
-    form->addRow(pathLabel, controls.path);
+    auto* label = new QLabel(pathLabel, panel);
+    label->setBuddy(controls.path);
+    grid->addWidget(label, 0, 0, 1, 4);
+    grid->addWidget(controls.path, 1, 0, 1, 4);
     controls.encoding = NewList("", {QStringLiteral("ANSI"), QStringLiteral("UTF-8")}, panel);
     controls.encoding->setObjectName(QStringLiteral("ComboBox") + name + QStringLiteral("Encoding"));
     THint::Apply(*controls.encoding, QStringLiteral(u"注文別CSVファイルの文字コードを選択します"));
-    form->addRow(QStringLiteral(u"文字コード"), controls.encoding);
+    grid->addWidget(new QLabel(QStringLiteral(u"文字コード"), panel), 2, 0);
+    grid->addWidget(controls.encoding, 2, 1);
     controls.isNew = NewList("",
                              {QStringLiteral(u"同名のファイルが既に存在するときは上書きする"),
                               QStringLiteral(u"同名のファイルが既に存在するときは追記する")},
                              panel);
     controls.isNew->setObjectName(QStringLiteral("ComboBox") + name + QStringLiteral("IsNew"));
     THint::Apply(*controls.isNew, QStringLiteral(u"保存場所にすでにファイルが存在する時の動作を選択します"));
-    form->addRow(QStringLiteral(u"上書き設定"), controls.isNew);
+    controls.isNew->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    controls.isNew->setMinimumContentsLength(12);
+    grid->addWidget(new QLabel(QStringLiteral(u"上書き設定"), panel), 2, 2);
+    grid->addWidget(controls.isNew, 2, 3);
+    grid->setColumnStretch(3, 1);
     return panel;
 }
 

@@ -69,6 +69,9 @@ void TFormMain::StartUp()
         settings->SetWarningHandler([this](const std::u16string& message) { Warn(ToQString(message)); });
         settings->RestoreWindowPosition(*this);
     }
+    // shown once placed: a window system moves a window on the screen only later, too late for the state
+    // set with the place (a window maximised at once would keep its old place as its normal one)
+    show();
     const std::u16string path = GetCommandLineProject();
     if (!path.empty())
         LoadProject(path);
@@ -480,17 +483,19 @@ void TFormMain::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-// the window's place for the per-user settings
+// The window's place for the per-user settings: the client area without the frame, as normalGeometry()
+// gives it while the window is maximised, so that a window closed maximised opens where it was and does
+// not creep by its title bar at each start.
 
 TWindowPosition TFormMain::GetBounds() const
 {
-    return TWindowPosition{x(), y(), width(), height()};
+    const QRect client = geometry();
+    return TWindowPosition{client.x(), client.y(), client.width(), client.height()};
 }
 
 void TFormMain::SetBounds(const TWindowPosition& position)
 {
-    move(position.Left, position.Top);
-    resize(position.Width, position.Height);
+    setGeometry(position.Left, position.Top, position.Width, position.Height);
 }
 
 int TFormMain::GetWindowState() const

@@ -4,7 +4,6 @@
 #include "app/ProjectUidlStore.h"
 #include "app/Tappini.h"
 #include "app/Tproject.h"
-#include "app/gui/HelpFile.h"
 #include "app/gui/Tformsetting.h"
 #include "common/TfileutilsShell.h"
 #include "common/gui/QtText.h"
@@ -125,5 +124,5 @@ void TFormMain::ActionSettingCommonExecute()
 
 void TFormMain::ActionHelpHelpExecute()
 {
-    THelpFile::Show(0);
+    m_dialogs.ShowHelp(this, 0);
 }

@@ -3,8 +3,10 @@
 #include "app/Tappini.h"
 #include "app/Tfileverb.h"
 #include "app/gui/DialogButtons.h"
+#include "app/gui/ElevationShield.h"
 #include "mail/Tnkf.h"
 #include "common/gui/QtText.h"
+#include "platform/dialogs/HelpButton.h"
 #include "platform/dialogs/Hint.h"
 #include "platform/dialogs/IDialogs.h"
 #include "system/ProgramFile.h"
@@ -134,8 +136,8 @@ QWidget* TFormSetting::CreateLinkPage(const QString& ext)
     layout->addWidget(label);
 
     auto* boxes = new QHBoxLayout;
-    // elevation comes from pkexec: the buttons for all users show the shield where the style has one
-    const QIcon shield = style()->standardIcon(QStyle::SP_VistaShield);
+    // elevation comes from pkexec: the buttons for all users show the shield
+    const QIcon shield = ElevationShieldIcon(*style());
     const auto addBox = [&](const char* name, const QString& title, QAction* link, const char* linkName,
                             QAction* unlink, const char* unlinkName, bool elevated) {
         auto* box = new QGroupBox(title, page);
@@ -231,10 +233,7 @@ void TFormSetting::AddButtons(QBoxLayout& layout)
         button->setToolTip(action->toolTip());
         button->setStatusTip(action->statusTip());
     }
-    auto* help = new QPushButton(QStringLiteral(u"ヘルプ(&H)"), this);
-    help->setObjectName(QStringLiteral("BtnHelp"));
-    help->setAutoDefault(false);
-    connect(help, &QPushButton::clicked, this, [this] { m_dialogs.ShowHelp(this, kHelpContext); });
+    QPushButton* help = NewHelpButton(*this, *this, "BtnHelp", [this] { m_dialogs.ShowHelp(this, kHelpContext); });
     buttons.Row->addWidget(help);
     buttons.Row->setContentsMargins(8, 8, 8, 8);
 }

@@ -3,6 +3,7 @@
 #include "app/gui/ProductLinks.h"
 #include "app/gui/Tformmain.h"
 #include "common/Tstringutility.h"
+#include "common/gui/ApplicationSetup.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "system/ProgramFile.h"
@@ -35,7 +36,7 @@ public:
 
     static void ShowException(const QString& text)
     {
-        QMessageBox::critical(activeWindow(), applicationDisplayName(), text);
+        QMessageBox::critical(activeWindow(), ToQString(kApplicationTitle), text);
     }
 };
 
@@ -50,19 +51,20 @@ void OpenWithDesktop(const std::u16string& target)
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tovren"));
-    QGuiApplication::setApplicationDisplayName(ToQString(kApplicationTitle));
+    TApplicationSetup::SetUp(application, QStringLiteral("tovren"));
     // the program's icon, the image the build puts beside it
     QApplication::setWindowIcon(QIcon(QString::fromStdString((TProgramFile::Folder() / "tovren.png").string())));
     try {
         TStringUtility::SetFileOpener(OpenWithDesktop);
-        TQtDialogs dialogs(THelpFile::Show);
+        TQtDialogs dialogs;
+        dialogs.SetHelpHandler(
+            [&dialogs](QWidget* owner, int helpContext) { THelpFile::Show(dialogs, owner, helpContext); });
         TFormMain::TOptions options;
         const QStringList given = QApplication::arguments();
         for (qsizetype i = 1; i < given.size(); ++i)
             options.Arguments.push_back(given[i].toStdU16String());
+        // the window shows itself at its start-up step, in the place the settings keep
         TFormMain form(dialogs, std::move(options));
-        form.show();
         return QApplication::exec();
     } catch (const std::exception& e) {
         TApplication::ShowException(ExceptionText(e));

@@ -1,5 +1,7 @@
 #include "common/gui/Renderer.h"
 
+#include "common/gui/ApplicationSetup.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -16,6 +18,7 @@ int RunRenderer(int argc, char* argv[], const char* name, const std::function<bo
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    TApplicationSetup::InstallJapaneseQtTexts(application);
     if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK JP")))
         QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
     const QDir out(QString::fromLocal8Bit(argv[1]));

@@ -125,8 +125,9 @@ TModalResult TQtDialogs::MessageDlg(QWidget* owner, const QString& text, TMsgDlg
         const TButtonInfo& info = kButtons[static_cast<std::size_t>(it - added.begin())];
         if (info.button != mbHelp)
             return info.result;
+        // a word from the help (none installed) stands over the box, which stays open
         if (m_help)
-            m_help(helpContext);
+            m_help(&box, helpContext);
     }
 }
 
@@ -164,8 +165,8 @@ std::optional<TTextFileChoice> TQtDialogs::OpenTextFile(QWidget* owner, const TF
     return TextFileDialog(owner, options, encodings, encoding, QFileDialog::AcceptOpen);
 }
 
-void TQtDialogs::ShowHelp(QWidget*, int helpContext)
+void TQtDialogs::ShowHelp(QWidget* owner, int helpContext)
 {
     if (m_help)
-        m_help(helpContext);
+        m_help(owner, helpContext);
 }

@@ -3,14 +3,17 @@
 #include "platform/dialogs/IDialogs.h"
 
 #include <functional>
+#include <utility>
 
 // The dialogs of Qt, with Japanese captions and button texts.
 class TQtDialogs : public IDialogs
 {
 public:
-    using THelpHandler = std::function<void(int helpContext)>;
+    // shows the help of the context over the window that asked for it
+    using THelpHandler = std::function<void(QWidget* owner, int helpContext)>;
 
     explicit TQtDialogs(THelpHandler help = {});
+    void SetHelpHandler(THelpHandler help) { m_help = std::move(help); }
 
     TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                             int helpContext = 0) override;

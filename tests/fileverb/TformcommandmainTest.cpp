@@ -280,4 +280,35 @@ TEST_F(FormCommandMain, StartUpRunsOnce)
     QApplication::processEvents();
     EXPECT_EQ(m_dialogs.Messages().size(), 1u);
 }
+TEST_F(FormCommandMain, RemoveRequestClosesUpOverTheHiddenGroup)
+{
+    TLinkExtention::Link(m_store, u".TovrenR", u"x", u"", 0, u"", false);
+    Open(kRemoveRequest);
+    QApplication::processEvents();
+    const auto& old = Child<QGroupBox>("GroupBoxOld");
+    const int oldBottom = old.mapTo(m_form.get(), QPoint(0, old.height())).y();
+    const int buttonsTop = Child<QWidget>("PanelButton").mapTo(m_form.get(), QPoint(0, 0)).y();
+    EXPECT_LT(buttonsTop - oldBottom, 24) << "no blank band where the new settings were";
+}
+
+TEST_F(FormCommandMain, ACorrectedIconFileOrNumberShowsItsIcon)
+{
+    std::string request = kRegisterRequest;
+    request.replace(request.find("%ICON%"), 6, (m_folder / "missing.png").string());
+    Open(request);
+    const auto corner = [this] { return Child<QLabel>("ImageNewIcon").pixmap().toImage().pixelColor(1, 1); };
+    EXPECT_EQ(corner(), QColor(Qt::white));
+    Child<QLineEdit>("EditNewIconFile").setText(QString::fromStdString(m_icon.string()));
+    EXPECT_EQ(corner(), QColor(Qt::red));
+    Child<QLineEdit>("EditNewIconIndex").setText(QStringLiteral("3"));
+    EXPECT_EQ(corner(), QColor(Qt::white)) << "the file has one icon only";
+    Child<QLineEdit>("EditNewIconIndex").setText(QStringLiteral("0"));
+    EXPECT_EQ(corner(), QColor(Qt::red));
+}
+
+TEST_F(FormCommandMain, HasAWindowIcon)
+{
+    Open(kRegisterRequest);
+    EXPECT_FALSE(m_form->windowIcon().isNull());
+}
 } // namespace

@@ -8,7 +8,9 @@
 #include "support/TestTempFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -148,3 +150,16 @@ TEST_F(FormCommandLineProgram, ASetTimeWithoutANumberEndsTheWaitAtOnce)
     EXPECT_TRUE(m_dialogs.Messages().empty());
 }
 } // namespace
+
+TEST_F(FormCommandLineProgram, TheStatusBarShowsTheHintOfTheFieldUnderTheMouse)
+{
+    m_dialog.show();
+    for (const char* name : {"EditProgram", "EditArgs"}) {
+        SCOPED_TRACE(name);
+        auto& field = Child<QLineEdit>(name);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(field.mapToGlobal(QPoint(2, 2))));
+        QApplication::sendEvent(&field, &enter);
+        EXPECT_FALSE(field.statusTip().isEmpty());
+        EXPECT_EQ(Child<QStatusBar>("StatusBar1").currentMessage(), field.statusTip());
+    }
+}

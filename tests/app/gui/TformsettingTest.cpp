@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -171,5 +173,29 @@ TEST_F(FormSetting, RegisterTakesEffectEvenAfterCancel)
     const auto again = Open(NoNkf());
     Child<QPushButton>(*again, "BtnExtUnlink").click();
     EXPECT_FALSE(std::filesystem::exists(desktop));
+}
+
+// whether the image holds a drawn pixel
+bool DrawsSomething(const QIcon& icon)
+{
+    const QImage image = icon.pixmap(16, 16).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+    return false;
+}
+
+TEST_F(FormSetting, OnlyTheButtonsForAllUsersShowTheElevationShield)
+{
+    const auto form = Open(NoNkf());
+    for (const char* name : {"BtnExtLinkAllUser", "BtnExtUnlinkAllUser"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(DrawsSomething(Child<QPushButton>(*form, name).icon()));
+    }
+    for (const char* name : {"BtnExtLink", "BtnExtUnlink"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Child<QPushButton>(*form, name).icon().isNull());
+    }
 }
 } // namespace

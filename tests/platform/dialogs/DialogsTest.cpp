@@ -110,12 +110,21 @@ TEST(QtDialogs, ReturnsTheButtonPressed)
 TEST(QtDialogs, HelpButtonShowsHelpAndKeepsTheBoxOpen)
 {
     std::vector<int> shown;
-    TQtDialogs dialogs([&](int context) { shown.push_back(context); });
-    OnMessageBox({[](QMessageBox& box) { ButtonWithText(box, QStringLiteral(u"ヘルプ(&H)"))->click(); },
+    QWidget* helpOwner = nullptr;
+    TQtDialogs dialogs([&](QWidget* owner, int context) {
+        shown.push_back(context);
+        helpOwner = owner;
+    });
+    QMessageBox* asked = nullptr;
+    OnMessageBox({[&](QMessageBox& box) {
+                      asked = &box;
+                      ButtonWithText(box, QStringLiteral(u"ヘルプ(&H)"))->click();
+                  },
                   [](QMessageBox& box) { ButtonWithText(box, QStringLiteral("OK"))->click(); }});
     EXPECT_EQ(dialogs.MessageDlg(nullptr, QStringLiteral(u"失敗しました"), TMsgDlgType::mtError, mbOK | mbHelp, 42),
               TModalResult::mrOk);
     EXPECT_EQ(shown, std::vector<int>{42});
+    EXPECT_EQ(helpOwner, asked) << "what the help says stands over the box that asked for it";
 }
 
 TEST(QtDialogs, TextFileDialogGivesTheFileAndTheEncoding)
@@ -186,7 +195,7 @@ TEST(QtDialogs, OpenTextFileDialogPicksAnExistingFileAndItsEncoding)
 TEST(QtDialogs, ShowHelpCallsTheHandler)
 {
     std::vector<int> shown;
-    TQtDialogs dialogs([&](int context) { shown.push_back(context); });
+    TQtDialogs dialogs([&](QWidget*, int context) { shown.push_back(context); });
     dialogs.ShowHelp(nullptr, 220);
     EXPECT_EQ(shown, std::vector<int>{220});
     TQtDialogs{}.ShowHelp(nullptr, 1);
