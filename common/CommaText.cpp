@@ -1,5 +1,7 @@
 #include "common/CommaText.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
@@ -83,6 +85,8 @@ std::vector<std::u16string> FromText(std::u16string_view text)
 {
     text = text.substr(0, text.find(u'\0'));
     std::vector<std::u16string> items;
+    // a long list (the memory of received mails) is not moved as it grows
+    items.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), kComma)) + 1);
     std::size_t pos = 0;
     SkipBlanks(text, pos);
     while (pos < text.size()) {

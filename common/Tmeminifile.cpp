@@ -180,6 +180,41 @@ void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes)
     }
 }
 
+// FNV-1a over the characters with ASCII letters upper-cased, so that names equal without regard to case
+// hash alike.
+std::size_t FoldedHash(std::u16string_view name)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char16_t c : name) {
+        hash ^= TAsciiCase::Upper(c);
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+// The place of the name in the list, or nothing; nameAt gives the name at a place.
+template <typename TNameAt>
+std::optional<std::size_t> FindName(const std::unordered_multimap<std::size_t, std::size_t>& index,
+                                    std::u16string_view name, TNameAt nameAt)
+{
+    const auto [first, last] = index.equal_range(FoldedHash(name));
+    for (auto at = first; at != last; ++at) {
+        if (TAsciiCase::SameText(nameAt(at->second), name))
+            return at->second;
+    }
+    return std::nullopt;
+}
+
+// The index made anew after items were taken out of the list.
+template <typename TItem, typename TNameOf>
+void Reindex(std::unordered_multimap<std::size_t, std::size_t>& index, const std::vector<TItem>& items, TNameOf nameOf)
+{
+    index.clear();
+    index.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        index.emplace(FoldedHash(nameOf(items[i])), i);
+}
+
 // A decimal number, or a hexadecimal one after "0x" or "$" taken as a 32-bit pattern, with an optional sign.
 std::optional<std::int32_t> ParseInteger(std::u16string_view text)
 {
@@ -225,10 +260,11 @@ std::optional<std::int32_t> ParseInteger(std::u16string_view text)
 TMemIniFile::TMemIniFile(std::filesystem::path fileName)
     : m_fileName(std::move(fileName))
 {
-    const std::optional<std::string> bytes = ReadWholeFile(m_fileName);
+    std::optional<std::string> bytes = ReadWholeFile(m_fileName);
     if (!bytes)
         return;
     auto [text, encoding] = DecodeFile(*bytes, m_fileName);
+    bytes.reset();
     SetText(text);
     m_encoding = encoding.codePage;
     m_byteOrderMark = encoding.byteOrderMark;
@@ -245,11 +281,11 @@ void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view k
 {
     TSection* found = FindSection(section);
     if (!found)
-        found = &m_sections.emplace_back(TSection{std::u16string(section), {}});
+        found = &AddSection(section);
     if (TEntry* entry = FindKey(*found, key))
         entry->value = value;
     else
-        found->entries.push_back(TEntry{std::u16string(key), std::u16string(value)});
+        AddKey(*found, key, value);
 }
 
 std::int32_t TMemIniFile::ReadInteger(std::u16string_view section, std::u16string_view key, std::int32_t def) const
@@ -308,18 +344,27 @@ std::vector<std::u16string> TMemIniFile::ReadSection(std::u16string_view section
 
 void TMemIniFile::EraseSection(std::u16string_view section)
 {
+    const std::size_t before = m_sections.size();
     std::erase_if(m_sections, [section](const TSection& s) { return TAsciiCase::SameText(s.name, section); });
+    if (m_sections.size() != before)
+        Reindex(m_sectionIndex, m_sections, [](const TSection& s) -> std::u16string_view { return s.name; });
 }
 
 void TMemIniFile::DeleteKey(std::u16string_view section, std::u16string_view key)
 {
-    if (TSection* found = FindSection(section))
-        std::erase_if(found->entries, [key](const TEntry& e) { return TAsciiCase::SameText(e.key, key); });
+    TSection* found = FindSection(section);
+    if (!found)
+        return;
+    const std::size_t before = found->entries.size();
+    std::erase_if(found->entries, [key](const TEntry& e) { return TAsciiCase::SameText(e.key, key); });
+    if (found->entries.size() != before)
+        Reindex(found->keys, found->entries, [](const TEntry& e) -> std::u16string_view { return e.key; });
 }
 
 void TMemIniFile::Clear()
 {
     m_sections.clear();
+    m_sectionIndex.clear();
 }
 
 std::u16string TMemIniFile::GetText() const
@@ -336,7 +381,7 @@ std::u16string TMemIniFile::GetText() const
 
 void TMemIniFile::SetText(std::u16string_view text)
 {
-    m_sections.clear();
+    Clear();
     TSection* current = nullptr;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -352,7 +397,7 @@ void TMemIniFile::SetText(std::u16string_view text)
             const std::u16string_view name = Trim(line.substr(1, line.size() - 2));
             current = FindSection(name);
             if (!current)
-                current = &m_sections.emplace_back(TSection{std::u16string(name), {}});
+                current = &AddSection(name);
             continue;
         }
         const std::size_t equals = line.find(u'=');
@@ -361,7 +406,7 @@ void TMemIniFile::SetText(std::u16string_view text)
         const std::u16string_view key = Trim(line.substr(0, equals));
         // the first value of a key is the one that is read
         if (!FindKey(*current, key))
-            current->entries.push_back(TEntry{std::u16string(key), std::u16string(Trim(line.substr(equals + 1)))});
+            AddKey(*current, key, Trim(line.substr(equals + 1)));
     }
 }
 
@@ -372,11 +417,9 @@ void TMemIniFile::UpdateFile() const
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(std::u16string_view section) const
 {
-    for (const TSection& s : m_sections) {
-        if (TAsciiCase::SameText(s.name, section))
-            return &s;
-    }
-    return nullptr;
+    const std::optional<std::size_t> at = FindName(
+        m_sectionIndex, section, [this](std::size_t i) -> std::u16string_view { return m_sections[i].name; });
+    return at ? &m_sections[*at] : nullptr;
 }
 
 TMemIniFile::TSection* TMemIniFile::FindSection(std::u16string_view section)
@@ -387,14 +430,29 @@ TMemIniFile::TSection* TMemIniFile::FindSection(std::u16string_view section)
 const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::u16string_view section, std::u16string_view key) const
 {
     const TSection* found = FindSection(section);
-    return found ? FindKey(const_cast<TSection&>(*found), key) : nullptr;
+    return found ? FindKey(*found, key) : nullptr;
+}
+
+const TMemIniFile::TEntry* TMemIniFile::FindKey(const TSection& section, std::u16string_view key)
+{
+    const std::optional<std::size_t> at = FindName(
+        section.keys, key, [&section](std::size_t i) -> std::u16string_view { return section.entries[i].key; });
+    return at ? &section.entries[*at] : nullptr;
 }
 
 TMemIniFile::TEntry* TMemIniFile::FindKey(TSection& section, std::u16string_view key)
 {
-    for (TEntry& entry : section.entries) {
-        if (TAsciiCase::SameText(entry.key, key))
-            return &entry;
-    }
-    return nullptr;
+    return const_cast<TEntry*>(FindKey(std::as_const(section), key));
+}
+
+TMemIniFile::TSection& TMemIniFile::AddSection(std::u16string_view name)
+{
+    m_sectionIndex.emplace(FoldedHash(name), m_sections.size());
+    return m_sections.emplace_back(TSection{std::u16string(name), {}, {}});
+}
+
+void TMemIniFile::AddKey(TSection& section, std::u16string_view key, std::u16string_view value)
+{
+    section.keys.emplace(FoldedHash(key), section.entries.size());
+    section.entries.push_back(TEntry{std::u16string(key), std::u16string(value)});
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // An INI file held in memory, read and written whole. A file that begins with a byte-order mark is
@@ -15,7 +16,8 @@
 // Section and key names match without regard to case; the first spelling is kept. Lines are trimmed;
 // "[name]" starts a section, "key=value" is a key (name and value trimmed, the value everything after the
 // first "="). Comments (";"), other lines, lines before the first section and a repeated key are passed
-// over; a repeated section goes on with the first.
+// over; a repeated section goes on with the first. Sections and keys are found through an index of their
+// names, so that reading, writing and looking up take time in proportion to the file.
 class TMemIniFile
 {
 public:
@@ -64,19 +66,26 @@ private:
         std::u16string key;
         std::u16string value;
     };
+    // where each name of a list stands, by the hash of the name without regard to case
+    using TNameIndex = std::unordered_multimap<std::size_t, std::size_t>;
     struct TSection
     {
         std::u16string name;
         std::vector<TEntry> entries;
+        TNameIndex keys;
     };
 
     const TSection* FindSection(std::u16string_view section) const;
     TSection* FindSection(std::u16string_view section);
     const TEntry* FindEntry(std::u16string_view section, std::u16string_view key) const;
     static TEntry* FindKey(TSection& section, std::u16string_view key);
+    static const TEntry* FindKey(const TSection& section, std::u16string_view key);
+    TSection& AddSection(std::u16string_view name);
+    static void AddKey(TSection& section, std::u16string_view key, std::u16string_view value);
 
     std::filesystem::path m_fileName;
     TCodePageNumber m_encoding = cpAnsi;
     bool m_byteOrderMark = false;
     std::vector<TSection> m_sections;
+    TNameIndex m_sectionIndex;
 };

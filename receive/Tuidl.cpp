@@ -18,6 +18,15 @@ bool UidlLess(const std::u16string& a, const std::u16string& b)
     return a < b;
 }
 
+// The list sorted, each UIDL once; a stored list comes sorted already and is only checked.
+TUidl::TUidlList SortedOnce(TUidl::TUidlList list)
+{
+    if (!std::is_sorted(list.begin(), list.end(), UidlLess))
+        std::sort(list.begin(), list.end(), UidlLess);
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}
+
 void Insert(TUidl::TUidlList& list, const std::u16string& uidl)
 {
     const auto at = std::lower_bound(list.begin(), list.end(), uidl, UidlLess);
@@ -34,10 +43,7 @@ const TUidl::TUidlList* TUidl::GetUidl(std::u16string_view pop3Name) const
 
 void TUidl::SetUidl(const std::u16string& pop3Name, const std::vector<std::u16string>& uidls)
 {
-    TUidlList list(uidls);
-    std::sort(list.begin(), list.end(), UidlLess);
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-    m_pop3Uidl[pop3Name] = std::move(list);
+    m_pop3Uidl[pop3Name] = SortedOnce(uidls);
 }
 
 void TUidl::SaveToIni(TMemIniFile& ini, std::u16string_view section) const
@@ -51,7 +57,7 @@ void TUidl::LoadFromIni(const TMemIniFile& ini, std::u16string_view section)
 {
     Init();
     for (const std::u16string& key : ini.ReadSection(section))
-        SetUidl(key, TCommaText::FromText(ini.ReadString(section, key, u"")));
+        m_pop3Uidl[key] = SortedOnce(TCommaText::FromText(ini.ReadString(section, key, u"")));
 }
 
 void TUidl::Add(const std::u16string& pop3Name, const std::u16string& uidl)

@@ -177,6 +177,37 @@ TEST_F(TmeminifileTest, WritesValuesKeepingFirstSpelling)
     EXPECT_EQ(ini.GetText(), u"");
 }
 
+TEST_F(TmeminifileTest, KeysAndSectionsAreFoundAfterOthersBeforeThemGo)
+{
+    TMemIniFile ini = FromText(u"[A]\r\nk=a\r\n[B]\r\nk0=b0\r\nk1=b1\r\nk2=b2\r\n[C]\r\nx=c\r\n");
+    ini.DeleteKey(u"b", u"K0");
+    ini.EraseSection(u"a");
+    EXPECT_EQ(ini.ReadString(u"B", u"k1", u""), u"b1");
+    EXPECT_EQ(ini.ReadString(u"b", u"K2", u""), u"b2");
+    EXPECT_EQ(ini.ReadString(u"c", u"X", u""), u"c");
+    ini.WriteString(u"B", u"K2", u"new");
+    ini.WriteString(u"C", u"y", u"c2");
+    ini.WriteString(u"a", u"K", u"again");
+    EXPECT_EQ(ini.GetText(), u"[B]\r\nk1=b1\r\nk2=new\r\n\r\n[C]\r\nx=c\r\ny=c2\r\n\r\n[a]\r\nK=again\r\n\r\n");
+}
+
+TEST_F(TmeminifileTest, ManyKeysAreEachFoundInAnyCaseAndTheFirstOfARepeatedOneStays)
+{
+    constexpr int kKeys = 5000;
+    std::u16string text = u"[UIDL]\r\n";
+    for (int i = 0; i < kKeys; ++i)
+        text += u"Item" + Utf8ToUtf16(std::to_string(i)) + u"=" + Utf8ToUtf16(std::to_string(i * 7)) + u"\r\n";
+    text += u"ITEM7=later\r\n";
+    TMemIniFile ini = FromText(text);
+    ASSERT_EQ(ini.ReadSection(u"uidl").size(), std::size_t{kKeys});
+    for (int i = 0; i < kKeys; ++i)
+        ASSERT_EQ(ini.ReadInteger(u"Uidl", (i % 2 ? u"ITEM" : u"item") + Utf8ToUtf16(std::to_string(i)), -1), i * 7)
+            << i;
+    ini.WriteInteger(u"UIDL", u"iTeM4999", 1);
+    EXPECT_EQ(ini.ReadSection(u"UIDL").back(), u"Item4999") << "written in place, first spelling kept";
+    EXPECT_EQ(ini.ReadInteger(u"UIDL", u"Item4999", -1), 1);
+}
+
 TEST_F(TmeminifileTest, TextRoundTripsAndNamesMatchOnlyAsciiCase)
 {
     TMemIniFile ini("");

@@ -1,0 +1,151 @@
+// The in-memory INI file over a file of N keys ("key" in one section, "uidl" the memory of N received mails
+// as the project file holds it: one key whose value is their comma text). Each measurement runs in a
+// process of its own, so that its peak memory is its own, and prints the best of the rounds in seconds,
+// the file's size and the peak memory beside that of a child that reads nothing:
+// "load" opens the file, "read" also reads every key (or the UIDLs into the memory of received mails),
+// "save" opens it, changes one value and writes it back. Writing the files is not timed.
+// Run a Release build: ini_bench [N ...] (default 80000 1000000); -r R measures R times each (default 3).
+#include "common/Tmeminifile.h"
+#include "common/Utf.h"
+#include "receive/Tuidl.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+using TClock = std::chrono::steady_clock;
+constexpr char16_t kSection[] = u"SECTION";
+constexpr char16_t kUidlSection[] = u"UIDL";
+constexpr char16_t kAccount[] = u"shop@pop.example.jp";
+
+std::string Number(const char* format, int i)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, i);
+    return text;
+}
+
+// N keys of one section, as the keys of a list are written (Item0, Item1, ...)
+void WriteKeys(int count, const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << "[SYSTEM]\r\nVersion=0\r\n\r\n[SECTION]\r\n";
+    for (int i = 0; i < count; ++i)
+        out << "Item" << i << "=" << Number("1,2,000000%d,\"/home/shop/mail %07d.eml\"", i) << "\r\n";
+    out << "\r\n";
+}
+
+// the memory of N received mails, with UIDLs of the length POP3 servers give
+void WriteUidls(int count, const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << "[POP3]\r\nName=POP3\r\nHost=pop.example.jp\r\n\r\n[UIDL]\r\nshop@pop.example.jp=";
+    for (int i = 0; i < count; ++i)
+        out << (i == 0 ? "" : ",") << Number("000a1b2c%08d5e6f7a8b9c0d", i);
+    out << "\r\n\r\n";
+}
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+template <typename TMeasure> void InChild(TMeasure measure)
+{
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        measure();
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// The best of the rounds, in a child of its own; run gives the number of keys or UIDLs it met.
+template <typename TRun> void Measure(const char* what, int count, const fs::path& file, int rounds, TRun run)
+{
+    InChild([&] {
+        double best = 1e9;
+        std::size_t met = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = TClock::now();
+            met = run();
+            best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
+        }
+        std::printf("%-10s %8d %8zu %9.3f %8.1f %8.1f\n", what, count, met, best,
+                    static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0), PeakMegabytes());
+    });
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> counts;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "-r" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
+    if (counts.empty())
+        counts = {80000, 1000000};
+
+    const fs::path folder = fs::temp_directory_path() / ("ini_bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path keys = folder / "keys.ini";
+    const fs::path uidls = folder / "uidl.TovrenR";
+    InChild([] { std::printf("peak MB of a child that reads nothing: %.1f\n", PeakMegabytes()); });
+    std::printf("%-10s %8s %8s %9s %8s %8s\n", "what", "N", "met", "best s", "file MB", "peak MB");
+    for (const int count : counts) {
+        WriteKeys(count, keys);
+        Measure("key load", count, keys, rounds, [&] { return TMemIniFile(keys).ReadSection(kSection).size(); });
+        Measure("key read", count, keys, rounds, [&] {
+            const TMemIniFile ini(keys);
+            std::size_t read = 0;
+            for (int i = 0; i < count; ++i)
+                read += !ini.ReadString(kSection, u"Item" + Utf8ToUtf16(std::to_string(i)), u"").empty();
+            return read;
+        });
+        Measure("key save", count, keys, rounds, [&] {
+            TMemIniFile ini(keys);
+            ini.WriteInteger(u"SYSTEM", u"Version", 0);
+            ini.UpdateFile();
+            return ini.ReadSection(kSection).size();
+        });
+        WriteUidls(count, uidls);
+        Measure("uidl load", count, uidls, rounds, [&] {
+            const TMemIniFile ini(uidls);
+            TUidl memory;
+            memory.LoadFromIni(ini, kUidlSection);
+            const TUidl::TUidlList* list = memory.GetUidl(kAccount);
+            return list ? list->size() : 0;
+        });
+        Measure("uidl save", count, uidls, rounds, [&] {
+            TMemIniFile ini(uidls);
+            TUidl memory;
+            memory.LoadFromIni(ini, kUidlSection);
+            memory.SaveToIni(ini, kUidlSection);
+            ini.UpdateFile();
+            return memory.GetUidl(kAccount)->size();
+        });
+    }
+    fs::remove_all(folder);
+    return 0;
+}
