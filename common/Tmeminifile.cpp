@@ -180,39 +180,13 @@ void ReplaceFile(const std::filesystem::path& fileName, std::string_view bytes)
     }
 }
 
-// FNV-1a over the characters with ASCII letters upper-cased, so that names equal without regard to case
-// hash alike.
-std::size_t FoldedHash(std::u16string_view name)
-{
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char16_t c : name) {
-        hash ^= TAsciiCase::Upper(c);
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(hash);
-}
-
-// The place of the name in the list, or nothing; nameAt gives the name at a place.
-template <typename TNameAt>
-std::optional<std::size_t> FindName(const std::unordered_multimap<std::size_t, std::size_t>& index,
-                                    std::u16string_view name, TNameAt nameAt)
-{
-    const auto [first, last] = index.equal_range(FoldedHash(name));
-    for (auto at = first; at != last; ++at) {
-        if (TAsciiCase::SameText(nameAt(at->second), name))
-            return at->second;
-    }
-    return std::nullopt;
-}
-
-// The index made anew after items were taken out of the list.
+// The index made anew after items left the list.
 template <typename TItem, typename TNameOf>
-void Reindex(std::unordered_multimap<std::size_t, std::size_t>& index, const std::vector<TItem>& items, TNameOf nameOf)
+void Reindex(TNameIndex& index, const std::vector<TItem>& items, TNameOf nameOf)
 {
-    index.clear();
-    index.reserve(items.size());
+    index.Clear();
     for (std::size_t i = 0; i < items.size(); ++i)
-        index.emplace(FoldedHash(nameOf(items[i])), i);
+        index.Add(nameOf(items[i]), i);
 }
 
 // A decimal number, or a hexadecimal one after "0x" or "$" taken as a 32-bit pattern, with an optional sign.
@@ -275,6 +249,12 @@ std::u16string TMemIniFile::ReadString(std::u16string_view section, std::u16stri
 {
     const TEntry* entry = FindEntry(section, key);
     return std::u16string(entry ? std::u16string_view(entry->value) : def);
+}
+
+std::optional<std::u16string_view> TMemIniFile::ReadValue(std::u16string_view section, std::u16string_view key) const
+{
+    const TEntry* entry = FindEntry(section, key);
+    return entry ? std::optional<std::u16string_view>(entry->value) : std::nullopt;
 }
 
 void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value)
@@ -364,7 +344,7 @@ void TMemIniFile::DeleteKey(std::u16string_view section, std::u16string_view key
 void TMemIniFile::Clear()
 {
     m_sections.clear();
-    m_sectionIndex.clear();
+    m_sectionIndex.Clear();
 }
 
 std::u16string TMemIniFile::GetText() const
@@ -417,8 +397,8 @@ void TMemIniFile::UpdateFile() const
 
 const TMemIniFile::TSection* TMemIniFile::FindSection(std::u16string_view section) const
 {
-    const std::optional<std::size_t> at = FindName(
-        m_sectionIndex, section, [this](std::size_t i) -> std::u16string_view { return m_sections[i].name; });
+    const std::optional<std::size_t> at
+        = m_sectionIndex.Find(section, [this](std::size_t i) -> std::u16string_view { return m_sections[i].name; });
     return at ? &m_sections[*at] : nullptr;
 }
 
@@ -435,8 +415,8 @@ const TMemIniFile::TEntry* TMemIniFile::FindEntry(std::u16string_view section, s
 
 const TMemIniFile::TEntry* TMemIniFile::FindKey(const TSection& section, std::u16string_view key)
 {
-    const std::optional<std::size_t> at = FindName(
-        section.keys, key, [&section](std::size_t i) -> std::u16string_view { return section.entries[i].key; });
+    const std::optional<std::size_t> at
+        = section.keys.Find(key, [&section](std::size_t i) -> std::u16string_view { return section.entries[i].key; });
     return at ? &section.entries[*at] : nullptr;
 }
 
@@ -447,12 +427,12 @@ TMemIniFile::TEntry* TMemIniFile::FindKey(TSection& section, std::u16string_view
 
 TMemIniFile::TSection& TMemIniFile::AddSection(std::u16string_view name)
 {
-    m_sectionIndex.emplace(FoldedHash(name), m_sections.size());
+    m_sectionIndex.Add(name, m_sections.size());
     return m_sections.emplace_back(TSection{std::u16string(name), {}, {}});
 }
 
 void TMemIniFile::AddKey(TSection& section, std::u16string_view key, std::u16string_view value)
 {
-    section.keys.emplace(FoldedHash(key), section.entries.size());
+    section.keys.Add(key, section.entries.size());
     section.entries.push_back(TEntry{std::u16string(key), std::u16string(value)});
 }

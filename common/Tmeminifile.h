@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/NameIndex.h"
 #include "platform/codepage/CodePageNumber.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // An INI file held in memory, read and written whole. A file that begins with a byte-order mark is
@@ -36,6 +37,9 @@ public:
     }
 
     std::u16string ReadString(std::u16string_view section, std::u16string_view key, std::u16string_view def) const;
+    // The value as it is held, for a long one that is only parsed (valid until the INI changes); nothing
+    // for a missing key.
+    std::optional<std::u16string_view> ReadValue(std::u16string_view section, std::u16string_view key) const;
     void WriteString(std::u16string_view section, std::u16string_view key, std::u16string_view value);
     // Decimal, or hexadecimal after "0x" or "$"; a value that does not parse gives the default.
     std::int32_t ReadInteger(std::u16string_view section, std::u16string_view key, std::int32_t def) const;
@@ -66,8 +70,6 @@ private:
         std::u16string key;
         std::u16string value;
     };
-    // where each name of a list stands, by the hash of the name without regard to case
-    using TNameIndex = std::unordered_multimap<std::size_t, std::size_t>;
     struct TSection
     {
         std::u16string name;

@@ -57,7 +57,7 @@ void TUidl::LoadFromIni(const TMemIniFile& ini, std::u16string_view section)
 {
     Init();
     for (const std::u16string& key : ini.ReadSection(section))
-        m_pop3Uidl[key] = SortedOnce(TCommaText::FromText(ini.ReadString(section, key, u"")));
+        m_pop3Uidl[key] = SortedOnce(TCommaText::FromText(ini.ReadValue(section, key).value_or(u"")));
 }
 
 void TUidl::Add(const std::u16string& pop3Name, const std::u16string& uidl)
