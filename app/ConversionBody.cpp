@@ -5,6 +5,7 @@
 #include "app/Tcsvconvertermaker.h"
 #include "app/Tproject.h"
 #include "common/Exception.h"
+#include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"
 #include "system/RunCancel.h"
 
@@ -60,6 +61,18 @@ std::u16string TSummary::Text() const
 }
 } // namespace
 
+namespace {
+// A program named with a relative folder is taken inside the project's folder; a bare name is looked up
+// on the search path as it stands.
+TCommandLineProgram ProgramInFolder(const TCommandLineProgram& program, const std::filesystem::path& folder)
+{
+    if (!TFileUtils::ToPath(program.GetProgram()).has_parent_path())
+        return program;
+    return TCommandLineProgram(PathInFolder(folder, program.GetProgram()), program.GetArgs(), program.GetCmdShowIndex(),
+                               program.GetWaitType(), program.GetWaitTimeNumber(), program.GetWaitTimeType());
+}
+} // namespace
+
 TConversionBody::TConversionBody(std::unique_ptr<TCSVConverterMaker> maker, const TProject& project,
                                  IConversionRunEvents& events)
     : m_maker(std::move(maker))
@@ -112,7 +125,7 @@ TConversionBody::TOutcome TConversionBody::Execute()
     m_events.EndOfMails();
     converter->Finish();
 
-    summary.outputs = m_project.CsvSaveType.GetCsvOutputs();
+    summary.outputs = m_project.CsvSaveType.GetCsvOutputs(m_project.GetFolder());
     summary.written = SaveCsvFiles(*converter, summary.outputs, error);
     summary.records = converter->GetRecordCounts();
     m_events.AddLog(summary.Text());
@@ -182,7 +195,7 @@ bool TConversionBody::RunPrograms()
     m_events.AddLog(std::u16string(kProgramsStart));
     bool failed = false;
     for (const TCommandLineProgram& program : programs) {
-        TCommandExec exec(program);
+        TCommandExec exec(ProgramInFolder(program, m_project.GetFolder()));
         if (!exec.Execute()) {
             m_events.AddLog(std::u16string(kProgramFailed) + program.GetProgram());
             failed = true;

@@ -2,6 +2,7 @@
 
 #include "common/AsciiCase.h"
 #include "common/CommaText.h"
+#include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tmeminifile.h"
 
@@ -75,9 +76,15 @@ void TConfigBase::LoadFromIni(const TMemIniFile&) { }
 
 void TConfigBase::AddProjectFileName(const std::u16string& fileName)
 {
+    const std::u16string absolute = AbsolutePath(fileName);
     std::erase_if(m_projectFileNameList,
-                  [&fileName](const std::u16string& entry) { return TAsciiCase::SameText(entry, fileName); });
-    m_projectFileNameList.insert(m_projectFileNameList.begin(), fileName);
+                  [&absolute](const std::u16string& entry) { return TAsciiCase::SameText(entry, absolute); });
+    m_projectFileNameList.insert(m_projectFileNameList.begin(), absolute);
+}
+
+void TConfigBase::SetLastProjectFile(const std::u16string& fileName)
+{
+    m_lastProjectFile = AbsolutePath(fileName);
 }
 
 std::u16string TConfigBase::GetProjectFileName(int index)

@@ -29,7 +29,8 @@ public:
     // Reads STARTUP, then LoadFromIni; a missing file leaves every setting at its default. A file that
     // cannot be read raises EInOutError.
     virtual void LoadFromFile(const std::filesystem::path& fileName);
-    // Puts the name at the front of the recent list, dropping every entry equal to it without regard to case.
+    // Puts the name, made absolute, at the front of the recent list, dropping every entry equal to it
+    // without regard to case.
     virtual void AddProjectFileName(const std::u16string& fileName);
     // Only when the window position is to be restored: the window's place and size, then its state.
     virtual void RestoreWindowPosition(IWindowPlacement& form);
@@ -53,7 +54,8 @@ public:
     bool GetProjectFileRestore() const { return m_projectFileRestore; }
     void SetProjectFileRestore(bool value) { m_projectFileRestore = value; }
     const std::u16string& GetLastProjectFile() const { return m_lastProjectFile; }
-    void SetLastProjectFile(std::u16string fileName) { m_lastProjectFile = std::move(fileName); }
+    // kept absolute, so that it opens from any working folder
+    void SetLastProjectFile(const std::u16string& fileName);
     bool GetInTaskTray() const { return m_inTaskTray; }
     void SetInTaskTray(bool value) { m_inTaskTray = value; }
 

@@ -1,6 +1,7 @@
 #include "app/Tcsvconvertermaker.h"
 
 #include "common/Exception.h"
+#include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"
 #include "sources/Tdbxparser.h"
 #include "sources/Temlparser.h"
@@ -54,6 +55,16 @@ void TCSVConverterMaker::SetAfterTask(TAfterTaskType type, std::u16string folder
     m_afterTaskFolder = std::move(folder);
 }
 
+std::u16string TCSVConverterMaker::GetSourcePath() const
+{
+    return m_mailType == mlOutlookFolder ? m_sourcePath : PathInFolder(m_projectFolder, m_sourcePath);
+}
+
+std::u16string TCSVConverterMaker::GetAfterTaskFolder() const
+{
+    return PathInFolder(m_projectFolder, m_afterTaskFolder);
+}
+
 void TCSVConverterMaker::SetFieldOptions(const TFieldOptions& fieldOptions, const TDeliveryDateTypes& deliveryDateTypes)
 {
     m_fieldOptions = fieldOptions;
@@ -63,43 +74,44 @@ void TCSVConverterMaker::SetFieldOptions(const TFieldOptions& fieldOptions, cons
 void TCSVConverterMaker::Validate() const
 {
     ValidateSource();
-    if (m_afterTaskType == attMoveToFolder && !FolderExists(m_afterTaskFolder))
+    if (m_afterTaskType == attMoveToFolder && !FolderExists(GetAfterTaskFolder()))
         Refuse(u"終了処理に間違いがあります。\n移動先フォルダが見つかりません。", 181);
 }
 
 void TCSVConverterMaker::ValidateSource() const
 {
+    const std::u16string source = GetSourcePath();
     switch (m_mailType) {
     case mlEmlFolder:
-        if (!ForceFolder(m_sourcePath))
+        if (!ForceFolder(source))
             Refuse(u"メールのあるフォルダを指定してください。", 38);
         return;
     case mlDbxFile:
-        if (!FileExists(m_sourcePath))
+        if (!FileExists(source))
             Refuse(u"DBXファイルを指定してください。", 21);
         return;
     case mlMboxFile:
-        if (!FileExists(m_sourcePath))
+        if (!FileExists(source))
             Refuse(u"Unix mbox形式のファイルを指定してください。", 34);
         return;
     case mlShuriken:
-        if (!FileExists(m_sourcePath))
+        if (!FileExists(source))
             Refuse(u"Shuriken形式のファイルを指定してください。", 21);
         return;
     case mlEudoraMbx:
-        if (!FileExists(m_sourcePath))
+        if (!FileExists(source))
             Refuse(u"Eudoraのmbxファイルを指定してください。", 21);
         return;
     case mlTextFolder:
-        if (!FolderExists(m_sourcePath))
+        if (!FolderExists(source))
             Refuse(u"テキストファイルのあるフォルダを指定してください。", 168);
         return;
     case mlOutlookFolder:
-        if (!GetOutlook()->FolderExists(m_sourcePath))
+        if (!GetOutlook()->FolderExists(source))
             Refuse(u"Outlookのメールのあるフォルダを指定してください。", 174);
         return;
     case mlThunderbird:
-        if (!FileExists(m_sourcePath))
+        if (!FileExists(source))
             Refuse(u"Unix mbox形式のファイルを指定してください。", 186);
         return;
     default:
@@ -109,18 +121,19 @@ void TCSVConverterMaker::ValidateSource() const
 
 std::unique_ptr<TBasicMailParser> TCSVConverterMaker::CreateParser() const
 {
+    const std::u16string source = GetSourcePath();
     switch (m_mailType) {
     case mlEmlFolder:
-        return std::make_unique<TEMLParser>(m_sourcePath);
+        return std::make_unique<TEMLParser>(source);
     case mlDbxFile:
-        return std::make_unique<TDBXParser>(m_sourcePath);
+        return std::make_unique<TDBXParser>(source);
     case mlMboxFile:
     case mlThunderbird:
-        return std::make_unique<TThunderbirdParser>(m_sourcePath);
+        return std::make_unique<TThunderbirdParser>(source);
     case mlTextFolder:
-        return std::make_unique<TTextFileParser>(m_sourcePath);
+        return std::make_unique<TTextFileParser>(source);
     case mlOutlookFolder:
-        return std::make_unique<TOutlookParser>(GetOutlook(), m_sourcePath);
+        return std::make_unique<TOutlookParser>(GetOutlook(), source);
     default:
         Refuse(u"このエラーはバグです。\n開発者まで連絡していただけると喜びます。");
     }
@@ -132,7 +145,7 @@ std::unique_ptr<TCSVConverter> TCSVConverterMaker::CreateConverter() const
     if (m_condition)
         converter->SetLoadCondition(*m_condition);
     if (m_afterTaskType != attNone)
-        converter->SetAfterTask(std::make_unique<TConvertAfterTask>(m_afterTaskType, m_afterTaskFolder));
+        converter->SetAfterTask(std::make_unique<TConvertAfterTask>(m_afterTaskType, GetAfterTaskFolder()));
     converter->SetItemChoices(m_itemChoices);
     converter->SetFieldOptions(m_fieldOptions, m_deliveryDateTypes);
     return converter;

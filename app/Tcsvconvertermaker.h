@@ -6,6 +6,7 @@
 #include "orderdb/Tfieldoptions.h"
 #include "sources/Tmailtype.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ public:
     using TDeliveryDateTypes = TCSVConverter::TDeliveryDateTypes;
 
     void SetSource(TMailType type, std::u16string path);
+    // the folder that a relative source path and move folder are read against (the project file's)
+    void SetProjectFolder(std::filesystem::path folder) { m_projectFolder = std::move(folder); }
     void SetLoadCondition(const TLoadMailCondition& condition) { m_condition = condition; }
     // not called for a run without end-of-run handling
     void SetAfterTask(TAfterTaskType type, std::u16string folder);
@@ -38,11 +41,14 @@ public:
     std::unique_ptr<TCSVConverter> CreateConverter() const;
 
     TMailType GetMailType() const { return m_mailType; }
-    const std::u16string& GetSourcePath() const { return m_sourcePath; }
+    // as the run reads it: a relative path taken inside the project's folder (an Outlook folder as given)
+    std::u16string GetSourcePath() const;
 
 private:
     void ValidateSource() const;
+    std::u16string GetAfterTaskFolder() const;
 
+    std::filesystem::path m_projectFolder;
     std::u16string m_sourcePath;
     TMailType m_mailType = mlNone;
     std::optional<TLoadMailCondition> m_condition;

@@ -30,10 +30,11 @@ public:
 
     // Writes every section into the file, which keeps the encoding it had; sections of an older file that
     // are not written here go. Raises EInOutError when the file cannot be read or written, and leaves an
-    // old file as it was.
-    void SaveToFile(const std::filesystem::path& path) const;
-    // Reads the file into the project; a missing file gives the defaults. A MAILTYPE that is no mail type
-    // raises its exception and stops the load there; a file that cannot be read raises EInOutError.
+    // old file as it was. Then the project's relative paths are read against the file's folder.
+    void SaveToFile(const std::filesystem::path& path);
+    // Reads the file into the project, whose relative paths are then read against the file's folder; a
+    // missing file gives the defaults. A MAILTYPE that is no mail type raises its exception and stops the
+    // load there; a file that cannot be read raises EInOutError.
     void LoadFromFile(const std::filesystem::path& path);
     // Rewrites only the receive sections POP3 and UIDL of the file; the rest stays.
     virtual void SavePop3ToFile(const std::filesystem::path& path) const;

@@ -5,6 +5,7 @@
 #include "common/CommaText.h"
 #include "common/Utf.h"
 #include "common/IniNumberedKeys.h"
+#include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tmeminifile.h"
 
@@ -122,7 +123,7 @@ void ReadTimerSection(const TMemIniFile& ini, TSettingFileBase& project)
     project.TimerConfig.Second = ini.ReadInteger(kTimer, u"Second", 600);
 }
 
-void TProject::SaveToFile(const std::filesystem::path& path) const
+void TProject::SaveToFile(const std::filesystem::path& path)
 {
     // the file read first keeps its encoding; whatever of it is not written below goes
     TMemIniFile ini(path);
@@ -139,6 +140,7 @@ void TProject::SaveToFile(const std::filesystem::path& path) const
     WriteCommandLinePrograms(ini, CommandLinePrograms);
     WriteTimerSection(ini, *this);
     ini.UpdateFile();
+    SetFolder(FolderOfFile(path));
 }
 
 void TProject::LoadFromFile(const std::filesystem::path& path)
@@ -155,6 +157,7 @@ void TProject::LoadFromFile(const std::filesystem::path& path)
     CsvSaveType = TTirovaCsvSaveType::LoadFromIni(ini, kCsvSaveType);
     CommandLinePrograms = ReadCommandLinePrograms(ini);
     ReadTimerSection(ini, *this);
+    SetFolder(FolderOfFile(path));
 }
 
 void TProject::SavePop3ToFile(const std::filesystem::path& path) const

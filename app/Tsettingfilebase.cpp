@@ -37,3 +37,9 @@ void TSettingFileBase::SetAfterTaskType(int value)
 {
     m_afterTaskType = IntToAfterTaskType(value);
 }
+
+void TSettingFileBase::SetFolder(std::filesystem::path folder)
+{
+    ReceiveConfig.SetProjectFolder(folder);
+    m_folder = std::move(folder);
+}

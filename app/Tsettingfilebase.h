@@ -6,6 +6,7 @@
 #include "receive/Tmailreveiveconfig.h"
 #include "sources/Tmailtype.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ public:
     // IntToAfterTaskType: 1 and 2 stay, anything else is 0.
     void SetAfterTaskType(int value);
 
+    // The folder that the project's relative paths are read against: its file's folder once it was loaded
+    // from or saved into a file, else empty (the working folder). The paths keep the text the user gave.
+    const std::filesystem::path& GetFolder() const { return m_folder; }
+    // also the receive settings' folder
+    void SetFolder(std::filesystem::path folder);
+
     std::u16string SourcePath;
     bool AfterTaskEnabled = false;
     std::u16string AfterTaskFolder;
@@ -59,4 +66,5 @@ private:
     TMailType m_mailType = mlEmlFolder;
     TLoadMailCondition m_loadCondition;
     int m_afterTaskType = 0;
+    std::filesystem::path m_folder;
 };

@@ -1,5 +1,6 @@
 #include "app/Ttirovacsvsavetype.h"
 
+#include "common/PathInFolder.h"
 #include "common/Tmeminifile.h"
 
 namespace {
@@ -44,12 +45,13 @@ TTirovaCsvSaveType TTirovaCsvSaveType::LoadFromIni(const TMemIniFile& ini, std::
     return saveType;
 }
 
-std::vector<TCsvOutput> TTirovaCsvSaveType::GetCsvOutputs() const
+std::vector<TCsvOutput> TTirovaCsvSaveType::GetCsvOutputs(const std::filesystem::path& projectFolder) const
 {
     std::vector<TCsvOutput> outputs;
-    const auto add = [&outputs](TCsvOutput::TKind kind, const TSaveType& output) {
+    const auto add = [&](TCsvOutput::TKind kind, const TSaveType& output) {
         if (!output.Path.empty())
-            outputs.push_back(TCsvOutput{kind, output.Path, output.GetCodePage(), output.IsNew});
+            outputs.push_back(
+                TCsvOutput{kind, PathInFolder(projectFolder, output.Path), output.GetCodePage(), output.IsNew});
     };
     add(TCsvOutput::TKind::ckOrder, Order);
     add(TCsvOutput::TKind::ckItem, Item);

@@ -3,6 +3,7 @@
 #include "app/Tcsvconverter.h"
 #include "platform/codepage/CodePageNumber.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,9 @@ public:
 
     bool operator==(const TTirovaCsvSaveType&) const = default;
 
-    // The outputs whose path is set, in the order order, item, cancellation, as a run writes them.
-    std::vector<TCsvOutput> GetCsvOutputs() const;
+    // The outputs whose path is set, in the order order, item, cancellation, as a run writes them; a
+    // relative path is taken inside the project's folder.
+    std::vector<TCsvOutput> GetCsvOutputs(const std::filesystem::path& projectFolder = {}) const;
 
     // OrderPath, OrderEncoding, OrderIsNew, then the same for Item and Cancel.
     void SaveToIni(TMemIniFile& ini, std::u16string_view section) const;

@@ -42,7 +42,7 @@ std::u16string Decimal(std::size_t value)
 TReceiveRun::TReceiveRun(TMailReveiveConfig& settings, IReceiveRunEvents& events, TOptions options)
     : m_accounts{settings.GetPop3Config()}
     , m_uidl(settings.GetUidl())
-    , m_saveTargets{{&settings, settings.GetSaveDir(), settings.GetMailBackupDir()}}
+    , m_saveTargets{{&settings, settings.GetSaveFolder(), settings.GetMailBackupFolder()}}
     , m_events(events)
     , m_options(std::move(options))
 {

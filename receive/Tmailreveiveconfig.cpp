@@ -1,5 +1,6 @@
 #include "receive/Tmailreveiveconfig.h"
 
+#include "common/PathInFolder.h"
 #include "common/Tmeminifile.h"
 
 TMailReveiveConfig::TMailReveiveConfig()
@@ -25,6 +26,7 @@ TMailReveiveConfig& TMailReveiveConfig::operator=(const TMailReveiveConfig& othe
     m_saveDir = other.m_saveDir;
     m_uidl.Assign(other.m_uidl);
     m_mailBackupDir = other.m_mailBackupDir;
+    m_projectFolder = other.m_projectFolder;
     return *this;
 }
 
@@ -43,6 +45,16 @@ void TMailReveiveConfig::Reset()
     m_saveDir.clear();
     m_uidl.Init();
     m_mailBackupDir.clear();
+}
+
+std::u16string TMailReveiveConfig::GetSaveFolder() const
+{
+    return PathInFolder(m_projectFolder, m_saveDir);
+}
+
+std::u16string TMailReveiveConfig::GetMailBackupFolder() const
+{
+    return PathInFolder(m_projectFolder, m_mailBackupDir);
 }
 
 std::u16string TMailReveiveConfig::Validate() const

@@ -5,6 +5,7 @@
 #include "receive/Tpop3config.h"
 #include "receive/Tuidl.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,12 @@ public:
     const TUidl& GetUidl() const { return m_uidl; }
     const std::u16string& GetMailBackupDir() const { return m_mailBackupDir; }
     void SetMailBackupDir(std::u16string mailBackupDir) { m_mailBackupDir = std::move(mailBackupDir); }
+    // The folder that relative receive and backup folders are read against (the project file's); it is
+    // copied with the settings but neither stored nor compared.
+    void SetProjectFolder(std::filesystem::path folder) { m_projectFolder = std::move(folder); }
+    // SaveDir and MailBackupDir as a receive uses them, a relative one taken inside the project's folder
+    std::u16string GetSaveFolder() const;
+    std::u16string GetMailBackupFolder() const;
 
     // the account reset, named "POP3" and enabled; no rules, no folders, an empty memory
     void Reset();
@@ -61,4 +68,5 @@ private:
     std::u16string m_saveDir;
     TUidl m_uidl;
     std::u16string m_mailBackupDir;
+    std::filesystem::path m_projectFolder;
 };

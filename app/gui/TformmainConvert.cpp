@@ -149,6 +149,7 @@ std::unique_ptr<TCSVConverterMaker> TFormMain::CreateConverterMaker(const TProje
 {
     auto maker = std::make_unique<TCSVConverterMaker>();
     maker->SetSource(GetMailType(), ToU16(m_comboBoxDirectory->currentText()));
+    maker->SetProjectFolder(project.GetFolder());
     maker->SetLoadCondition(*m_frameLoadDate->GetCondition());
     if (m_checkBoxAfterMoveMail->isChecked())
         maker->SetAfterTask(m_comboBoxAfterMoveType->currentIndex(), ToU16(m_editAfterMailDir->text()));

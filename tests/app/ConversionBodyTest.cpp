@@ -3,16 +3,19 @@
 #include "app/Tcsvconvertermaker.h"
 #include "app/Tproject.h"
 #include "common/TfileutilsShell.h"
-#include "support/XdgTestFolders.h"
 #include "support/FolderSnapshot.h"
+#include "support/ScopedCurrentFolder.h"
+#include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -282,5 +285,44 @@ TEST_F(ConversionBody, AProgramThatDoesNotStartIsLoggedAndTheNextOneStarts)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(TXdgTestFolders::Read(marker), "started\n");
     EXPECT_EQ(m_events.ErrorWindows, 1);
+}
+
+TEST_F(ConversionBody, AProjectOpenedFromAnotherFolderReadsItsRelativePathsAgainstItsFile)
+{
+    const fs::path shop = m_folders.Work() / "shop";
+    fs::create_directories(shop / "done");
+    fs::create_directories(shop / "tools");
+    fs::rename(m_mails, shop / "mails");
+    TXdgTestFolders::Write(shop / "tools" / "mark.sh", "#!/bin/sh\necho \"$1\" > marker\n");
+    fs::permissions(shop / "tools" / "mark.sh", fs::perms::owner_all);
+    {
+        TProject saved;
+        saved.SourcePath = u"mails";
+        saved.CsvSaveType.Order = {u"out/order.csv", 0, true};
+        saved.CsvSaveType.Item = {u"out/item.csv", 1, true};
+        saved.CsvSaveType.Cancel = {u"out/cancel.csv", 1, true};
+        saved.AfterTaskEnabled = true;
+        saved.AfterTaskFolder = u"done";
+        saved.CommandLinePrograms = {TCommandLineProgram(u"tools/mark.sh", u"started", 0, 2)};
+        saved.SaveToFile(shop / "shop.TovrenR");
+    }
+    const TScopedCurrentFolder elsewhere(m_folders.Home());
+    TProject project;
+    project.LoadFromFile(shop / "shop.TovrenR");
+    // as the main window turns it into a run
+    std::unique_ptr<TCSVConverterMaker> maker = Maker(TFileUtils::ToPath(project.SourcePath));
+    maker->SetProjectFolder(project.GetFolder());
+    maker->SetAfterTask(project.GetAfterTaskType(), project.AfterTaskFolder);
+    maker->Validate();
+    EXPECT_EQ(TConversionBody(std::move(maker), project, m_events).Execute(), TConversionBody::TOutcome::roFinished);
+
+    m_out = shop / "out";
+    ExpectTheExpectedCsvFiles();
+    EXPECT_TRUE(fs::exists(shop / "done" / "a01-order.eml")) << "moved into the project's folder";
+    EXPECT_TRUE(fs::exists(shop / "mails" / "a06-newsletter.eml"));
+    for (int i = 0; i < 200 && !fs::exists(shop / "tools" / "marker"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(TXdgTestFolders::Read(shop / "tools" / "marker"), "started\n");
+    EXPECT_TRUE(fs::is_empty(m_folders.Home())) << "nothing made in the working folder";
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tmeminifile.h"
+#include "support/ScopedCurrentFolder.h"
 #include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,32 @@ TEST_F(ConfigBase, RecentListHoldsEachPathOnceMostRecentFirst)
     m_config.AddProjectFileName(u"/p/shop.TovrenR");
     EXPECT_EQ(m_config.GetProjectFileNameList(),
               (std::vector<std::u16string>{u"/p/shop.TovrenR", u"/p/other.TovrenR"}));
+}
+
+TEST_F(ConfigBase, ProjectsGivenRelativeAreKeptAbsoluteSoThatTheyOpenFromAnyFolder)
+{
+    fs::create_directories(m_folders.Work() / "shop");
+    {
+        const TScopedCurrentFolder inWork(m_folders.Work());
+        m_config.AddProjectFileName(u"shop/a.TovrenR");
+        m_config.AddProjectFileName(u"./shop/b.TovrenR");
+        m_config.SetLastProjectFile(u"shop/a.TovrenR");
+    }
+    const std::u16string a = TFileUtils::FromPath(fs::canonical(m_folders.Work()) / "shop" / "a.TovrenR");
+    const std::u16string b = TFileUtils::FromPath(fs::canonical(m_folders.Work()) / "shop" / "b.TovrenR");
+    EXPECT_EQ(m_config.GetProjectFileNameList(), (std::vector<std::u16string>{b, a}));
+    EXPECT_EQ(m_config.GetLastProjectFile(), a);
+    m_config.AddProjectFileName(a);
+    EXPECT_EQ(m_config.GetProjectFileNameList(), (std::vector<std::u16string>{a, b})) << "the same file once";
+
+    ASSERT_TRUE(m_config.SaveToFile(File()));
+    const TScopedCurrentFolder elsewhere(m_folders.Home());
+    TConfigBase loaded;
+    loaded.LoadFromFile(File());
+    EXPECT_EQ(loaded.GetProjectFileNameList(), (std::vector<std::u16string>{a, b}));
+    EXPECT_EQ(loaded.GetLastProjectFile(), a);
+    m_config.SetLastProjectFile(u"");
+    EXPECT_EQ(m_config.GetLastProjectFile(), u"") << "an untitled project";
 }
 
 TEST_F(ConfigBase, GoneFileLeavesTheRecentList)

@@ -9,6 +9,7 @@
 #include "sources/Tbasicmailparser.h"
 #include "sources/Toutlooksingleton.h"
 #include "support/OutlookTestBed.h"
+#include "support/ScopedCurrentFolder.h"
 #include "support/XdgTestFolders.h"
 #include "tests/app/FixtureRunSettings.h"
 #include "tests/app/FixtureSources.h"
@@ -118,6 +119,24 @@ TEST_F(ConverterMaker, MoveNeedsItsFolderTheOtherHandlingsDoNot)
     TCSVConverterMaker both = Maker(mlDbxFile, missing);
     both.SetAfterTask(attMoveToFolder, Text(missing));
     EXPECT_EQ(Refusal(both)->second, 21) << "the source first";
+}
+
+TEST_F(ConverterMaker, RelativePathsAreTakenInsideTheProjectsFolder)
+{
+    const TScopedCurrentFolder elsewhere(m_folders.Home());
+    TCSVConverterMaker maker = Maker(mlEmlFolder, fs::path("受信") / "eml");
+    maker.SetProjectFolder(m_folders.Work());
+    maker.SetAfterTask(attMoveToFolder, u"done");
+    EXPECT_EQ(Refusal(maker)->second, 181) << "no move folder in the project's folder";
+    EXPECT_TRUE(fs::is_directory(m_folders.Work() / "受信" / "eml")) << "made in the project's folder";
+    fs::create_directory(m_folders.Work() / "done");
+    EXPECT_EQ(Refusal(maker), std::nullopt);
+    EXPECT_EQ(maker.GetSourcePath(), Text(m_folders.Work() / "受信" / "eml"));
+    EXPECT_TRUE(fs::is_empty(m_folders.Home())) << "nothing made in the working folder";
+
+    TCSVConverterMaker outlook = Maker(mlOutlookFolder, fs::path("個人用フォルダー\\受信トレイ"));
+    outlook.SetProjectFolder(m_folders.Work());
+    EXPECT_EQ(outlook.GetSourcePath(), u"個人用フォルダー\\受信トレイ") << "an Outlook folder is no file path";
 }
 
 TEST_F(ConverterMaker, RetiredTypesPassTheCheckButMakeNoRun)

@@ -229,6 +229,32 @@ TEST_F(ProjectFile, UnknownSectionsGoOnSaveButStayWhenOnlyTheReceiveSectionsAreR
     EXPECT_FALSE(TMemIniFile(File()).SectionExists(u"FUTURE"));
 }
 
+TEST_F(ProjectFile, RelativePathsAreReadAgainstTheFilesFolderAndStayWrittenAsGiven)
+{
+    TProject project;
+    EXPECT_EQ(project.GetFolder(), fs::path()) << "no file yet: the working folder";
+    project.SourcePath = u"mails";
+    project.CsvSaveType.Order = {u"out/order.csv", 0, true};
+    project.ReceiveConfig.SetSaveDir(u"受信");
+    project.ReceiveConfig.SetMailBackupDir(u"/backup");
+    fs::create_directories(m_folders.Work() / "shop");
+    const fs::path saved = m_folders.Work() / "shop" / "p.TovrenR";
+    project.SaveToFile(saved);
+    EXPECT_EQ(project.GetFolder(), saved.parent_path()) << "saved into a folder, read against it";
+    EXPECT_EQ(project.ReceiveConfig.GetSaveFolder(), TFileUtils::FromPath(saved.parent_path() / "受信"));
+    EXPECT_EQ(project.ReceiveConfig.GetMailBackupFolder(), u"/backup");
+
+    const std::unique_ptr<TProject> loaded = Load(saved);
+    EXPECT_EQ(loaded->GetFolder(), saved.parent_path());
+    EXPECT_EQ(loaded->SourcePath, u"mails");
+    EXPECT_EQ(loaded->CsvSaveType.Order.Path, u"out/order.csv");
+    EXPECT_EQ(loaded->ReceiveConfig.GetSaveDir(), u"受信");
+    EXPECT_EQ(loaded->ReceiveConfig.GetSaveFolder(), TFileUtils::FromPath(saved.parent_path() / "受信"));
+    const TMemIniFile ini(saved);
+    EXPECT_EQ(ini.ReadString(u"EML", u"DIRECTORY", u""), u"mails") << "written as given";
+    EXPECT_EQ(ini.ReadString(u"POP3", u"SAVE_DIR", u""), u"受信");
+}
+
 TEST_F(ProjectFile, ProgramListTakesOnlyTheItemsThere)
 {
     const struct

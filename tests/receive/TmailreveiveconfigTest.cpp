@@ -142,6 +142,24 @@ TEST(MailReveiveConfig, AssignCopiesTheMemory)
     EXPECT_EQ(first.GetFilterRules().size(), 1u);
 }
 
+TEST(MailReveiveConfig, RelativeFoldersAreTakenInsideTheProjectsFolderWhichCopiesKeep)
+{
+    TMailReveiveConfig settings(true, u"pop.example.jp", u"shop", u"secret", 110, false, false, u"受信");
+    settings.SetMailBackupDir(u"/srv/控え");
+    EXPECT_EQ(settings.GetSaveFolder(), u"受信") << "no project file: the working folder";
+    settings.SetProjectFolder("/home/shop/project");
+    EXPECT_EQ(settings.GetSaveFolder(), u"/home/shop/project/受信");
+    EXPECT_EQ(settings.GetMailBackupFolder(), u"/srv/控え");
+    EXPECT_EQ(settings.GetSaveDir(), u"受信") << "the text stays as given";
+
+    TMailReveiveConfig copy(settings);
+    EXPECT_EQ(copy.GetSaveFolder(), u"/home/shop/project/受信");
+    copy.SetProjectFolder("/elsewhere");
+    EXPECT_TRUE(copy == settings) << "the folder is no setting";
+    settings = copy;
+    EXPECT_EQ(settings.GetSaveFolder(), u"/elsewhere/受信");
+}
+
 TEST(MailReveiveConfig, ResetEnablesAnEmptyAccount)
 {
     TMailReveiveConfig settings = FullSettings();

@@ -10,12 +10,12 @@
 #include "support/OutlookTestBed.h"
 #include "common/gui/QtText.h"
 #include "support/QtApplicationEnvironment.h"
+#include "support/ScopedCurrentFolder.h"
 #include "tests/app/FixtureSources.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,21 +44,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
         text.replace(at, from.size(), to);
     return text;
 }
-
-// The working folder is the sample's, as scripts/run.sh starts the program there.
-class TSourceRootFolder
-{
-public:
-    TSourceRootFolder()
-        : m_old(QDir::currentPath())
-    {
-        QDir::setCurrent(Q(kSourceRoot));
-    }
-    ~TSourceRootFolder() { QDir::setCurrent(m_old); }
-
-private:
-    QString m_old;
-};
 
 class FormMainRun : public TMainWindowTest
 {
@@ -100,13 +85,14 @@ protected:
 
 TEST_F(FormMainRun, TheSampleProjectConvertsToTheExpectedCsvFiles)
 {
-    const TSourceRootFolder sourceRoot;
+    // the working folder of scripts/run.sh
+    const TScopedCurrentFolder sourceRoot(kSourceRoot);
     const auto mails = FolderSnapshot(kSampleMails);
     Start();
     m_dialogs.AnswerFile(Q(kSourceRoot / "examples" / "sample.TovrenR"));
     Child<QAction>("ActionFileOpen").trigger();
     ASSERT_EQ(m_form->GetProjectFileName(), (kSourceRoot / "examples" / "sample.TovrenR").u16string());
-    EXPECT_EQ(Child<QLineEdit>("EditOrderPath").text(), QStringLiteral("/tmp/tovren-sample/order.csv"));
+    EXPECT_EQ(Child<QLineEdit>("EditOrderPath").text(), QStringLiteral("sample-output/order.csv"));
     // the run writes into the test's folder instead of the sample's
     OutputsInto(m_out);
 
@@ -187,6 +173,47 @@ TEST_F(FormMainRun, EscAfterTheLastMailAsksNothingAndTheRunEnds)
     EXPECT_TRUE(m_dialogs.Messages().empty()) << "no question that nothing would follow";
     for (const char* name : kCsvFiles)
         EXPECT_TRUE(fs::exists(m_out / name)) << name;
+}
+
+TEST_F(FormMainRun, TheSampleOpenedByItsPathFromAnotherFolderConvertsItsFiveMailsBesideIt)
+{
+    // a copy of the sample, so that the run writes beside the copy and not into the checkout
+    const fs::path examples = File("examples");
+    fs::create_directory(examples);
+    fs::copy_file(kSourceRoot / "examples" / "sample.TovrenR", examples / "sample.TovrenR");
+    fs::copy(kSampleMails, examples / "sample-mails", fs::copy_options::recursive);
+    const fs::path elsewhere = File("elsewhere");
+    fs::create_directory(elsewhere);
+    const TScopedCurrentFolder inElsewhere(elsewhere);
+    // as a double-click opens it
+    Start({(examples / "sample.TovrenR").u16string()});
+
+    Child<QAction>("ActionConvert").trigger();
+    WaitForRun();
+    for (const char* name : kCsvFiles) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Read(examples / "sample-output" / name), Read(kSampleExpected / name));
+    }
+    EXPECT_EQ(Child<QProgressBar>("ProgressBarConvert").value(), 5) << "five mails";
+    EXPECT_TRUE(m_dialogs.Messages().empty());
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing made in the working folder";
+}
+
+TEST_F(FormMainRun, AProjectOpenedByARelativePathIsRememberedByItsAbsolutePath)
+{
+    const fs::path examples = File("examples");
+    fs::create_directory(examples);
+    fs::copy_file(kSourceRoot / "examples" / "sample.TovrenR", examples / "sample.TovrenR");
+    const fs::path absolute = fs::canonical(examples) / "sample.TovrenR";
+    {
+        const TScopedCurrentFolder inFolder(m_folder.Path());
+        Start({u"examples/sample.TovrenR"});
+        m_form->close();
+    }
+    TAppIni& settings = TAppIni::GetInstance();
+    settings.LoadFromFile(settings.GetIniFileName());
+    EXPECT_EQ(settings.GetProjectFileNameList(), std::vector<std::u16string>{absolute.u16string()});
+    EXPECT_EQ(settings.GetLastProjectFile(), absolute.u16string());
 }
 
 TEST_F(FormMainRun, ACancelOfALongRunWritesNothingAndTouchesNoMail)

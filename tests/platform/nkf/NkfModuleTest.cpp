@@ -2,6 +2,7 @@
 #include "platform/nkf/NkfSearch.h"
 
 #include "support/NkfStub.h"
+#include "support/ScopedCurrentFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +13,6 @@
 #include <string>
 
 namespace {
-
-// Runs the test in another current folder and comes back.
-class TScopedCurrentFolder
-{
-public:
-    explicit TScopedCurrentFolder(const std::filesystem::path& folder)
-        : m_old(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~TScopedCurrentFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(m_old, ignored);
-    }
-
-private:
-    std::filesystem::path m_old;
-};
 
 bool LoaderSearchesCurrentFolder()
 {
