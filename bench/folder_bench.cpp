@@ -4,13 +4,10 @@
 // a process of its own, so that its peak memory is its own, and prints the best of the rounds in seconds
 // and microseconds per file, and the peak memory beside that of a child that lists nothing.
 // Run a Release build: folder_bench [N ...] (default 20000 100000); -r R lists R times each (default 5).
+#include "bench/InChild.h"
 #include "common/TfileutilsShell.h"
 #include "sources/FolderFiles.h"
 #include "sources/Temlparser.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,31 +35,10 @@ void WriteFolder(int count, const fs::path& folder)
     }
 }
 
-double PeakMegabytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// The measurement in a child process of its own, with its peak memory.
-template <typename TMeasure> void InChild(TMeasure measure)
-{
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        measure();
-        std::fflush(stdout);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-}
-
 // The best of the rounds of one listing, in a child of its own; list gives the number of files listed.
 template <typename TList> void Measure(const char* what, int count, int rounds, TList list)
 {
-    InChild([&] {
+    TInChild::Run([&] {
         double best = 1e9;
         std::size_t listed = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -71,7 +47,7 @@ template <typename TList> void Measure(const char* what, int count, int rounds, 
             best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
         }
         std::printf("%-5s %8d %7zu %9.4f %8.3f %8.1f\n", what, count, listed, best, best * 1e6 / count,
-                    PeakMegabytes());
+                    TInChild::PeakMegabytes());
     });
 }
 } // namespace
@@ -96,7 +72,7 @@ int main(int argc, char** argv)
     }
     const fs::path folder = TFileUtils::ToPath(rootText) / "mails";
     const std::u16string folderText = TFileUtils::FromPath(folder);
-    InChild([] { std::printf("peak MB of a child that lists nothing: %.1f\n", PeakMegabytes()); });
+    TInChild::Run([] { std::printf("peak MB of a child that lists nothing: %.1f\n", TInChild::PeakMegabytes()); });
     std::printf("%-5s %8s %7s %9s %8s %8s\n", "what", "files", "listed", "best s", "us/file", "peak MB");
     for (const int count : counts) {
         WriteFolder(count, folder);

@@ -5,13 +5,10 @@
 // "load" opens the file, "read" also reads every key (or the UIDLs into the memory of received mails),
 // "save" opens it, changes one value and writes it back. Writing the files is not timed.
 // Run a Release build: ini_bench [N ...] (default 80000 1000000); -r R measures R times each (default 3).
+#include "bench/InChild.h"
 #include "common/Tmeminifile.h"
 #include "common/Utf.h"
 #include "receive/Tuidl.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -57,30 +54,10 @@ void WriteUidls(int count, const fs::path& file)
     out << "\r\n\r\n";
 }
 
-double PeakMegabytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-template <typename TMeasure> void InChild(TMeasure measure)
-{
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        measure();
-        std::fflush(stdout);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-}
-
 // The best of the rounds, in a child of its own; run gives the number of keys or UIDLs it met.
 template <typename TRun> void Measure(const char* what, int count, const fs::path& file, int rounds, TRun run)
 {
-    InChild([&] {
+    TInChild::Run([&] {
         double best = 1e9;
         std::size_t met = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -89,7 +66,7 @@ template <typename TRun> void Measure(const char* what, int count, const fs::pat
             best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
         }
         std::printf("%-10s %8d %8zu %9.3f %8.1f %8.1f\n", what, count, met, best,
-                    static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0), PeakMegabytes());
+                    static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0), TInChild::PeakMegabytes());
     });
 }
 } // namespace
@@ -111,7 +88,7 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     const fs::path keys = folder / "keys.ini";
     const fs::path uidls = folder / "uidl.TovrenR";
-    InChild([] { std::printf("peak MB of a child that reads nothing: %.1f\n", PeakMegabytes()); });
+    TInChild::Run([] { std::printf("peak MB of a child that reads nothing: %.1f\n", TInChild::PeakMegabytes()); });
     std::printf("%-10s %8s %8s %9s %8s %8s\n", "what", "N", "met", "best s", "file MB", "peak MB");
     for (const int count : counts) {
         WriteKeys(count, keys);
