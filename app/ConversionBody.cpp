@@ -5,7 +5,6 @@
 #include "app/Tcsvconvertermaker.h"
 #include "app/Tproject.h"
 #include "common/Exception.h"
-#include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"
 #include "system/RunCancel.h"
 
@@ -58,18 +57,6 @@ std::u16string TSummary::Text() const
         }
     }
     return text + JoinStrings(saved, u"、") + u"を保存しました。";
-}
-} // namespace
-
-namespace {
-// A program named with a relative folder is taken inside the project's folder; a bare name is looked up
-// on the search path as it stands.
-TCommandLineProgram ProgramInFolder(const TCommandLineProgram& program, const std::filesystem::path& folder)
-{
-    if (!TFileUtils::ToPath(program.GetProgram()).has_parent_path())
-        return program;
-    return TCommandLineProgram(PathInFolder(folder, program.GetProgram()), program.GetArgs(), program.GetCmdShowIndex(),
-                               program.GetWaitType(), program.GetWaitTimeNumber(), program.GetWaitTimeType());
 }
 } // namespace
 
@@ -195,7 +182,7 @@ bool TConversionBody::RunPrograms()
     m_events.AddLog(std::u16string(kProgramsStart));
     bool failed = false;
     for (const TCommandLineProgram& program : programs) {
-        TCommandExec exec(ProgramInFolder(program, m_project.GetFolder()));
+        TCommandExec exec(program.InFolder(m_project.GetFolder()));
         if (!exec.Execute()) {
             m_events.AddLog(std::u16string(kProgramFailed) + program.GetProgram());
             failed = true;

@@ -48,7 +48,7 @@ std::u16string TProjectApproval::Question(const TProject& project, const std::u1
     if (DeletesMails(project))
         text += u"\n・変換したファイルを削除する";
     for (const TCommandLineProgram& program : project.CommandLinePrograms)
-        text += u"\n・変換後実行プログラム：" + TCommandExec(program).GetCommandLine();
+        text += u"\n・変換後実行プログラム：" + TCommandExec(program.InFolder(project.GetFolder())).GetCommandLine();
     text += u"\n\nこのプロジェクトファイルを信頼して、これらを実行しますか？\n"
             u"「いいえ」を選ぶと、タイマーを有効にせず、変換処理も行いません。";
     return text;

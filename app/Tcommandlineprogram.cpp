@@ -1,6 +1,8 @@
 #include "app/Tcommandlineprogram.h"
 
 #include "common/CommaText.h"
+#include "common/PathInFolder.h"
+#include "common/TfileutilsShell.h"
 #include "common/Utf.h"
 #include "order/OrderNumbers.h"
 
@@ -28,6 +30,14 @@ TCommandLineProgram::TCommandLineProgram(std::u16string program, std::u16string 
 int TCommandLineProgram::GetCmdShow() const
 {
     return IndexToCmdShow(m_cmdShow);
+}
+
+TCommandLineProgram TCommandLineProgram::InFolder(const std::filesystem::path& folder) const
+{
+    TCommandLineProgram program(*this);
+    if (TFileUtils::ToPath(m_program).has_parent_path())
+        program.m_program = PathInFolder(folder, m_program);
+    return program;
 }
 
 std::u16string TCommandLineProgram::ToCommaText() const

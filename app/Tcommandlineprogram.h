@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ public:
     int GetWaitTimeType() const { return m_waitTimeType; }
     // the show-window value of the window state (IndexToCmdShow)
     int GetCmdShow() const;
+    // The program as a project in the folder starts it: one named with a relative folder taken inside the
+    // folder; a bare name, looked up on the search path, and an absolute path as they are.
+    TCommandLineProgram InFolder(const std::filesystem::path& folder) const;
 
     // Program, Args and the four numbers in decimal.
     std::u16string ToCommaText() const;

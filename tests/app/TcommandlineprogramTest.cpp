@@ -66,6 +66,31 @@ TEST(CommandLineProgram, EqualityCountsEveryField)
     EXPECT_EQ(copy, program);
 }
 
+TEST(CommandLineProgram, InAProjectsFolderOnlyAProgramNamedWithARelativeFolderMoves)
+{
+    const struct
+    {
+        const char* name;
+        std::filesystem::path folder;
+        std::u16string program;
+        std::u16string expected;
+    } cases[] = {
+        {"relative_folder", "/srv/shop", u"tools/upload.sh", u"/srv/shop/tools/upload.sh"},
+        {"dot_folder", "/srv/shop", u"./upload.sh", u"/srv/shop/./upload.sh"},
+        {"bare_name_on_the_search_path", "/srv/shop", u"libreoffice", u"libreoffice"},
+        {"absolute", "/srv/shop", u"/usr/bin/集計", u"/usr/bin/集計"},
+        {"no_program", "/srv/shop", u"", u""},
+        {"project_without_a_file", "", u"tools/upload.sh", u"tools/upload.sh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TCommandLineProgram program(c.program, u"--csv \"out/注文.csv\"", 1, 1, 5, 1);
+        const TCommandLineProgram moved = program.InFolder(c.folder);
+        EXPECT_EQ(moved.GetProgram(), c.expected);
+        EXPECT_EQ(moved, TCommandLineProgram(c.expected, program.GetArgs(), 1, 1, 5, 1)) << "the rest as it was";
+    }
+}
+
 TEST(CommandLineProgram, ShowValuesAndWaitSeconds)
 {
     EXPECT_EQ(IndexToCmdShow(0), 1);
