@@ -81,19 +81,19 @@ std::unique_ptr<QTemporaryDir> WriteSample(QString& file)
 {
     auto folder = std::make_unique<QTemporaryDir>();
     TProject project;
-    project.SourcePath = u"examples/sample-mails";
+    project.SourcePath = u"sample-mails";
     TLoadMailCondition condition = TLoadMailCondition::Recent(7, ldvDays);
     condition.SetIsCheckDate(true);
     project.SetLoadCondition(condition);
     project.ItemChoices = {u"色", u"サイズ"};
     project.FieldOptions = TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost});
     project.DeliveryDateTypes = {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime};
-    project.CsvSaveType.Order = {u"/tmp/tovren-sample/order.csv", 0, true};
-    project.CsvSaveType.Item = {u"/tmp/tovren-sample/item.csv", 1, true};
-    project.CsvSaveType.Cancel = {u"/tmp/tovren-sample/cancel.csv", 1, false};
+    project.CsvSaveType.Order = {u"sample-output/order.csv", 0, true};
+    project.CsvSaveType.Item = {u"sample-output/item.csv", 1, true};
+    project.CsvSaveType.Cancel = {u"sample-output/cancel.csv", 1, false};
     project.AfterTaskEnabled = true;
     project.AfterTaskFolder = u"/srv/mails/done";
-    project.CommandLinePrograms = {TCommandLineProgram(u"/opt/集計/upload", u"--csv /tmp/tovren-sample/order.csv"),
+    project.CommandLinePrograms = {TCommandLineProgram(u"/opt/集計/upload", u"--csv sample-output/order.csv"),
                                    TCommandLineProgram(u"/usr/bin/notify-send", u"変換しました", 0, 2)};
     file = folder->filePath(QStringLiteral("sample.TovrenR"));
     project.SaveToFile(file.toStdString());
