@@ -82,6 +82,8 @@ TConversionBody::TOutcome TConversionBody::Execute()
     m_events.AddLog(std::u16string(kConversionStarts));
     std::unique_ptr<TCSVConverter> converter = m_maker->CreateConverter();
     m_maker.reset();
+    for (const std::u16string& line : converter->GetLeftOverEndingLog())
+        m_events.AddLog(line);
 
     int count = 0;
     try {
@@ -119,7 +121,9 @@ TConversionBody::TOutcome TConversionBody::Execute()
     m_events.ShowSummary(summary.Text());
     if (error)
         m_events.AddLog(std::u16string(kConversionFailed));
-    m_events.ShowNewestDate(converter->GetNewestDate());
+    // the next "前回の続き" starts after these mails only when their orders are in the files
+    if (csvWritten)
+        m_events.ShowNewestDate(converter->GetNewestDate());
     // the mail files of orders that did not all reach their files stay where they are
     if (summary.outputs.empty() && converter->GetAfterTask() != nullptr)
         m_events.AddLog(std::u16string(kNoCsvNoAfterTask));

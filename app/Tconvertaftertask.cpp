@@ -1,5 +1,6 @@
 #include "app/Tconvertaftertask.h"
 
+#include "app/EndingTestPoint.h"
 #include "common/Exception.h"
 #include "system/FileNameText.h"
 #include "system/FileSystem.h"
@@ -60,6 +61,7 @@ bool TConvertAfterTask::Execute(const TConvertAfterTaskArgs& args)
         }
         if (!done)
             failed.push_back(path);
+        TEndingTestPoint::Reach("handled", static_cast<int>(&path - args.ConvertedFiles.data()) + 1);
     }
     if (!failed.empty()) {
         m_errors.push_back(u"終了処理に失敗したファイルがあります。");

@@ -30,6 +30,9 @@ public:
     // the same type and exactly the same folder text
     bool operator==(const IConvertAfterTask& other) const override;
 
+    TAfterTaskType GetType() const { return m_type; }
+    const std::u16string& GetFolder() const { return m_folder; }
+
 private:
     bool MoveToFolder(const std::u16string& path) const;
 

@@ -1,6 +1,9 @@
 #include "app/Tcsvconverter.h"
 
+#include "app/EndingJournal.h"
+#include "app/EndingTestPoint.h"
 #include "app/MailReadAhead.h"
+#include "app/Tconvertaftertask.h"
 #include "app/PreparedMail.h"
 #include "common/Exception.h"
 #include "common/TutilityText.h"
@@ -9,6 +12,7 @@
 #include "mail/Tcharnkfconv.h"
 #include "orderdb/Tcsvsavefile.h"
 #include "orderdb/Ttirovaordersqlite.h"
+#include "system/FileLock.h"
 #include "platform/sqlite/Tsqlitedatabase.h"
 #include "sources/Tbasicmailparser.h"
 
@@ -18,6 +22,8 @@
 #include <utility>
 
 namespace {
+constexpr std::string_view kRunFilePrefix = "tovren-run-";
+
 int DefaultReadAheadThreads()
 {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency())) - 1;
@@ -102,7 +108,9 @@ void TCSVConverter::Start()
     } catch (...) {
         m_countFailure = std::current_exception();
     }
-    m_databaseFile = TUtility::CreateTempFile();
+    // what runs that were killed left there holds their customers' data
+    TUtility::RemoveStaleTempFiles(kRunFilePrefix);
+    m_databaseFile = TUtility::CreateLockedTempFile(kRunFilePrefix);
     m_orderDatabase = std::make_unique<TTirovaOrderSQLite>(m_databaseFile->GetFileName(), m_itemChoices,
                                                            m_deliveryDateTypes, m_fieldOptions);
 }
@@ -215,6 +223,7 @@ void TCSVConverter::SaveCancelCsv(const std::u16string& path, TCodePageNumber co
 
 std::vector<std::u16string> TCSVConverter::SaveCsvFiles(const std::vector<TCsvOutput>& outputs)
 {
+    EndEnding();
     std::vector<std::u16string> failures;
     std::vector<TStagedCsv> staged = StageCsvFiles(outputs);
     for (TStagedCsv& file : staged) {
@@ -223,21 +232,56 @@ std::vector<std::u16string> TCSVConverter::SaveCsvFiles(const std::vector<TCsvOu
         if (!file.file)
             failures.push_back(std::move(file.failure));
     }
+    if (failures.empty()) {
+        try {
+            BeginEnding(staged);
+        } catch (const Exception& e) {
+            failures.push_back(e.Message());
+        }
+    }
     if (!failures.empty()) {
         m_csvFailed = true;
         if (outputs.size() > 1)
             failures.push_back(u"CSVファイルを書き込めなかったため、どのCSVファイルも変更していません。");
         return failures;
     }
-    for (const TStagedCsv& file : staged) {
+    int renamed = 0;
+    TEndingTestPoint::Reach("renamed", 0);
+    for (TStagedCsv& file : staged) {
+        // each file stays locked until the mails of the run are handled
+        m_endingLocks.push_back(file.file->TakeLock());
         try {
             TTirovaOrderSQLite::CommitCsv(*file.file);
+            TEndingTestPoint::Reach("renamed", ++renamed);
         } catch (const Exception& e) {
             m_csvFailed = true;
             failures.push_back(e.Message());
         }
     }
+    // without mails to handle, or with a file that is not in place, the ending is over
+    if (m_csvFailed || !m_afterTask)
+        EndEnding();
     return failures;
+}
+
+// The journal of the ending is on disk before the first file is renamed.
+void TCSVConverter::BeginEnding(const std::vector<TStagedCsv>& staged)
+{
+    std::vector<TEndingJournal::TRename> renames;
+    for (const TStagedCsv& file : staged)
+        renames.push_back({file.file->StagedPath(), file.file->Target()});
+    std::optional<TEndingJournal::TTask> task;
+    if (const auto* afterTask = dynamic_cast<const TConvertAfterTask*>(m_afterTask.get()))
+        task = TEndingJournal::TTask{afterTask->GetType(), afterTask->GetFolder()};
+    m_journal = std::make_unique<TEndingJournal>(renames, task, m_convertedFiles);
+}
+
+void TCSVConverter::EndEnding()
+{
+    if (m_journal)
+        m_journal->Finish();
+    m_journal.reset();
+    m_endingLocks.clear();
 }
 
 // Several files are staged at the same time, each on a thread of its own; the order file reads the store
@@ -319,7 +363,9 @@ std::u16string TCSVConverter::ExecuteAfterTask()
         return u"変換処理が終わっていないため、変換したファイルの終了処理を行いませんでした。";
     if (m_csvFailed)
         return u"CSVファイルを保存できなかったため、変換したファイルの終了処理を行いませんでした。";
-    if (m_afterTask->Execute({m_convertedFiles, m_newestDate}))
+    const bool done = m_afterTask->Execute({m_convertedFiles, m_newestDate});
+    EndEnding();
+    if (done)
         return {};
     return m_afterTask->GetErrorText();
 }

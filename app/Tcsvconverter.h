@@ -20,6 +20,8 @@
 class ITempFile;
 class TBasicMailParser;
 class TCsvSaveFile;
+class TEndingJournal;
+class TFileLock;
 class TMailReadAhead;
 class TTirovaOrderSQLite;
 struct TPreparedMail;
@@ -110,6 +112,9 @@ public:
     TDateTime GetNewestDate() const { return m_newestDate; }
     const std::vector<std::u16string>& GetConvertedFiles() const { return m_convertedFiles; }
     IConvertAfterTask* GetAfterTask() const { return m_afterTask.get(); }
+    // what the maker did to finish the endings of runs that ended before them, for the run log
+    void SetLeftOverEndingLog(std::vector<std::u16string> log) { m_leftOverEndingLog = std::move(log); }
+    const std::vector<std::u16string>& GetLeftOverEndingLog() const { return m_leftOverEndingLog; }
     // Runs the end-of-run handling: "" on success or when there is none, else its error text. It runs
     // only after Finish and when no CSV file failed, so that the mail files of a run whose orders did not
     // all reach their files stay where they are.
@@ -134,6 +139,9 @@ private:
         std::exception_ptr fault;
     };
     std::vector<TStagedCsv> StageCsvFiles(const std::vector<TCsvOutput>& outputs);
+    void BeginEnding(const std::vector<TStagedCsv>& staged);
+    // the ending is over: its journal goes, its CSV files are no longer held
+    void EndEnding();
     std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
     // the same on any thread, once the store is shared for reading
     static std::unique_ptr<TCsvSaveFile> StageCsvShared(const TTirovaOrderSQLite& store, const TCsvOutput& output);
@@ -159,4 +167,9 @@ private:
     // held whenever the source is asked, by this thread or by the read-ahead's
     std::mutex m_sourceLock;
     std::unique_ptr<TMailReadAhead> m_readAhead;
+    // from the renames of the CSV files to the end-of-run handling: what the next start finishes when this
+    // run ends before, and the CSV files, held meanwhile
+    std::unique_ptr<TEndingJournal> m_journal;
+    std::vector<std::unique_ptr<TFileLock>> m_endingLocks;
+    std::vector<std::u16string> m_leftOverEndingLog;
 };

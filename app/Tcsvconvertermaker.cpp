@@ -1,5 +1,6 @@
 #include "app/Tcsvconvertermaker.h"
 
+#include "app/EndingJournal.h"
 #include "common/Exception.h"
 #include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"
@@ -141,7 +142,10 @@ std::unique_ptr<TBasicMailParser> TCSVConverterMaker::CreateParser() const
 
 std::unique_ptr<TCSVConverter> TCSVConverterMaker::CreateConverter() const
 {
+    // before the source lists the mails that the ending of an ended run may still move
+    std::vector<std::u16string> leftOverEnding = TEndingJournal::CompleteLeftOver();
     auto converter = std::make_unique<TCSVConverter>(CreateParser(), m_attachmentFolder);
+    converter->SetLeftOverEndingLog(std::move(leftOverEnding));
     if (m_condition)
         converter->SetLoadCondition(*m_condition);
     if (m_afterTaskType != attNone)

@@ -37,7 +37,8 @@ public:
     void Validate() const;
     // A new mail source for the type and path; raises Exception for a retired or unknown type.
     std::unique_ptr<TBasicMailParser> CreateParser() const;
-    // A new converter over a new mail source, with copies of the settings.
+    // A new converter over a new mail source, with copies of the settings. The endings of runs that ended
+    // before theirs are finished first (TEndingJournal::CompleteLeftOver), which may raise.
     std::unique_ptr<TCSVConverter> CreateConverter() const;
 
     TMailType GetMailType() const { return m_mailType; }

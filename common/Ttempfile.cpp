@@ -3,13 +3,20 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilitySystemError.h"
+#include "system/FileDescriptor.h"
+#include "system/FileLock.h"
 #include "system/StagedFile.h"
 #include "common/Utf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 TTempFile::TTempFile(std::u16string fileName)
     : m_fileName(std::move(fileName))
@@ -20,6 +27,24 @@ TTempFile::~TTempFile()
 {
     ::unlink(TFileUtils::ToPath(m_fileName).c_str());
 }
+
+namespace {
+constexpr std::string_view kSuffix = ".tmp";
+
+class TLockedTempFile : public ITempFile
+{
+public:
+    explicit TLockedTempFile(std::unique_ptr<TFileLock> lock)
+        : m_lock(std::move(lock))
+    {
+    }
+    ~TLockedTempFile() override { m_lock->Remove(); }
+    std::u16string GetFileName() const override { return BytesToUtf16(m_lock->Path().native()); }
+
+private:
+    std::unique_ptr<TFileLock> m_lock;
+};
+} // namespace
 
 namespace TUtility {
 std::u16string TempFolderText()
@@ -48,6 +73,59 @@ std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext)
         fail(errno);
     ::close(fd);
     return std::make_shared<TTempFile>(BytesToUtf16(pattern));
+}
+
+std::shared_ptr<ITempFile> CreateLockedTempFile(std::string_view prefix)
+{
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        throw EInOutError(GetErrorMessage(static_cast<std::uint32_t>(ec.value())));
+    for (;;) {
+        std::string pattern = (folder / (std::string(prefix) + "XXXXXX" + std::string(kSuffix))).native();
+        TFileDescriptor fd(::mkostemps(pattern.data(), static_cast<int>(kSuffix.size()), O_CLOEXEC));
+        struct stat info
+        {
+        };
+        if (!fd.IsOpen() || ::flock(fd.Get(), LOCK_EX) != 0 || ::fstat(fd.Get(), &info) != 0)
+            throw EInOutError(GetLastErrorMessage());
+        // taken for a leftover before it was locked
+        if (info.st_nlink == 0)
+            continue;
+        return std::make_shared<TLockedTempFile>(std::make_unique<TFileLock>(std::move(fd), pattern));
+    }
+}
+
+void RemoveStaleTempFiles(std::string_view prefix)
+{
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        return;
+    std::vector<std::string> names;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().native().starts_with(prefix))
+            names.push_back(it->path().filename().native());
+    }
+    std::sort(names.begin(), names.end());
+    const std::size_t mainLength = prefix.size() + 6 + kSuffix.size();
+    for (auto name = names.begin(); name != names.end(); ++name) {
+        if (name->size() != mainLength || !name->ends_with(kSuffix))
+            continue;
+        const std::filesystem::path path = folder / *name;
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        const std::unique_ptr<TFileLock> lock = TFileLock::TryLock(path, false);
+        if (!lock)
+            continue;
+        // the names that continue it sort right after it
+        for (auto beside = std::next(name); beside != names.end() && beside->starts_with(*name); ++beside)
+            ::unlink((folder / *beside).c_str());
+        lock->Remove();
+    }
 }
 
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view sourceFileName, std::u16string_view destFileName)

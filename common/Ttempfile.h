@@ -35,6 +35,12 @@ std::u16string TempFolderText();
 // "tmp<unique>" followed by it. Raises EInOutError naming the temporary folder, with the system's message,
 // when it cannot be made.
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext = {});
+// A new empty file "<prefix><unique>.tmp" in the temporary folder, mode 0600 and locked for as long as it
+// lives, so that RemoveStaleTempFiles can tell it from one whose process ended. Raises EInOutError.
+std::shared_ptr<ITempFile> CreateLockedTempFile(std::string_view prefix);
+// Removes the user's files of CreateLockedTempFile with this prefix that no process holds, with the files
+// beside them whose names begin with theirs ("<name>-csv").
+void RemoveStaleTempFiles(std::string_view prefix);
 // A copy of sourceFileName made at destFileName, replacing a file there; raises EInOutError, leaving no
 // half-made copy, when it cannot be made.
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view sourceFileName, std::u16string_view destFileName);

@@ -6,10 +6,13 @@
 #include "common/Tcodepage.h"
 #include "common/Utf.h"
 #include "system/FileDescriptor.h"
+#include "system/FileLock.h"
+#include "system/FileSystem.h"
 #include "system/StagedFile.h"
 #include "system/SystemError.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -37,10 +40,13 @@ bool TCsvSaveFile::Open(bool isNew)
     Close();
     m_isNewFile = true;
     m_lastError = 0;
+    m_inUse = false;
+    if (!Lock())
+        return false;
     if (isNew)
         return Create();
     std::error_code error;
-    const bool exists = std::filesystem::exists(TFileUtils::ToPath(m_fileName), error);
+    const bool exists = std::filesystem::exists(m_target, error);
     if (error) {
         m_lastError = error.value();
         return false; // what cannot be looked at is not replaced
@@ -48,12 +54,44 @@ bool TCsvSaveFile::Open(bool isNew)
     return exists ? OpenAtEnd() : Create();
 }
 
+// The lock is a file beside the one written, the same for every name that links to it.
+bool TCsvSaveFile::Lock()
+{
+    if (m_lock)
+        return true;
+    int refused = 0;
+    std::filesystem::path target = TFileSystem::FollowLinks(TFileUtils::ToPath(m_fileName), refused);
+    if (refused != 0) {
+        m_lastError = refused;
+        return false;
+    }
+    m_lock = TFileLock::TryLock(LockPath(target), true);
+    if (!m_lock) {
+        m_inUse = errno == EWOULDBLOCK;
+        m_lastError = m_inUse ? 0 : errno;
+        return false;
+    }
+    m_lock->RemoveWhenReleased();
+    m_target = std::move(target);
+    TStagedFile::RemoveStaleCopies(m_target);
+    return true;
+}
+
+std::filesystem::path TCsvSaveFile::LockPath(const std::filesystem::path& target)
+{
+    constexpr std::size_t kDecoration = 6;
+    std::string name = target.filename().native();
+    if (name.size() > NAME_MAX - kDecoration)
+        name.resize(NAME_MAX - kDecoration);
+    return target.parent_path() / ("." + name + ".lock");
+}
+
 bool TCsvSaveFile::Create()
 {
     try {
         // an unknown code page fails here, before anything is made
         const std::string preamble = TCodePage::GetPreamble(m_codePage);
-        m_staged = std::make_unique<TStagedFile>(TFileUtils::ToPath(m_fileName));
+        m_staged = std::make_unique<TStagedFile>(m_target);
         if (WriteBytes(preamble))
             return true;
     } catch (const ESystemError& e) {
@@ -72,7 +110,7 @@ bool TCsvSaveFile::OpenAtEnd()
         const std::string carriageReturn = TUtility::UnicodeToAnsi(u"\r", m_codePage);
         if (lineFeed.empty() || carriageReturn.empty())
             return false;
-        const std::filesystem::path path = TFileUtils::ToPath(m_fileName);
+        const std::filesystem::path& path = m_target;
         const TFileDescriptor old = TFileDescriptor::Open(path, O_RDONLY);
         struct stat info
         {
@@ -186,6 +224,7 @@ bool TCsvSaveFile::Commit()
     try {
         m_staged->Commit();
         m_staged.reset();
+        m_lock.reset();
         return true;
     } catch (const ESystemError& e) {
         m_lastError = e.Error();
@@ -203,7 +242,13 @@ void TCsvSaveFile::Close()
 void TCsvSaveFile::Drop()
 {
     m_staged.reset();
+    m_lock.reset();
     m_pending.clear();
+}
+
+std::unique_ptr<TFileLock> TCsvSaveFile::TakeLock()
+{
+    return std::move(m_lock);
 }
 
 bool TCsvSaveFile::Backup()
@@ -253,4 +298,9 @@ bool TCsvSaveFile::WriteBytes(std::string_view bytes)
     }
     Drop();
     return false;
+}
+
+std::filesystem::path TCsvSaveFile::StagedPath() const
+{
+    return m_staged ? m_staged->StagedPath() : std::filesystem::path();
 }

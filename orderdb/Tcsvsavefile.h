@@ -5,11 +5,13 @@
 
 #include "platform/codepage/CodePageNumber.h"
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+class TFileLock;
 class TStagedFile;
 
 // Writes one CSV file row by row, creating it or appending to it, all or nothing: the rows go into a copy
@@ -17,8 +19,10 @@ class TStagedFile;
 // failed write, or a writer dropped before, leaves the file exactly as it was. Failures are reported by the
 // results, never raised; LastError gives the system's reason, and the caller builds the message.
 //
-// Linux knows no mandatory locks: another program may have the file open meanwhile, and Open does not fail
-// for that. A file that may not be written is refused, as writing it in place would be.
+// From Open until Commit or a failure the writer holds a lock beside the file that every writer of this
+// program takes: Open fails, with InUse, while another writer holds it. Other programs know nothing of it, and Linux
+// has no mandatory locks, so another program may have the file open meanwhile. A file that may not be written is
+// refused, as writing it in place would be, and so is a link that another user put in a shared folder.
 class TCsvSaveFile
 {
 public:
@@ -59,10 +63,20 @@ public:
     const std::u16string& GetLinefeedCode() const { return m_linefeedCode; }
     // The errno value of the last failure; 0 when it had none from the system (an unknown code page).
     int LastError() const { return m_lastError; }
+    // Open failed because another writer holds the file.
+    bool InUse() const { return m_inUse; }
+    // the file written beside the target until Commit, and the target with its links followed
+    std::filesystem::path StagedPath() const;
+    const std::filesystem::path& Target() const { return m_target; }
+    // The lock, for a caller that keeps the file from other writers beyond Commit (until the lock goes).
+    std::unique_ptr<TFileLock> TakeLock();
+    // the lock file of a target (its links followed)
+    static std::filesystem::path LockPath(const std::filesystem::path& target);
     const std::u16string& FileName() const { return m_fileName; }
     void SetLinefeedCode(const std::u16string& linefeedCode) { m_linefeedCode = linefeedCode; }
 
 private:
+    bool Lock();
     bool Create();
     bool OpenAtEnd();
     bool WriteText(std::u16string_view text);
@@ -73,8 +87,11 @@ private:
     void Drop();
 
     std::u16string m_fileName;
+    std::filesystem::path m_target;
+    std::unique_ptr<TFileLock> m_lock;
     std::unique_ptr<TStagedFile> m_staged;
     int m_lastError = 0;
+    bool m_inUse = false;
     std::u16string m_linefeedCode;
     TCodePageNumber m_codePage;
     bool m_isNewFile = true;

@@ -70,7 +70,8 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::OpenCsv(const std::u16string& 
 {
     auto file = std::make_unique<TCsvSaveFile>(path, std::u16string(kLinefeed), codePage, TCsvUtility::cqDefault);
     if (!file->Open(isNew))
-        RaiseFailure(u"ファイルのオープンに失敗しました。", *file);
+        RaiseFailure(file->InUse() ? u"ファイルは他の変換処理が使用中です。" : u"ファイルのオープンに失敗しました。",
+                     *file);
     return file;
 }
 

@@ -33,12 +33,13 @@ fs::path MakeFolder(std::u16string_view dir)
 }
 
 // The bytes as a new file through the staged save, which has them on the disk before the name appears;
-// false when the name is taken. Nothing is ever replaced.
+// false when the name is taken. Nothing is ever replaced. A mail is the user's to read only, as mail
+// delivered to a maildir is.
 bool WriteNewFile(const fs::path& path, std::string_view bytes)
 {
     if (TFileSystem::Exists(path))
         return false;
-    TStagedFile file(path);
+    TStagedFile file(path, TStagedFile::TStagedMode::smPrivate);
     file.Write(bytes);
     try {
         file.Commit(false);

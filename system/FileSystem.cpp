@@ -31,12 +31,34 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-std::filesystem::path FollowLinks(std::filesystem::path path)
+namespace {
+// someone else's link in a shared folder could point a write at any file of ours
+bool IsTrustedLink(const std::filesystem::path& link, const struct stat& info)
 {
+    if (info.st_uid == ::geteuid() || info.st_uid == 0)
+        return true;
+    struct stat folder
+    {
+    };
+    const std::filesystem::path parent = link.has_parent_path() ? link.parent_path() : ".";
+    return ::stat(parent.c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0;
+}
+} // namespace
+
+std::filesystem::path FollowLinks(std::filesystem::path path, int& error)
+{
+    error = 0;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
-        if (!std::filesystem::is_symlink(path, ec))
+        struct stat info
+        {
+        };
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             break;
+        if (!IsTrustedLink(path, info)) {
+            error = EACCES;
+            break;
+        }
         const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
         if (ec)
             break;

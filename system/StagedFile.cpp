@@ -4,10 +4,12 @@
 #include "system/FileSystem.h"
 #include "system/SystemError.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -39,11 +41,14 @@ std::string StagedPattern(const std::filesystem::path& target)
 } // namespace
 
 TStagedFile::TStagedFile(std::filesystem::path target, TStagedMode mode)
-    : m_target(TFileSystem::FollowLinks(std::move(target)))
 {
     const auto raise = [this](int error) {
         throw ESystemError(u"ファイル \"" + PathText(m_target) + u"\" を作成できません。", error);
     };
+    int refused = 0;
+    m_target = TFileSystem::FollowLinks(std::move(target), refused);
+    if (refused != 0)
+        raise(refused);
     mode_t bits = mode == TStagedMode::smPrivate ? 0600 : NewFileMode();
     struct stat old
     {
@@ -64,12 +69,8 @@ TStagedFile::TStagedFile(std::filesystem::path target, TStagedMode mode)
     if (!m_fd.IsOpen())
         raise(errno);
     m_staged = pattern;
-    if (::fchmod(m_fd.Get(), bits) != 0) {
-        const int error = errno;
-        m_fd.Close();
-        ::unlink(m_staged.c_str());
-        raise(error);
-    }
+    // mkostemp made it 0600: it keeps that while it is written, whatever it will hold
+    m_mode = bits;
 }
 
 TStagedFile::~TStagedFile()
@@ -110,14 +111,17 @@ void TStagedFile::CopyFrom(const std::filesystem::path& source)
 
 void TStagedFile::SetMode(unsigned mode)
 {
-    if (!m_fd.IsOpen() || ::fchmod(m_fd.Get(), static_cast<mode_t>(mode & 07777)) != 0)
-        RaiseWriteError(m_fd.IsOpen() ? errno : EBADF);
+    if (!m_fd.IsOpen())
+        RaiseWriteError(EBADF);
+    m_mode = static_cast<mode_t>(mode & 07777);
 }
 
 void TStagedFile::Flush()
 {
     if (!m_fd.IsOpen())
         RaiseWriteError(EBADF);
+    if (::fchmod(m_fd.Get(), m_mode) != 0)
+        RaiseWriteError(errno);
     // EINVAL: a file system that has nothing to flush
     if (::fsync(m_fd.Get()) != 0 && errno != EINVAL)
         RaiseWriteError(errno);
@@ -139,4 +143,28 @@ void TStagedFile::Commit(bool replace)
     m_committed = true;
     if (const int error = TFileSystem::SyncFolder(m_target.parent_path()); error != 0)
         RaiseWriteError(error);
+}
+
+bool TStagedFile::IsStagedName(const std::filesystem::path& target, const std::filesystem::path& name)
+{
+    const std::string pattern = std::filesystem::path(StagedPattern(target)).filename().native();
+    const std::string text = name.filename().native();
+    if (text.size() != pattern.size() || text.compare(0, pattern.size() - 6, pattern, 0, pattern.size() - 6) != 0)
+        return false;
+    return std::all_of(text.end() - 6, text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+void TStagedFile::RemoveStaleCopies(const std::filesystem::path& target)
+{
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        struct stat info
+        {
+        };
+        const std::filesystem::path path = it->path();
+        if (IsStagedName(target, path) && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)
+            && info.st_uid == ::geteuid())
+            ::unlink(path.c_str());
+    }
 }

@@ -17,8 +17,10 @@
 // A symbolic link at the target stays a link: the file it names is written, also when it does not exist
 // yet. A target that may not be written (read-only, or on a read-only file system) is refused as writing
 // it in place would be, although the rename could replace it; so is one that is no plain file (EISDIR for a
-// folder, EINVAL for a device or a pipe). The staged file gets the permission bits of
-// the file it replaces, 0666 less the umask for a new one, or 0600 when private.
+// folder, EINVAL for a device or a pipe), and so is a link that another user put in a shared folder (see
+// TFileSystem::FollowLinks). While it is written the staged file may be read by the user only; when it is
+// flushed it gets the permission bits of the file it replaces, 0666 less the umask for a new one, or 0600
+// when private.
 class TStagedFile
 {
 public:
@@ -51,12 +53,21 @@ public:
     // file is then in place, because it might not survive a crash.
     void Commit(bool replace = true);
 
+    // the file being written, until Commit renames it
+    const std::filesystem::path& StagedPath() const noexcept { return m_staged; }
+    // Whether a name is one that a staged file of the target gets.
+    static bool IsStagedName(const std::filesystem::path& target, const std::filesystem::path& name);
+    // Removes the user's staged files of the target that an ended process left behind. Only for a target
+    // that nobody else can be writing meanwhile (its writer holds a lock on it).
+    static void RemoveStaleCopies(const std::filesystem::path& target);
+
 private:
     [[noreturn]] void RaiseWriteError(int error) const;
 
     std::filesystem::path m_target;
     std::filesystem::path m_staged;
     TFileDescriptor m_fd;
+    unsigned m_mode = 0600;
     bool m_flushed = false;
     bool m_committed = false;
 };

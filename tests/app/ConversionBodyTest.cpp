@@ -1,7 +1,12 @@
 #include "app/ConversionBody.h"
 
+#include "app/EndingJournal.h"
+#include "app/EndingTestPoint.h"
+
+#include "app/Tcsvconverter.h"
 #include "app/Tcsvconvertermaker.h"
 #include "app/Tproject.h"
+#include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "support/FolderSnapshot.h"
 #include "support/ScopedCurrentFolder.h"
@@ -9,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,17 +85,22 @@ protected:
     void SetUp() override
     {
         fs::copy(kFixtureMails, m_mails, fs::copy_options::recursive);
-        m_project.CsvSaveType.Order = {Text(m_out / "order.csv"), 0, true};
-        m_project.CsvSaveType.Item = {Text(m_out / "item.csv"), 1, true};
-        m_project.CsvSaveType.Cancel = {Text(m_out / "cancel.csv"), 1, true};
+        WriteTo(m_out, true);
+    }
+
+    void WriteTo(const fs::path& out, bool isNew)
+    {
+        m_project.CsvSaveType.Order = {Text(out / "order.csv"), 0, isNew};
+        m_project.CsvSaveType.Item = {Text(out / "item.csv"), 1, isNew};
+        m_project.CsvSaveType.Cancel = {Text(out / "cancel.csv"), 1, isNew};
     }
 
     std::unique_ptr<TCSVConverterMaker> Maker(const fs::path& mails) const
     {
         auto maker = std::make_unique<TCSVConverterMaker>();
         maker->SetSource(mlEmlFolder, Text(mails));
-        TLoadMailCondition condition
-            = TLoadMailCondition::Period(EncodeDateTime(2024, 1, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59));
+        TLoadMailCondition condition = m_condition.value_or(
+            TLoadMailCondition::Period(EncodeDateTime(2024, 1, 1), EncodeDateTime(2024, 1, 31, 23, 59, 59)));
         condition.SetIsCheckDate(true);
         maker->SetLoadCondition(condition);
         maker->SetItemChoices({u"色", u"サイズ"});
@@ -95,7 +108,7 @@ protected:
                                {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
                                 OrderItem::TTirovaOrderItem::ddtNote});
         if (m_afterTask)
-            maker->SetAfterTask(attDelete, u"");
+            maker->SetAfterTask(m_afterTaskType, Text(m_afterTaskFolder));
         return maker;
     }
 
@@ -105,12 +118,17 @@ protected:
     }
     TConversionBody::TOutcome Run() { return Run(m_mails); }
 
-    void ExpectTheExpectedCsvFiles() const
+    void ExpectTheExpectedCsvFiles() const { ExpectTheExpectedCsvFiles(m_out); }
+    static void ExpectTheExpectedCsvFiles(const fs::path& out)
     {
         for (const char* name : {"order.csv", "item.csv", "cancel.csv"}) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(TXdgTestFolders::Read(m_out / name), TXdgTestFolders::Read(kExpected / name));
+            EXPECT_EQ(TXdgTestFolders::Read(out / name), TXdgTestFolders::Read(kExpected / name));
         }
+    }
+    bool Logged(const std::u16string& line) const
+    {
+        return std::find(m_events.Log.begin(), m_events.Log.end(), line) != m_events.Log.end();
     }
 
     TXdgTestFolders m_folders;
@@ -120,6 +138,9 @@ protected:
     TProject m_project;
     TRecordedEvents m_events;
     bool m_afterTask = false;
+    TAfterTaskType m_afterTaskType = attDelete;
+    fs::path m_afterTaskFolder;
+    std::optional<TLoadMailCondition> m_condition;
 };
 
 TEST_F(ConversionBody, ConvertsTheMailsIntoTheThreeCsvFilesAndLogsEachBadMail)
@@ -250,7 +271,36 @@ TEST_F(ConversionBody, ACsvFileThatCannotBeWrittenLeavesEveryFileAndEveryMailAsI
         << "no end-of-run handling after a failed CSV file";
     EXPECT_EQ(m_events.Log.back(), u"変換処理にエラーが発生しました。");
     EXPECT_EQ(m_events.ErrorWindows, 1);
-    EXPECT_EQ(m_events.NewestDates.size(), 1u) << "the newest date is shown all the same";
+    EXPECT_TRUE(m_events.NewestDates.empty()) << "the next \"前回の続き\" must not pass these mails over";
+}
+
+// "前回の続き" takes the mails after the newest date that the last run showed.
+TEST_F(ConversionBody, ARunWhoseCsvFilesFailLeavesTheContinueDateAndTheRetryWritesEveryOrder)
+{
+    const TDateTime before = EncodeDateTime(2023, 12, 31);
+    m_condition = TLoadMailCondition::SingleDate(before, ldtContinue);
+    const fs::path reference = m_folders.Work() / "reference";
+    WriteTo(reference, true);
+    Run();
+    ASSERT_TRUE(fs::is_regular_file(reference / "order.csv"));
+
+    const fs::path blocker = m_folders.Work() / "file";
+    TXdgTestFolders::Write(blocker, "not a folder");
+    WriteTo(m_out, true);
+    m_project.CsvSaveType.Item.Path = Text(blocker / "item.csv");
+    m_events = TRecordedEvents();
+    Run();
+    ASSERT_FALSE(fs::exists(m_out / "order.csv"));
+    EXPECT_TRUE(m_events.NewestDates.empty());
+
+    m_condition = TLoadMailCondition::SingleDate(m_events.NewestDates.empty() ? before : m_events.NewestDates.back(),
+                                                 ldtContinue);
+    WriteTo(m_out, true);
+    Run();
+    for (const char* name : {"order.csv", "item.csv", "cancel.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(TXdgTestFolders::Read(m_out / name), TXdgTestFolders::Read(reference / name));
+    }
 }
 
 TEST_F(ConversionBody, TheEndOfRunHandlingRunsAfterTheCsvFiles)
@@ -324,5 +374,115 @@ TEST_F(ConversionBody, AProjectOpenedFromAnotherFolderReadsItsRelativePathsAgain
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(TXdgTestFolders::Read(shop / "tools" / "marker"), "started\n");
     EXPECT_TRUE(fs::is_empty(m_folders.Home())) << "nothing made in the working folder";
+}
+
+// A run on the same CSV files while another run holds them, its ending not done yet: refused, with nothing
+// changed and no mail handled; the first run's orders stay, and a retry afterwards adds its own.
+TEST_F(ConversionBody, ASecondRunOnTheSameCsvFilesIsRefusedAndNothingIsLost)
+{
+    m_afterTask = true;
+    m_afterTaskType = attMoveToFolder;
+    m_afterTaskFolder = m_folders.Work() / "done";
+    fs::create_directory(m_afterTaskFolder);
+    WriteTo(m_out, false);
+    fs::create_directories(m_out);
+    std::unique_ptr<TCSVConverter> first = Maker(m_mails)->CreateConverter();
+    first->Start();
+    for (; !first->IsEof(); first->Next()) {
+        try {
+            first->ConvertNext();
+        } catch (const Exception&) {
+        }
+    }
+    first->Finish();
+    ASSERT_TRUE(first->SaveCsvFiles(m_project.CsvSaveType.GetCsvOutputs()).empty());
+    const auto written = FolderSnapshot(m_out);
+
+    const fs::path second = m_folders.Work() / "second";
+    fs::copy(kFixtureMails, second, fs::copy_options::recursive);
+    m_afterTaskFolder = m_folders.Work() / "second-done";
+    fs::create_directory(m_afterTaskFolder);
+    EXPECT_EQ(Run(second), TConversionBody::TOutcome::roFinished);
+    for (const char* name : {"order.csv", "item.csv", "cancel.csv"})
+        EXPECT_TRUE(Logged(u"ファイルは他の変換処理が使用中です。" + Text(m_out / name))) << name;
+    EXPECT_EQ(FolderSnapshot(m_out), written);
+    EXPECT_EQ(FolderSnapshot(second), FolderSnapshot(kFixtureMails)) << "the refused run handled no mail";
+    EXPECT_TRUE(m_events.NewestDates.empty());
+
+    EXPECT_EQ(first->ExecuteAfterTask(), u"");
+    first.reset();
+    ExpectTheExpectedCsvFiles();
+    m_events = TRecordedEvents();
+    Run(second);
+    const std::string order = TXdgTestFolders::Read(m_out / "order.csv");
+    const std::string expected = TXdgTestFolders::Read(kExpected / "order.csv");
+    EXPECT_EQ(order, expected + expected.substr(expected.find("\r\n") + 2)) << "both runs' orders, once each";
+    EXPECT_EQ(FolderSnapshot(m_afterTaskFolder), FolderSnapshot(m_folders.Work() / "done"));
+}
+
+// The ending of a run killed at a chosen point: the next start finishes it, and an append run after that
+// writes no order twice. Nothing with customer data is left behind.
+std::string_view g_killPoint;
+int g_killCount = 0;
+
+void KillAtThePoint(std::string_view point, int count)
+{
+    if (point == g_killPoint && count == g_killCount)
+        std::raise(SIGKILL);
+}
+
+TEST_F(ConversionBody, AnEndingKilledAtAnyPointIsFinishedByTheNextStart)
+{
+    struct TCase
+    {
+        const char* name;
+        const char* point;
+        int count;
+    };
+    const TCase cases[] = {
+        {"journal_written", "renamed", 0},      {"first_file_in_place", "renamed", 1},
+        {"second_file_in_place", "renamed", 2}, {"every_file_in_place", "renamed", 3},
+        {"first_mail_moved", "handled", 1},     {"third_mail_moved", "handled", 3},
+    };
+    GTEST_FLAG_SET(death_test_style, "fast");
+    m_afterTask = true;
+    m_afterTaskType = attMoveToFolder;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path root = m_folders.Work() / c.name;
+        const fs::path mails = root / "mails";
+        const fs::path out = root / "out";
+        m_afterTaskFolder = root / "done";
+        fs::create_directories(m_afterTaskFolder);
+        fs::copy(kFixtureMails, mails, fs::copy_options::recursive);
+        WriteTo(out, false);
+
+        g_killPoint = c.point;
+        g_killCount = c.count;
+        TEndingTestPoint::SetHook(KillAtThePoint);
+        EXPECT_EXIT(Run(mails), ::testing::KilledBySignal(SIGKILL), "");
+        TEndingTestPoint::SetHook(nullptr);
+
+        m_events = TRecordedEvents();
+        Run(mails);
+        EXPECT_TRUE(Logged(u"前回中断した変換処理の終了処理を行いました。"));
+        ExpectTheExpectedCsvFiles(out);
+        m_events = TRecordedEvents();
+        Run(mails);
+        EXPECT_FALSE(Logged(u"前回中断した変換処理の終了処理を行いました。"));
+        ExpectTheExpectedCsvFiles(out);
+        EXPECT_EQ(FolderSnapshot(mails).size() + FolderSnapshot(m_afterTaskFolder).size(),
+                  FolderSnapshot(kFixtureMails).size());
+        EXPECT_TRUE(fs::exists(m_afterTaskFolder / "a01-order.eml"));
+
+        EXPECT_TRUE(fs::is_empty(TEndingJournal::Folder()));
+        std::vector<std::string> left;
+        for (const fs::path& folder : {out, m_folders.Temp()}) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"cancel.csv", "item.csv", "order.csv"}));
+    }
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -48,6 +49,31 @@ TEST_F(TempFiles, NewFileIsEmptyPrivateAndGoesWithTheLastReference)
     EXPECT_TRUE(fs::exists(path));
     second.reset();
     EXPECT_FALSE(fs::exists(path));
+}
+
+// What a killed run left is removed by the next; a live run's file, and anything not made so, stays.
+TEST_F(TempFiles, StaleLockedTempFilesGoWithTheFilesBesideThem)
+{
+    std::shared_ptr<ITempFile> live = TUtility::CreateLockedTempFile("tovren-run-");
+    const fs::path livePath = PathOf(live->GetFileName());
+    EXPECT_EQ(livePath.parent_path(), m_folders.Temp());
+    EXPECT_TRUE(livePath.filename().string().starts_with("tovren-run-"));
+    EXPECT_EQ(ModeOf(livePath), 0600u);
+    const fs::path temp = m_folders.Temp();
+    for (const char* name : {"tovren-run-Ab12Cd.tmp", "tovren-run-Ab12Cd.tmp-csv", "tovren-run-Ab12Cd.tmp-journal",
+                             "tmpAb12Cd.tmp", "tovren-run-x.tmp", "tovren-run-Zz99zz.txt", "other.tmp"})
+        TXdgTestFolders::Write(temp / name, "customer data");
+    TXdgTestFolders::Write(fs::path(livePath.string() + "-csv"), "live rows");
+
+    TUtility::RemoveStaleTempFiles("tovren-run-");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temp))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left,
+              (std::set<std::string>{livePath.filename().string(), livePath.filename().string() + "-csv",
+                                     "tmpAb12Cd.tmp", "tovren-run-x.tmp", "tovren-run-Zz99zz.txt", "other.tmp"}));
+    live.reset();
+    EXPECT_FALSE(fs::exists(livePath));
 }
 
 TEST_F(TempFiles, NamesAreUniqueAndTakeTheExtension)

@@ -203,6 +203,48 @@ TEST_F(CsvSaveFile, NothingReachesTheFileBeforeCommit)
     EXPECT_EQ(EntriesIn(m_folder.Path()), 1u);
 }
 
+// Two writers of one file, also through a link to it: the second is refused until the first is done, so
+// that neither copies the old file only to have its rows replaced by the other's.
+TEST_F(CsvSaveFile, ASecondWriterOfTheFileIsRefusedUntilTheFirstIsDone)
+{
+    WriteBytes(m_folder / "out.csv", "old\r\n");
+    std::filesystem::create_symlink("out.csv", m_folder / "link.csv");
+    TCsvSaveFile first(File(), u"\n", 0, TCsvUtility::cqDefault);
+    ASSERT_TRUE(first.Open(false));
+    for (const char* name : {"out.csv", "link.csv"}) {
+        SCOPED_TRACE(name);
+        TCsvSaveFile second(File(name), u"\n", 0, TCsvUtility::cqDefault);
+        EXPECT_FALSE(second.Open(false));
+        EXPECT_TRUE(second.InUse());
+        EXPECT_EQ(second.LastError(), 0);
+        EXPECT_FALSE(second.Open(true));
+        EXPECT_TRUE(second.InUse());
+    }
+    EXPECT_TRUE(first.Write(TStringDynArray{u"a"}));
+    ASSERT_TRUE(first.Commit());
+    TCsvSaveFile after(File("link.csv"), u"\n", 0, TCsvUtility::cqDefault);
+    ASSERT_TRUE(after.Open(false));
+    EXPECT_FALSE(after.InUse());
+    EXPECT_TRUE(after.Write(TStringDynArray{u"b"}));
+    ASSERT_TRUE(after.Commit());
+    EXPECT_EQ(Bytes(), "old\r\na\r\nb\r\n");
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 2u) << "no lock file is left";
+}
+
+TEST_F(CsvSaveFile, StagedCopiesThatAKilledWriterLeftGo)
+{
+    WriteBytes(m_folder / "out.csv", "old\r\n");
+    WriteBytes(m_folder / ".out.csv.q1W2e3", "old\r\ncustomer\r\n");
+    WriteBytes(m_folder / ".other.csv.q1W2e3", "another file's");
+    TCsvSaveFile file(File(), u"\n", 0, TCsvUtility::cqDefault);
+    ASSERT_TRUE(file.Open(false));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / ".out.csv.q1W2e3"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / ".other.csv.q1W2e3"));
+    file.Close();
+    EXPECT_EQ(Bytes(), "old\r\n");
+    EXPECT_EQ(EntriesIn(m_folder.Path()), 2u);
+}
+
 TEST_F(CsvSaveFile, WritesTheFirstOfSeveralRowsByTheHeaderRule)
 {
     struct TCase

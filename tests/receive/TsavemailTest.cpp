@@ -35,6 +35,8 @@ TEST(SaveMail, NamesByTimeAndRunningNumber)
     for (const char* name : {"201312110930150001.eml", "201312110930150002.eml", "201312110930150003.eml"}) {
         EXPECT_EQ(TSaveMail::Save(Text(folder.Path()), SavingTime(), stream), Text(folder / name));
         EXPECT_EQ(ReadBytes(folder / name), kBytes) << "byte for byte, whatever the stream's position";
+        EXPECT_EQ(fs::status(folder / name).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+            << "the user's to read only";
     }
     EXPECT_EQ(FolderFiles(folder.Path()).size(), 3u) << "nothing left beside the mails";
 }
@@ -82,6 +84,7 @@ TEST(SaveMail, BackupsNeverReplaceOneAnother)
     std::set<std::string> contents;
     for (const auto& [name, bytes] : files) {
         EXPECT_EQ(fs::path(name).extension(), ".EML") << name;
+        EXPECT_EQ(fs::status(backups / name).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
         contents.insert(bytes);
     }
     EXPECT_EQ(contents.size(), 3u);

@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -100,6 +102,85 @@ TEST_F(StagedFile, ALinkStaysALinkAlsoWhenItDangles)
     Save(m_folder / "dangling", "made");
     EXPECT_TRUE(fs::is_symlink(m_folder / "dangling"));
     EXPECT_EQ(ReadFile(m_folder / "missing"), "made");
+}
+
+TEST_F(StagedFile, IsTheUsersToReadOnlyUntilItIsComplete)
+{
+    const fs::path target = m_folder / "orders.csv";
+    WriteFile(target, "old");
+    fs::permissions(target,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    TStagedFile file(target);
+    file.Write("customer data");
+    EXPECT_EQ(ModeOf(file.StagedPath()), 0600u);
+    file.Flush();
+    EXPECT_EQ(ModeOf(file.StagedPath()), 0644u);
+    file.Commit();
+    EXPECT_EQ(ModeOf(target), 0644u);
+}
+
+// Another user's link in a folder that everyone may write to (sticky, as /tmp) is not followed; the same
+// link elsewhere is. Making a link another user's takes root.
+TEST_F(StagedFile, FollowsALinkInASharedFolderOnlyWhenItIsTheUsersOrRoots)
+{
+    struct TCase
+    {
+        const char* name;
+        fs::perms folderMode;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const fs::perms all = fs::perms::all;
+    const fs::perms shared = all | fs::perms::sticky_bit;
+    const uid_t other = 65534;
+    const TCase cases[] = {
+        {"others_link_in_a_shared_folder", shared, other, false},
+        {"own_link_in_a_shared_folder", shared, ::geteuid(), true},
+        {"others_link_in_a_sticky_folder_not_everyones", shared & ~fs::perms::others_write, other, true},
+        {"others_link_in_a_folder_everyone_writes_but_not_sticky", all, other, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = m_folder / c.name;
+        fs::create_directory(folder);
+        const fs::path precious = m_folder / (std::string(c.name) + "-precious.txt");
+        WriteFile(precious, "precious");
+        fs::create_symlink(precious, folder / "order.csv");
+        if (::lchown((folder / "order.csv").c_str(), c.linkOwner, static_cast<gid_t>(-1)) != 0)
+            GTEST_SKIP() << "a link cannot be given to another user without root";
+        fs::permissions(folder, c.folderMode);
+        if (c.followed) {
+            Save(folder / "order.csv", "rows");
+            EXPECT_EQ(ReadFile(precious), "rows");
+            EXPECT_TRUE(fs::is_symlink(folder / "order.csv"));
+            continue;
+        }
+        try {
+            Save(folder / "order.csv", "rows");
+            ADD_FAILURE() << "no exception";
+        } catch (const ESystemError& e) {
+            EXPECT_EQ(e.Error(), EACCES);
+        }
+        EXPECT_EQ(ReadFile(precious), "precious");
+        EXPECT_TRUE(fs::is_symlink(folder / "order.csv"));
+        EXPECT_EQ(EntriesIn(folder), 1u);
+    }
+}
+
+TEST_F(StagedFile, RemovesOnlyTheUsersStagedCopiesOfTheTarget)
+{
+    const fs::path target = m_folder / "order.csv";
+    for (const char* name : {"order.csv", ".order.csv.Ab12Cd", ".order.csv.zzzzzz", ".order.csv.lock",
+                             ".order.csv.Ab12C", ".order.csv.Ab12Cd.bak", ".item.csv.Ab12Cd", "order.csv.Ab12Cd"})
+        WriteFile(m_folder / name, "x");
+    fs::create_directory(m_folder / ".order.csv.folder");
+    TStagedFile::RemoveStaleCopies(target);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_folder.Path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left,
+              (std::set<std::string>{"order.csv", ".order.csv.lock", ".order.csv.Ab12C", ".order.csv.Ab12Cd.bak",
+                                     ".item.csv.Ab12Cd", "order.csv.Ab12Cd", ".order.csv.folder"}));
 }
 
 TEST_F(StagedFile, LongestLegalNameCanBeSaved)
