@@ -95,8 +95,10 @@ public:
     void SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     // Writes the run's CSV files together: each is written beside its place first, and they go in place
     // only when every one was written, so that a failure changes none of them and a retry writes no order
-    // twice. One message per failure (naming the file and the system's reason), then one saying that no
-    // file changed; empty when all were written.
+    // twice. One message per failure (naming the file and the system's reason, or that another run holds
+    // it), then one saying that no file changed; empty when all were written. A journal of the renames and
+    // of the mails to handle is on disk before the first rename, and the files stay locked, until the
+    // end-of-run handling is done (TEndingJournal): a run that ends before is finished by the next start.
     std::vector<std::u16string> SaveCsvFiles(const std::vector<TCsvOutput>& outputs);
 
     // The orders, items and cancellations stored so far, the rows that each CSV file of the run gets.

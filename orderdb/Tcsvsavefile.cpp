@@ -66,6 +66,12 @@ bool TCsvSaveFile::Lock()
         return false;
     }
     m_lock = TFileLock::TryLock(LockPath(target), true);
+    if (!m_lock && (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)) {
+        // a file system that knows no locks: the file is written unguarded, as it always was there
+        ::unlink(LockPath(target).c_str());
+        m_target = std::move(target);
+        return true;
+    }
     if (!m_lock) {
         m_inUse = errno == EWOULDBLOCK;
         m_lastError = m_inUse ? 0 : errno;

@@ -440,11 +440,19 @@ TEST_F(CsvFilesTogether, WriteTheSameFilesAsOneByOne)
     EXPECT_EQ(converter->ExecuteAfterTask(), u"");
 }
 
+// The files of a written run without the locks that it holds until its mails are handled: the next
+// SaveCsvFiles lets them go.
+std::map<std::string, std::string> WithoutLocks(std::map<std::string, std::string> files)
+{
+    std::erase_if(files, [](const auto& file) { return file.first.ends_with(".lock"); });
+    return files;
+}
+
 TEST_F(CsvFilesTogether, AReadOnlyItemFileChangesNoneOfTheThree)
 {
     auto converter = Converted();
     ASSERT_TRUE(converter->SaveCsvFiles(Outputs(m_out, true)).empty());
-    const std::map<std::string, std::string> before = FolderSnapshot(m_out);
+    const std::map<std::string, std::string> before = WithoutLocks(FolderSnapshot(m_out));
     {
         const TReadOnlyFile readOnly(m_out / "item.csv");
         if (!readOnly.IsReadOnly())
@@ -471,7 +479,7 @@ TEST_F(CsvFilesTogether, AFullDiskLeavesTheOldFilesByteForByteAndSaysWhy)
     auto converter = Converted();
     TFullFileSystem disk;
     ASSERT_TRUE(converter->SaveCsvFiles(Outputs(disk.Folder(), true)).empty());
-    const std::map<std::string, std::string> before = FolderSnapshot(disk.Folder());
+    const std::map<std::string, std::string> before = WithoutLocks(FolderSnapshot(disk.Folder()));
     disk.Fill();
     for (const bool isNew : {true, false}) {
         SCOPED_TRACE(isNew ? "overwrite" : "append");
