@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -229,6 +230,25 @@ TEST_F(CsvSaveFile, ASecondWriterOfTheFileIsRefusedUntilTheFirstIsDone)
     ASSERT_TRUE(after.Commit());
     EXPECT_EQ(Bytes(), "old\r\na\r\nb\r\n");
     EXPECT_EQ(EntriesIn(m_folder.Path()), 2u) << "no lock file is left";
+}
+
+TEST_F(CsvSaveFile, AnotherUsersLinkInASharedFolderIsRefused)
+{
+    const std::filesystem::path shared = m_folder / "shared";
+    std::filesystem::create_directory(shared);
+    WriteBytes(m_folder / "precious.txt", "precious");
+    std::filesystem::create_symlink(m_folder / "precious.txt", shared / "order.csv");
+    if (::lchown((shared / "order.csv").c_str(), 65534, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "a link cannot be given to another user without root";
+    std::filesystem::permissions(shared, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    for (const bool isNew : {false, true}) {
+        TCsvSaveFile file(PathText(shared / "order.csv"), u"\n", 0, TCsvUtility::cqDefault);
+        EXPECT_FALSE(file.Open(isNew));
+        EXPECT_EQ(file.LastError(), EACCES);
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(ReadBytes(m_folder / "precious.txt"), "precious");
+    EXPECT_EQ(EntriesIn(shared), 1u);
 }
 
 TEST_F(CsvSaveFile, StagedCopiesThatAKilledWriterLeftGo)
