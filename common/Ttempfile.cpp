@@ -56,12 +56,17 @@ std::u16string TempFolderText()
     return u"/tmp";
 }
 
+namespace {
+[[noreturn]] void RaiseTempFileError(int error)
+{
+    throw EInOutError(u"一時フォルダ「" + TempFolderText() + u"」に一時ファイルを作成できません。("
+                      + GetErrorMessage(static_cast<std::uint32_t>(error)) + u")");
+}
+} // namespace
+
 std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext)
 {
-    const auto fail = [](int error) {
-        throw EInOutError(u"一時フォルダ「" + TempFolderText() + u"」に一時ファイルを作成できません。("
-                          + GetErrorMessage(static_cast<std::uint32_t>(error)) + u")");
-    };
+    const auto fail = [](int error) { RaiseTempFileError(error); };
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec)
@@ -80,15 +85,20 @@ std::shared_ptr<ITempFile> CreateLockedTempFile(std::string_view prefix)
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec)
-        throw EInOutError(GetErrorMessage(static_cast<std::uint32_t>(ec.value())));
+        RaiseTempFileError(ec.value());
     for (;;) {
         std::string pattern = (folder / (std::string(prefix) + "XXXXXX" + std::string(kSuffix))).native();
         TFileDescriptor fd(::mkostemps(pattern.data(), static_cast<int>(kSuffix.size()), O_CLOEXEC));
+        if (!fd.IsOpen())
+            RaiseTempFileError(errno);
+        // on a file system that knows no locks the file is not locked, and so never taken for a leftover
+        if (::flock(fd.Get(), LOCK_EX) != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL)
+            RaiseTempFileError(errno);
         struct stat info
         {
         };
-        if (!fd.IsOpen() || ::flock(fd.Get(), LOCK_EX) != 0 || ::fstat(fd.Get(), &info) != 0)
-            throw EInOutError(GetLastErrorMessage());
+        if (::fstat(fd.Get(), &info) != 0)
+            RaiseTempFileError(errno);
         // taken for a leftover before it was locked
         if (info.st_nlink == 0)
             continue;
