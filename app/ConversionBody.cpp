@@ -122,7 +122,7 @@ TConversionBody::TOutcome TConversionBody::Execute()
     if (error)
         m_events.AddLog(std::u16string(kConversionFailed));
     // the next "前回の続き" starts after these mails only when their orders are in the files
-    if (csvWritten)
+    if (summary.written && !summary.outputs.empty())
         m_events.ShowNewestDate(converter->GetNewestDate());
     // the mail files of orders that did not all reach their files stay where they are
     if (summary.outputs.empty() && converter->GetAfterTask() != nullptr)

@@ -222,6 +222,8 @@ TEST_F(ConversionBody, TheSummaryTellsWhatWasSavedAndANoCsvRunTouchesNoMail)
         ASSERT_EQ(m_events.Summaries.size(), 1u);
         EXPECT_EQ(m_events.Summaries[0], u"メール13件を読み込みました（うちエラー2件）。" + c.saved);
         EXPECT_NE(std::find(m_events.Log.begin(), m_events.Log.end(), m_events.Summaries[0]), m_events.Log.end());
+        EXPECT_EQ(m_events.NewestDates.size(), c.order || c.item || c.cancel ? 1u : 0u)
+            << "no order reached a file, so the next \"前回の続き\" must not pass these mails over";
     }
     EXPECT_NE(std::find(m_events.Log.begin(), m_events.Log.end(), TConversionBody::kNoCsvNoAfterTask),
               m_events.Log.end());
