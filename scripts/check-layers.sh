@@ -54,24 +54,23 @@ allowed() {
 }
 
 failures=0
-while IFS= read -r -d '' file; do
+while IFS=: read -r file line include; do
     owners "$file"
     from=$owned
     [ -n "$from" ] || continue
-    while IFS=: read -r line include; do
-        include=${include#*\"}
-        include=${include%%\"*}
-        [[ "$include" == */* ]] || continue
-        owners "$include"
-        to=$owned
-        [ -n "$to" ] || continue
-        if ! allowed "$from" "$to"; then
-            echo "$file:$line: ${from# } may not include $include (of ${to# }, which it does not link)"
-            failures=$((failures + 1))
-        fi
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+    include=${include#*\"}
+    include=${include%%\"*}
+    [[ "$include" == */* ]] || continue
+    owners "$include"
+    to=$owned
+    [ -n "$to" ] || continue
+    if ! allowed "$from" "$to"; then
+        echo "$file:$line: ${from# } may not include $include (of ${to# }, which it does not link)"
+        failures=$((failures + 1))
+    fi
 done < <(find . -path ./tests -prune -o -path ./bench -prune -o -path './build*' -prune -o -path ./.git -prune \
-    -o \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) -print0 | sed -z 's#^\./##')
+    -o \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) -print0 | sed -z 's#^\./##' \
+    | xargs -0 -r grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' || true)
 
 if [ "$failures" -gt 0 ]; then
     echo "layers: $failures include(s) run up the layers"
