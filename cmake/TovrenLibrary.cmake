@@ -1,5 +1,6 @@
 # One static library per folder: every .cpp of the folder goes into it, but for the files that a
-# pattern of EXCLUDE matches (the folder's GUI files, which go into a second target).
+# pattern of EXCLUDE matches (the folder's GUI files, which go into a second target). The folder's headers
+# without a .cpp belong to it too.
 function(tovren_library name)
     cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -8,6 +9,7 @@ function(tovren_library name)
     endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    set_property(DIRECTORY PROPERTY TOVREN_FOLDER_LIBRARY ${name})
 endfunction()
 
 # Adds every direct sub-folder that has a CMakeLists.txt.

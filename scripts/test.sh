@@ -2,8 +2,8 @@
 # Installs what is missing, builds and runs every test.
 #   scripts/test.sh             plain build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
-#   scripts/test.sh --thread    ThreadSanitizer build in build-tsan/, of the tests of the conversion run
-#                               and of what its threads share (mail warnings, code pages, the CSV row file) only
+#   scripts/test.sh --thread    ThreadSanitizer build in build-tsan/ of the tests that run threads (those
+#                               of the CTest label "threaded", given in tests/ by tovren_test_folder) only
 #   JOBS=n limits build and test parallelism (default: all cores)
 #   TOVREN_WERROR=ON makes every warning an error (CI)
 set -euo pipefail
@@ -24,11 +24,10 @@ targets=()
 tests=()
 if [ "${1:-}" = "--thread" ]; then
     build=build-tsan
-    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREN_SANITIZE_THREAD=ON -DTOVREN_BUILD_BENCH=OFF
-           -DTOVREN_BUILD_GUI=OFF)
-    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt}
-    targets=(--target app_tests mail_tests orderdb_tests platform_codepage_tests)
-    tests=(-R '^(ConversionRun|ConversionBody|CsvConverter|App/CsvConverter|MailReadAhead|CsvFilesTogether|CsvRowFile|NamesAsBytes|MailWarning|TCodePageConverterTest)\.')
+    flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVREN_SANITIZE_THREAD=ON -DTOVREN_BUILD_BENCH=OFF)
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$PWD/scripts/tsan-suppressions.txt}
+    targets=(--target threaded_tests)
+    tests=(-L threaded)
 fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DTOVREN_WERROR="${TOVREN_WERROR:-OFF}"

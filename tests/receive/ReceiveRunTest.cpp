@@ -255,6 +255,8 @@ TEST_F(ReceiveRunOnFakeServer, CancelAnsweredNoGoesOnWhereItWasHeld)
     TMailReveiveConfig settings = Settings(server);
     std::thread user;
     const auto result = Run(settings, false, [&](TReceiveRun& run, const std::u16string& text) {
+        if (user.joinable())
+            user.join(); // the run goes on: the answer is over, and done with the run before the run ends
         if (text != u"メールを受信します。")
             return;
         run.Hold();
@@ -263,7 +265,8 @@ TEST_F(ReceiveRunOnFakeServer, CancelAnsweredNoGoesOnWhereItWasHeld)
             run.Release(false);
         });
     });
-    user.join();
+    if (user.joinable())
+        user.join();
     EXPECT_EQ(result, TReceiveRun::rrFinished);
     ExpectOrderMailsSavedOnce();
     EXPECT_EQ(m_events.Status().back(), u"メールを削除しました。");

@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# The layer check over small planted trees: each case is one file with one include, and whether the check
-# must refuse it.
+# The layer check over small planted trees, with this repository's targets: each case is one file with one
+# include, and whether the check must refuse it.
+#   CheckLayersTest.sh [layers]   (the targets CMake wrote, tovren-layers.txt; default: configured afresh)
 set -uo pipefail
-check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
+repository="$(cd "$(dirname "$0")/../.." && pwd)"
+check=$repository/scripts/check-layers.sh
+layers=${1:-}
+if [ -z "$layers" ]; then
+    configured=$(mktemp -d)
+    trap 'rm -rf "$configured"' EXIT
+    cmake -S "$repository" -B "$configured" -DTOVREN_BUILD_BENCH=OFF >/dev/null || exit 1
+    layers=$configured/tovren-layers.txt
+fi
 
 cases="
 refuse mail/Planted.h                app/Tcsvconverter.h
@@ -12,8 +21,15 @@ refuse platform/stream/Planted.cpp   common/Tcodepage.h
 refuse common/Utf.h                  system/FileIo.h
 refuse fileverb/Planted.cpp          app/Tcsvconverter.h
 refuse common/Planted.cpp            mail/Tmail.h
+refuse platform/archive/Planted.cpp  platform/codepage/CodePageConverter.h
+refuse receive/Planted.cpp           receive/Tformemlreceive.h
+refuse receive/Planted.h             common/gui/QtText.h
+refuse common/Planted.h              mail/Tmail.h
+refuse system/Planted.cpp            common/Planted.h
 accept platform/stream/Planted.cpp   common/Exception.h
-accept platform/archive/Planted.cpp  platform/codepage/CodePageConverter.h
+accept platform/archive/Planted.cpp  system/FileIo.h
+accept receive/Tformemlreceive.cpp   common/gui/QtText.h
+accept common/Planted.h              platform/stream/Tstream.h
 accept system/Planted.cpp            common/Utf.h
 accept common/gui/Planted.cpp        platform/dialogs/IDialogs.h
 accept app/Planted.cpp               receive/Tfilterruleitem.h
@@ -28,7 +44,7 @@ while read -r expect file include; do
     tree=$(mktemp -d)
     mkdir -p "$tree/$(dirname "$file")"
     printf '#pragma once\n\n#include "%s"\n#include <vector>\n' "$include" >"$tree/$file"
-    output=$(bash "$check" "$tree" 2>&1)
+    output=$(bash "$check" "$tree" "$layers" 2>&1)
     result=$?
     rm -rf "$tree"
     if { [ "$expect" = refuse ] && [ $result -eq 0 ]; } || { [ "$expect" = accept ] && [ $result -ne 0 ]; }; then

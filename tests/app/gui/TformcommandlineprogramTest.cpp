@@ -18,8 +18,10 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 class FormCommandLineProgram : public ::testing::Test
@@ -31,16 +33,37 @@ protected:
     QLineEdit& WaitTime() { return Child<QLineEdit>("EditWaitTimeNumber"); }
     QComboBox& WaitType() { return Child<QComboBox>("ComboBoxWaitType"); }
 
-    // a script that stays for the given seconds
-    std::u16string Sleeper(int seconds) const
+    ~FormCommandLineProgram() override
+    {
+        if (m_stayer > 0)
+            ::kill(m_stayer, SIGKILL);
+    }
+
+    // a script that tells its process id and stays until the test ends it
+    std::u16string Stayer() const
     {
         const std::filesystem::path script = m_folder / "stay.sh";
-        std::ofstream(script) << "#!/bin/sh\nsleep " << seconds << "\n";
+        const std::string pid = (m_folder / "pid").string();
+        std::ofstream(script) << "#!/bin/sh\necho $$ >'" << pid << ".new' && mv '" << pid << ".new' '" << pid
+                              << "'\nexec sleep 30\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return script.u16string();
     }
 
+    // whether the script started from Stayer() still runs, once it has told its process id
+    bool StayerRuns()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (m_stayer <= 0 && std::chrono::steady_clock::now() < end) {
+            std::ifstream(m_folder / "pid") >> m_stayer;
+            if (m_stayer <= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return m_stayer > 0 && ::kill(m_stayer, 0) == 0;
+    }
+
     TTestTempFolder m_folder;
+    pid_t m_stayer = 0;
     TScriptedDialogs m_dialogs;
     TFormCommandLineProgram m_dialog{m_dialogs, nullptr};
 };
@@ -122,7 +145,7 @@ TEST_F(FormCommandLineProgram, ATestRunThatCannotStartWarns)
 
 TEST_F(FormCommandLineProgram, ATestRunWaitsForTheProgramAndCanStopWaiting)
 {
-    Program().setText(QString::fromStdU16String(Sleeper(5)));
+    Program().setText(QString::fromStdU16String(Stayer()));
     WaitType().setCurrentIndex(0);
     bool lockedDuringTheWait = false;
     QTimer::singleShot(200, [&] {
@@ -130,9 +153,8 @@ TEST_F(FormCommandLineProgram, ATestRunWaitsForTheProgramAndCanStopWaiting)
             && Child<QPushButton>("BtnExecute").text() == QStringLiteral(u"実行中止");
         Child<QPushButton>("BtnExecute").click();
     });
-    const auto start = std::chrono::steady_clock::now();
     Child<QAction>("ActionExecute").trigger();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "stopped, not waited out";
+    EXPECT_TRUE(StayerRuns()) << "stopped, not waited out";
     EXPECT_TRUE(lockedDuringTheWait);
     EXPECT_TRUE(Program().isEnabled());
     EXPECT_EQ(Child<QPushButton>("BtnExecute").text(), QStringLiteral(u"実行"));
@@ -141,12 +163,11 @@ TEST_F(FormCommandLineProgram, ATestRunWaitsForTheProgramAndCanStopWaiting)
 
 TEST_F(FormCommandLineProgram, ASetTimeWithoutANumberEndsTheWaitAtOnce)
 {
-    Program().setText(QString::fromStdU16String(Sleeper(5)));
+    Program().setText(QString::fromStdU16String(Stayer()));
     WaitType().setCurrentIndex(1);
     WaitTime().clear();
-    const auto start = std::chrono::steady_clock::now();
     Child<QAction>("ActionExecute").trigger();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(StayerRuns()) << "not waited out";
     EXPECT_TRUE(m_dialogs.Messages().empty());
 }
 } // namespace
