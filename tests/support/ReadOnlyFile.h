@@ -4,8 +4,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-// Makes one file read-only for the test, for root too: without root its permission bits lose every
-// write bit; as root (who writes any file whatever its bits) a read-only bind mount of the file over
+// Makes one file or folder read-only for the test, for root too: without root its permission bits lose
+// every write bit; as root (who writes any file whatever its bits) a read-only bind mount of the file over
 // itself stands in, which the destructor takes away again.
 class TReadOnlyFile
 {
@@ -18,7 +18,8 @@ public:
             if (m_mounted)
                 ::mount(nullptr, m_file.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
         } else {
-            std::filesystem::permissions(m_file, std::filesystem::perms::owner_read);
+            m_folder = std::filesystem::is_directory(m_file);
+            std::filesystem::permissions(m_file, std::filesystem::perms::owner_read | ExecuteBit());
         }
     }
     ~TReadOnlyFile()
@@ -26,8 +27,8 @@ public:
         if (m_mounted)
             ::umount2(m_file.c_str(), MNT_DETACH);
         else
-            std::filesystem::permissions(m_file,
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            std::filesystem::permissions(
+                m_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | ExecuteBit());
     }
     TReadOnlyFile(const TReadOnlyFile&) = delete;
     TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
@@ -36,6 +37,12 @@ public:
     bool IsReadOnly() const noexcept { return ::geteuid() != 0 || m_mounted; }
 
 private:
+    std::filesystem::perms ExecuteBit() const
+    {
+        return m_folder ? std::filesystem::perms::owner_exec : std::filesystem::perms::none;
+    }
+
     std::filesystem::path m_file;
     bool m_mounted = false;
+    bool m_folder = false;
 };
