@@ -43,6 +43,8 @@ public:
 
     // All of it is done, or nothing of it is to be done: the journal goes.
     void Finish();
+    // on disk for the next start until Finish (never without a home folder)
+    bool IsWritten() const { return m_lock != nullptr; }
 
     // Finishes the journals of runs that ended before their ending did, for a start that is to use CSV files
     // or mail files: the log lines of what it did. A journal whose CSV files another run holds is left for

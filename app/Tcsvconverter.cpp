@@ -248,6 +248,11 @@ std::vector<std::u16string> TCSVConverter::SaveCsvFiles(const std::vector<TCsvOu
     int renamed = 0;
     TEndingTestPoint::Reach("renamed", 0);
     for (TStagedCsv& file : staged) {
+        // once a file is in place the others follow it: now, or from the journal at the next start
+        if (renamed == 1 && m_journal->IsWritten()) {
+            for (TStagedCsv& other : staged)
+                other.file->KeepStaged();
+        }
         // each file stays locked until the mails of the run are handled
         m_endingLocks.push_back(file.file->TakeLock());
         try {
@@ -256,10 +261,13 @@ std::vector<std::u16string> TCSVConverter::SaveCsvFiles(const std::vector<TCsvOu
         } catch (const Exception& e) {
             m_csvFailed = true;
             failures.push_back(e.Message());
+            break;
         }
     }
-    // without mails to handle, or with a file that is not in place, the ending is over
-    if (m_csvFailed || !m_afterTask)
+    if (m_csvFailed && renamed > 0)
+        LeaveEnding();
+    // without mails to handle, or with no file in place, the ending is over
+    else if (m_csvFailed || !m_afterTask)
         EndEnding();
     return failures;
 }
@@ -282,6 +290,12 @@ void TCSVConverter::EndEnding()
         m_journal->Finish();
     m_journal.reset();
     m_endingLocks.clear();
+}
+
+// The CSV files stay held until the converter goes, as they would by a run that is still going.
+void TCSVConverter::LeaveEnding()
+{
+    m_journal.reset();
 }
 
 // Several files are staged at the same time, each on a thread of its own; the order file reads the store

@@ -98,7 +98,8 @@ public:
     // twice. One message per failure (naming the file and the system's reason, or that another run holds
     // it), then one saying that no file changed; empty when all were written. A journal of the renames and
     // of the mails to handle is on disk before the first rename, and the files stay locked, until the
-    // end-of-run handling is done (TEndingJournal): a run that ends before is finished by the next start.
+    // end-of-run handling is done (TEndingJournal): a run that ends before is finished by the next start, and
+    // so is one whose renames failed after a first file was in place (its mails are not handled meanwhile).
     std::vector<std::u16string> SaveCsvFiles(const std::vector<TCsvOutput>& outputs);
 
     // The orders, items and cancellations stored so far, the rows that each CSV file of the run gets.
@@ -144,6 +145,9 @@ private:
     void BeginEnding(const std::vector<TStagedCsv>& staged);
     // the ending is over: its journal goes, its CSV files are no longer held
     void EndEnding();
+    // Some files are in place and the rest failed: the journal stays, with the files still staged, for the
+    // next start to finish.
+    void LeaveEnding();
     std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
     // the same on any thread, once the store is shared for reading
     static std::unique_ptr<TCsvSaveFile> StageCsvShared(const TTirovaOrderSQLite& store, const TCsvOutput& output);

@@ -252,6 +252,12 @@ void TCsvSaveFile::Drop()
     m_pending.clear();
 }
 
+void TCsvSaveFile::KeepStaged()
+{
+    if (m_staged)
+        m_staged->Keep();
+}
+
 std::unique_ptr<TFileLock> TCsvSaveFile::TakeLock()
 {
     return std::move(m_lock);

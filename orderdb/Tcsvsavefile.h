@@ -68,6 +68,9 @@ public:
     // the file written beside the target until Commit, and the target with its links followed
     std::filesystem::path StagedPath() const;
     const std::filesystem::path& Target() const { return m_target; }
+    // From now on the staged content stays beside the file when Commit fails or the writer goes before it, for
+    // a caller that wrote down where it is and puts it in place later.
+    void KeepStaged();
     // The lock, for a caller that keeps the file from other writers beyond Commit (until the lock goes).
     std::unique_ptr<TFileLock> TakeLock();
     // the lock file of a target (its links followed)

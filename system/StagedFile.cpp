@@ -76,7 +76,7 @@ TStagedFile::TStagedFile(std::filesystem::path target, TStagedMode mode)
 TStagedFile::~TStagedFile()
 {
     m_fd.Close();
-    if (!m_committed && !m_staged.empty())
+    if (!m_committed && !m_kept && !m_staged.empty())
         ::unlink(m_staged.c_str());
 }
 

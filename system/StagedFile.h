@@ -53,6 +53,10 @@ public:
     // file is then in place, because it might not survive a crash.
     void Commit(bool replace = true);
 
+    // From now on a staged file that Commit has not renamed stays on disk when the object goes, for a caller
+    // that wrote down where it is and puts it in place later.
+    void Keep() noexcept { m_kept = true; }
+
     // the file being written, until Commit renames it
     const std::filesystem::path& StagedPath() const noexcept { return m_staged; }
     // Whether a name is one that a staged file of the target gets.
@@ -70,4 +74,5 @@ private:
     unsigned m_mode = 0600;
     bool m_flushed = false;
     bool m_committed = false;
+    bool m_kept = false;
 };

@@ -9,6 +9,7 @@
 #include "common/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "support/FolderSnapshot.h"
+#include "support/ReadOnlyFile.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/XdgTestFolders.h"
 
@@ -486,5 +487,79 @@ TEST_F(ConversionBody, AnEndingKilledAtAnyPointIsFinishedByTheNextStart)
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{"cancel.csv", "item.csv", "order.csv"}));
     }
+}
+
+// A rename that fails after another one went through (here the item file's folder becomes read-only once
+// the order file is in place): the run fails and handles no mail, and its ending is kept for the next start,
+// which refuses while the file still cannot be put in place, then finishes it. No order is written twice.
+fs::path g_readOnlyFolder;
+std::unique_ptr<TReadOnlyFile> g_readOnly;
+
+void MakeReadOnlyAfterTheFirstRename(std::string_view point, int count)
+{
+    if (point == "renamed" && count == 1)
+        g_readOnly = std::make_unique<TReadOnlyFile>(g_readOnlyFolder);
+}
+
+TEST_F(ConversionBody, ARenameThatFailsAfterAnotherIsFinishedByTheNextStart)
+{
+    m_afterTask = true;
+    m_afterTaskType = attMoveToFolder;
+    m_afterTaskFolder = m_folders.Work() / "done";
+    fs::create_directories(m_afterTaskFolder);
+    const fs::path items = m_folders.Work() / "items";
+    WriteTo(m_out, false);
+    m_project.CsvSaveType.Item.Path = Text(items / "item.csv");
+    const auto expectTheRunOnce = [&] {
+        for (const fs::path& file : {m_out / "order.csv", items / "item.csv", m_out / "cancel.csv"}) {
+            SCOPED_TRACE(file.filename().string());
+            EXPECT_EQ(TXdgTestFolders::Read(file), TXdgTestFolders::Read(kExpected / file.filename()));
+        }
+    };
+
+    g_readOnlyFolder = items;
+    TEndingTestPoint::SetHook(MakeReadOnlyAfterTheFirstRename);
+    Run();
+    TEndingTestPoint::SetHook(nullptr);
+    ASSERT_TRUE(g_readOnly);
+    if (!g_readOnly->IsReadOnly())
+        GTEST_SKIP() << "no read-only bind mount here";
+    EXPECT_TRUE(std::any_of(m_events.Log.begin(), m_events.Log.end(), [&](const std::u16string& line) {
+        return line.find(Text(items / "item.csv")) != std::u16string::npos;
+    })) << "the failure is logged";
+    EXPECT_EQ(m_events.Log.back(), u"変換処理にエラーが発生しました。");
+    EXPECT_TRUE(m_events.NewestDates.empty());
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails)) << "no mail handled";
+    EXPECT_FALSE(fs::is_empty(TEndingJournal::Folder()));
+
+    m_events = TRecordedEvents();
+    try {
+        Run();
+        ADD_FAILURE() << "a start while the item file cannot be put in place";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find(u"\" を置き換えられないため、変換処理を開始できません。"), std::u16string::npos);
+    }
+    EXPECT_FALSE(fs::is_empty(TEndingJournal::Folder()));
+    EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails));
+
+    g_readOnly.reset();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        m_events = TRecordedEvents();
+        Run();
+        EXPECT_EQ(Logged(u"前回中断した変換処理の終了処理を行いました。"), run == 0);
+        expectTheRunOnce();
+    }
+    EXPECT_TRUE(fs::exists(m_afterTaskFolder / "a01-order.eml"));
+    EXPECT_EQ(FolderSnapshot(m_mails).size() + FolderSnapshot(m_afterTaskFolder).size(),
+              FolderSnapshot(kFixtureMails).size());
+    EXPECT_TRUE(fs::is_empty(TEndingJournal::Folder()));
+    std::vector<std::string> left;
+    for (const fs::path& folder : {m_out, items, m_folders.Temp()}) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"cancel.csv", "item.csv", "order.csv"}));
 }
 } // namespace
