@@ -369,8 +369,10 @@ bool TFormMain::ReceiveMail()
 {
     try {
         m_receiveFinished = RunReceive(CreateConditionMallMail()) == 0;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_receiveFinished = false;
+        m_dialogs.MessageDlg(this, QStringLiteral(u"メールの受信に失敗しました。\r\n") + ExceptionText(e),
+                             TMsgDlgType::mtError, mbOK);
     }
     return m_receiveFinished;
 }

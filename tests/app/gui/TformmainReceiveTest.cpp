@@ -5,6 +5,7 @@
 #include "app/Tappini.h"
 #include "app/gui/Tformsetting.h"
 #include "common/Base64.h"
+#include "common/Exception.h"
 #include "common/gui/QtText.h"
 #include "platform/protect/DataProtection.h"
 #include "receive/Tformconfigpop3.h"
@@ -215,6 +216,43 @@ TEST_F(FormMainReceive, ShowingTheLogWhileLoggingIsOffGivesAnEmptyWindowThatStay
     EXPECT_TRUE(log->MemoLog().toPlainText().isEmpty());
 }
 using FormMainCommands = TMainWindowTest;
+
+// dialogs whose first message box fails, as a box that cannot be shown does
+class TDialogsThatFailOnce : public TScriptedDialogs
+{
+public:
+    TModalResult MessageDlg(QWidget* owner, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                            int helpContext = 0) override
+    {
+        if (!m_failed) {
+            m_failed = true;
+            throw Exception(u"メッセージを表示できません。");
+        }
+        return TScriptedDialogs::MessageDlg(owner, text, type, buttons, helpContext);
+    }
+
+private:
+    bool m_failed = false;
+};
+
+class FormMainFailingReceive : public TMainWindowTest
+{
+protected:
+    FormMainFailingReceive() { m_form = std::make_unique<TFormMain>(m_failingDialogs, TFormMain::TOptions()); }
+    ~FormMainFailingReceive() override { m_form.reset(); }
+
+    TDialogsThatFailOnce m_failingDialogs;
+};
+
+TEST_F(FormMainFailingReceive, AReceiveThatFailsSaysWhy)
+{
+    // the settings are incomplete, and the warning that says so fails
+    EXPECT_FALSE(m_form->ReceiveMail());
+    ASSERT_EQ(m_failingDialogs.Messages().size(), 1u);
+    const TScriptedDialogs::TMessage& shown = m_failingDialogs.Messages()[0];
+    EXPECT_EQ(shown.type, TMsgDlgType::mtError);
+    EXPECT_EQ(shown.text, QStringLiteral(u"メールの受信に失敗しました。\r\nメッセージを表示できません。"));
+}
 
 TEST_F(FormMainReceive, ACancelledReceiveIsNotReceivedAgainAfterARestart)
 {
