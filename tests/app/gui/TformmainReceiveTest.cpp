@@ -90,7 +90,7 @@ TEST_F(FormMainReceive, AConversionFirstConvertsWhatItReceived)
 
 TEST_F(FormMainReceive, AReceiveThatFailsConvertsNothingAndKeepsItsWindowUntilClosed)
 {
-    // a server that refuses at once (a wrong password would cost dovecot's delay three times)
+    // a server that refuses at once: nothing listens on the port
     m_form->Project().ReceiveConfig
         = ReceiveSettings(ClosedPort(), TDovecotServer::kUser, TDovecotServer::kPassword, m_in);
     fs::create_directory(m_in);
