@@ -1,6 +1,7 @@
 // Draws the tool's window in each of its states into PNG files of a folder, without a desktop:
 //   fileverb_render DIR
 #include "common/gui/ApplicationSetup.h"
+#include "common/gui/Renderer.h"
 #include "fileverb/Tformcommandmain.h"
 #include "fileverb/Tlinkextention.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -62,11 +63,7 @@ bool Render(const TScene& scene, const QTemporaryDir& folder, const QString& ico
     if (scene.correctIcon)
         form.findChild<QLineEdit*>(QStringLiteral("EditNewIconFile"))->setText(icon);
     QApplication::processEvents();
-    const QString target = out.filePath(QString::fromUtf8(scene.file));
-    if (!form.grab().save(target))
-        return false;
-    std::printf("%s\n", target.toLocal8Bit().constData());
-    return true;
+    return WritePng(form.grab(), out, scene.file);
 }
 } // namespace
 

@@ -1,29 +1,16 @@
 #include "receive/RenderReceiveWindows.h"
 
+#include "common/gui/Renderer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "receive/Tformconfigpop3.h"
 #include "receive/Tformconfigpop3configconnecttest.h"
 #include "receive/Tformemlreceive.h"
 #include "receive/Tformpop3eventlog.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTabWidget>
 
-#include <cstdio>
-
 namespace {
-bool Save(QWidget& window, const QDir& out, const char* file)
-{
-    window.show();
-    QApplication::processEvents();
-    const QString target = out.filePath(QString::fromLatin1(file));
-    if (!window.grab().save(target))
-        return false;
-    std::printf("%s\n", target.toLocal8Bit().constData());
-    return true;
-}
-
 TMailReveiveConfig SampleSettings(int port)
 {
     TMailReveiveConfig settings(true, u"127.0.0.1", u"shop", u"s3cret", port, false, true, u"/home/shop/受信メール");
@@ -45,14 +32,14 @@ bool RenderSettings(const QDir& out, int port)
     TScriptedDialogs dialogs;
     TFormConfigPop3 form(dialogs, nullptr);
     form.SetConfig(SampleSettings(port));
-    if (!Save(form, out, "receive-settings.png"))
+    if (!SaveWindowPng(form, out, "receive-settings.png"))
         return false;
     form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-    if (!Save(form, out, "receive-settings-filter.png"))
+    if (!SaveWindowPng(form, out, "receive-settings-filter.png"))
         return false;
     form.SetConfig(TMailReveiveConfig());
     form.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
-    return Save(form, out, "receive-settings-off.png");
+    return SaveWindowPng(form, out, "receive-settings-off.png");
 }
 
 bool RenderConnectTest(const QDir& out, int port)
@@ -62,7 +49,7 @@ bool RenderConnectTest(const QDir& out, int port)
     form.SetPop3Config(SampleSettings(port).GetPop3Config());
     form.show();
     form.RunTest();
-    return Save(form, out, "receive-connect-test.png");
+    return SaveWindowPng(form, out, "receive-connect-test.png");
 }
 
 bool RenderReceive(const QDir& out, int port)
@@ -73,7 +60,7 @@ bool RenderReceive(const QDir& out, int port)
         TFormEmlReceive running(dialogs, nullptr, false, true, settings);
         running.AddLog(u"メールサーバーに接続します。(shop@127.0.0.1)", false);
         running.AddLog(u"127.0.0.1 に接続しています。", true);
-        if (!Save(running, out, "receive-running.png"))
+        if (!SaveWindowPng(running, out, "receive-running.png"))
             return false;
     }
     // three refused attempts and No to going on: the window stays with its logs
@@ -84,7 +71,7 @@ bool RenderReceive(const QDir& out, int port)
     ended.show();
     ended.Start();
     ended.WaitForWorker();
-    return Save(ended, out, "receive-ended.png");
+    return SaveWindowPng(ended, out, "receive-ended.png");
 }
 
 bool RenderProtocolLog(const QDir& out)
@@ -93,7 +80,7 @@ bool RenderProtocolLog(const QDir& out)
     for (const char16_t* line : {u"メールサーバーに接続します。(shop@127.0.0.1)", u">+OK Dovecot ready.", u"USER shop",
                                  u">+OK", u"PASS ********", u">+OK Logged in.", u"STAT", u">+OK 3 2519"})
         log.AddLine(QString::fromUtf16(line));
-    return Save(log, out, "receive-protocol-log.png");
+    return SaveWindowPng(log, out, "receive-protocol-log.png");
 }
 } // namespace
 

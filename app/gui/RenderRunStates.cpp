@@ -4,6 +4,7 @@
 #include "app/Tproject.h"
 #include "app/gui/Tformmain.h"
 #include "common/gui/QtText.h"
+#include "common/gui/Renderer.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
@@ -16,35 +17,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstdio>
-
 namespace {
-bool Save(QWidget& window, const QDir& out, const char* file)
-{
-    window.show();
-    QApplication::processEvents();
-    const QString target = out.filePath(QString::fromLatin1(file));
-    if (!window.grab().save(target)) {
-        std::fprintf(stderr, "cannot write %s\n", target.toLocal8Bit().constData());
-        return false;
-    }
-    std::printf("%s\n", target.toLocal8Bit().constData());
-    return true;
-}
-
-template <class T> T& Child(const QWidget& parent, const char* name)
-{
-    return *parent.findChild<T*>(QString::fromLatin1(name));
-}
-
 void SetOutputs(TFormMain& form, const QString& folder)
 {
     const auto path = [&](const char* name) {
         return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(name);
     };
-    Child<QLineEdit>(form, "EditOrderPath").setText(path("order.csv"));
-    Child<QLineEdit>(form, "EditItemPath").setText(path("item.csv"));
-    Child<QLineEdit>(form, "EditCancelPath").setText(path("cancel.csv"));
+    NamedChild<QLineEdit>(form, "EditOrderPath").setText(path("order.csv"));
+    NamedChild<QLineEdit>(form, "EditItemPath").setText(path("item.csv"));
+    NamedChild<QLineEdit>(form, "EditCancelPath").setText(path("cancel.csv"));
 }
 
 bool RunAndSave(TFormMain& form, const QDir& out, const char* file)
@@ -53,7 +34,7 @@ bool RunAndSave(TFormMain& form, const QDir& out, const char* file)
         return false;
     while (form.IsRunning())
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Save(form, out, file);
+    return SaveWindowPng(form, out, file);
 }
 
 // the question as the real message box shows it
@@ -65,7 +46,7 @@ bool SaveQuestion(const QDir& out)
     bool saved = false;
     QTimer::singleShot(0, [&] {
         if (QWidget* box = QApplication::activeModalWidget()) {
-            saved = Save(*box, out, "main-question-project-runs.png");
+            saved = SaveWindowPng(*box, out, "main-question-project-runs.png");
             box->close();
         }
     });
@@ -88,7 +69,7 @@ bool RenderRunStates(const QDir& out)
     TScriptedDialogs dialogs;
     TFormMain form(dialogs, {});
     form.StartUp();
-    Child<QComboBox>(form, "ComboBoxDirectory").setEditText(mails);
+    NamedChild<QComboBox>(form, "ComboBoxDirectory").setEditText(mails);
     SetOutputs(form, work.filePath(QStringLiteral("out")));
     if (!RunAndSave(form, out, "main-after-run.png"))
         return false;
@@ -99,9 +80,8 @@ bool RenderRunStates(const QDir& out)
     SetOutputs(form, QString());
     if (!RunAndSave(form, out, "main-after-run-no-csv.png"))
         return false;
-    Child<QAction>(form, "ActionFileNew").trigger();
-    if (!Save(form, out, "main-after-new.png"))
+    NamedChild<QAction>(form, "ActionFileNew").trigger();
+    if (!SaveWindowPng(form, out, "main-after-new.png"))
         return false;
-    form.hide();
     return SaveQuestion(out);
 }

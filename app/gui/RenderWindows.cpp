@@ -35,45 +35,18 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
 namespace {
-// Shows the window, lets it lay itself out and saves what it draws.
-bool Save(QWidget& window, const QDir& out, const char* file)
-{
-    window.show();
-    QApplication::processEvents();
-    const QString target = out.filePath(QString::fromLatin1(file));
-    if (!window.grab().save(target)) {
-        std::fprintf(stderr, "cannot write %s\n", target.toLocal8Bit().constData());
-        return false;
-    }
-    std::printf("%s\n", target.toLocal8Bit().constData());
-    window.hide();
-    return true;
-}
-
 // Opens the menu as a click on its title would, and saves it.
 bool SaveMenu(QMenu& menu, const QDir& out, const char* file)
 {
     menu.popup(QPoint(0, 0));
     QApplication::processEvents();
-    const QString target = out.filePath(QString::fromLatin1(file));
-    const bool saved = menu.grab().save(target);
+    const bool saved = WritePng(menu.grab(), out, file);
     menu.hide();
-    if (!saved) {
-        std::fprintf(stderr, "cannot write %s\n", target.toLocal8Bit().constData());
-        return false;
-    }
-    std::printf("%s\n", target.toLocal8Bit().constData());
-    return true;
-}
-
-template <class T> T& Child(const QWidget& parent, const char* name)
-{
-    return *parent.findChild<T*>(QString::fromLatin1(name));
+    return saved;
 }
 
 // a project of the sample's kind, with an end-of-run move and two programs
@@ -109,12 +82,12 @@ bool RenderMainWindow(const QDir& out)
     const std::unique_ptr<QTemporaryDir> folder = WriteSample(file);
     if (!form.LoadProject(file.toStdU16String()))
         return false;
-    auto& pages = Child<QTabWidget>(form, "PageControlMain");
+    auto& pages = NamedChild<QTabWidget>(form, "PageControlMain");
     const char* const files[] = {"main-1-load-condition.png", "main-2-save-csv.png", "main-3-parameter.png",
                                  "main-4-after-condition.png", "main-5-command-line.png"};
     for (int page = 0; page < pages.count(); ++page) {
         pages.setCurrentIndex(page);
-        if (!Save(form, out, files[page]))
+        if (!SaveWindowPng(form, out, files[page]))
             return false;
     }
 
@@ -124,7 +97,7 @@ bool RenderMainWindow(const QDir& out)
     const char* const smallest[] = {"main-1-minimum-size.png", "main-2-minimum-size.png"};
     for (int page = 0; page < 2; ++page) {
         pages.setCurrentIndex(page);
-        if (!Save(form, out, smallest[page]))
+        if (!SaveWindowPng(form, out, smallest[page]))
             return false;
     }
     form.resize(designSize);
@@ -133,9 +106,9 @@ bool RenderMainWindow(const QDir& out)
     form.Project().ReceiveConfig
         = TMailReveiveConfig(true, u"127.0.0.1", u"shop", u"s3cret", 110, false, true, u"/home/shop/受信メール");
     form.ShowReceiveSetting(form.Project());
-    Child<QAction>(form, "ActionEmlReceive").setEnabled(true);
+    NamedChild<QAction>(form, "ActionEmlReceive").setEnabled(true);
     pages.setCurrentIndex(0);
-    if (!Save(form, out, "main-1-receiving.png"))
+    if (!SaveWindowPng(form, out, "main-1-receiving.png"))
         return false;
     form.show();
     const char* const menus[][2] = {{"MenuFile", "main-menu-file.png"},
@@ -144,19 +117,19 @@ bool RenderMainWindow(const QDir& out)
                                     {"MenuSetting", "main-menu-setting.png"},
                                     {"MenuHelp", "main-menu-help.png"}};
     for (const auto& [name, png] : menus)
-        if (!SaveMenu(Child<QMenu>(form, name), out, png))
+        if (!SaveMenu(NamedChild<QMenu>(form, name), out, png))
             return false;
     form.hide();
 
     form.SetRunView(true);
-    auto& log = Child<QPlainTextEdit>(form, "MemoConvertLog");
+    auto& log = NamedChild<QPlainTextEdit>(form, "MemoConvertLog");
     log.appendPlainText(QStringLiteral(u"変換処理を開始します。"));
     log.appendPlainText(QStringLiteral(u"Tirovaキャンセルメールの解析に失敗しました。"));
-    auto& progress = Child<QProgressBar>(form, "ProgressBarConvert");
+    auto& progress = NamedChild<QProgressBar>(form, "ProgressBarConvert");
     progress.setRange(0, 2000);
     progress.setValue(1200);
     form.statusBar()->showMessage(QStringLiteral("1200"));
-    return Save(form, out, "main-running.png");
+    return SaveWindowPng(form, out, "main-running.png");
 }
 
 bool RenderDialogs(const QDir& out)
@@ -164,7 +137,7 @@ bool RenderDialogs(const QDir& out)
     TScriptedDialogs dialogs;
     {
         TFormAboutBox box(nullptr);
-        if (!Save(box, out, "about-box.png"))
+        if (!SaveWindowPng(box, out, "about-box.png"))
             return false;
     }
     {
@@ -172,33 +145,33 @@ bool RenderDialogs(const QDir& out)
                      QStringLiteral(u"変換処理を開始します。\nTirovaキャンセルメールの解析に失敗しました。\n"
                                     u"変換処理にエラーが発生しました。"));
         TFormErrorMsg* window = TFormErrorMsg::Current();
-        const bool saved = Save(*window, out, "error-window.png");
+        const bool saved = SaveWindowPng(*window, out, "error-window.png");
         delete window;
         if (!saved)
             return false;
     }
     {
         TFormItemChoiceEdit edit(dialogs, nullptr, QStringLiteral(u"色"));
-        if (!Save(edit, out, "item-choice-edit.png"))
+        if (!SaveWindowPng(edit, out, "item-choice-edit.png"))
             return false;
     }
     {
         TFormSettingTimerLog log(nullptr);
         log.AddLog(QStringLiteral(u"タイマー処理を実行"));
         log.AddLog(QStringLiteral(u"タイマー処理を実行"));
-        if (!Save(log, out, "timer-log.png"))
+        if (!SaveWindowPng(log, out, "timer-log.png"))
             return false;
     }
     {
         TFormCommandLineProgram program(dialogs, nullptr);
         program.setWindowTitle(QStringLiteral(u"変換後実行プログラム"));
         program.SetCommandLineProgram(TCommandLineProgram(u"/opt/集計/upload", u"--csv /tmp/order.csv", 0, 1, 30, 0));
-        if (!Save(program, out, "command-line-program.png"))
+        if (!SaveWindowPng(program, out, "command-line-program.png"))
             return false;
     }
     {
         TFormConfigTimer timer(dialogs, nullptr, TTimerConfig{true, 600});
-        if (!Save(timer, out, "config-timer.png"))
+        if (!SaveWindowPng(timer, out, "config-timer.png"))
             return false;
     }
     {
@@ -208,13 +181,14 @@ bool RenderDialogs(const QDir& out)
         QFile(shown.filePath(QStringLiteral("sample.TovrenR"))).open(QIODevice::WriteOnly);
         QFileDialog chooser(nullptr, QString(), shown.path());
         chooser.setOption(QFileDialog::DontUseNativeDialog);
-        if (!Save(chooser, out, "file-chooser.png"))
+        if (!SaveWindowPng(chooser, out, "file-chooser.png"))
             return false;
     }
     {
         TFormCommandLineEdit edit(dialogs, nullptr);
-        Child<QLineEdit>(edit, "EditCommandLine").setText(QStringLiteral(u"\"/opt/集計/upload\" --csv /tmp/order.csv"));
-        if (!Save(edit, out, "command-line-edit.png"))
+        NamedChild<QLineEdit>(edit, "EditCommandLine")
+            .setText(QStringLiteral(u"\"/opt/集計/upload\" --csv /tmp/order.csv"));
+        if (!SaveWindowPng(edit, out, "command-line-edit.png"))
             return false;
     }
     return true;
@@ -229,12 +203,12 @@ bool RenderSettingDialog(const QDir& out)
     TScriptedDialogs dialogs;
     TFormSetting form(dialogs, nullptr, std::u16string(TProject::kFileTypeDescription),
                       std::u16string(TProject::kExtension), settings);
-    auto& pages = Child<QTabWidget>(form, "PageControl1");
+    auto& pages = NamedChild<QTabWidget>(form, "PageControl1");
     const char* const files[]
         = {"setting-1-start-up.png", "setting-2-link.png", "setting-3-nkf.png", "setting-4-other.png"};
     for (int page = 0; page < pages.count(); ++page) {
         pages.setCurrentIndex(page);
-        if (!Save(form, out, files[page]))
+        if (!SaveWindowPng(form, out, files[page]))
             return false;
     }
     return true;

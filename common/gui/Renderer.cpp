@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -25,4 +27,24 @@ int RunRenderer(int argc, char* argv[], const char* name, const std::function<bo
     if (!out.mkpath(QStringLiteral(".")))
         return 1;
     return render(out) ? 0 : 1;
+}
+
+bool WritePng(const QPixmap& picture, const QDir& out, const char* file)
+{
+    const QString target = out.filePath(QString::fromLatin1(file));
+    if (!picture.save(target)) {
+        std::fprintf(stderr, "cannot write %s\n", target.toLocal8Bit().constData());
+        return false;
+    }
+    std::printf("%s\n", target.toLocal8Bit().constData());
+    return true;
+}
+
+bool SaveWindowPng(QWidget& window, const QDir& out, const char* file)
+{
+    window.show();
+    QApplication::processEvents();
+    const bool saved = WritePng(window.grab(), out, file);
+    window.hide();
+    return saved;
 }
