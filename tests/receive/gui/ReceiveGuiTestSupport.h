@@ -15,7 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// A loopback port nothing listens on: a connection there is refused at once.
+// A loopback port nothing listens on: a connection there is refused at once. The port stays bound (without
+// listening) for the rest of the test program, so that no server of a test running beside it can take it.
 inline int ClosedPort()
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -26,7 +27,6 @@ inline int ClosedPort()
     if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
         || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("no free port");
-    ::close(socket);
     return ntohs(address.sin_port);
 }
 
