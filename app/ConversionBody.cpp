@@ -121,8 +121,9 @@ TConversionBody::TOutcome TConversionBody::Execute()
     m_events.ShowSummary(summary.Text());
     if (error)
         m_events.AddLog(std::u16string(kConversionFailed));
-    // the next "前回の続き" starts after these mails only when their orders are in the files
-    if (summary.written && !summary.outputs.empty())
+    // the next "前回の続き" starts after these mails only when their orders are in the files, or kept for the
+    // next start to put there
+    if ((summary.written || converter->IsEndingLeftToNextStart()) && !summary.outputs.empty())
         m_events.ShowNewestDate(converter->GetNewestDate());
     // the mail files of orders that did not all reach their files stay where they are
     if (summary.outputs.empty() && converter->GetAfterTask() != nullptr)

@@ -295,6 +295,7 @@ void TCSVConverter::EndEnding()
 // The CSV files stay held until the converter goes, as they would by a run that is still going.
 void TCSVConverter::LeaveEnding()
 {
+    m_endingLeft = m_journal->IsWritten();
     m_journal.reset();
 }
 

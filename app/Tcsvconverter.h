@@ -101,6 +101,8 @@ public:
     // end-of-run handling is done (TEndingJournal): a run that ends before is finished by the next start, and
     // so is one whose renames failed after a first file was in place (its mails are not handled meanwhile).
     std::vector<std::u16string> SaveCsvFiles(const std::vector<TCsvOutput>& outputs);
+    // the renames failed after a first file was in place, and the journal keeps the rest for the next start
+    bool IsEndingLeftToNextStart() const { return m_endingLeft; }
 
     // The orders, items and cancellations stored so far, the rows that each CSV file of the run gets.
     struct TRecordCounts
@@ -176,6 +178,7 @@ private:
     // from the renames of the CSV files to the end-of-run handling: what the next start finishes when this
     // run ends before, and the CSV files, held meanwhile
     std::unique_ptr<TEndingJournal> m_journal;
+    bool m_endingLeft = false;
     std::vector<std::unique_ptr<TFileLock>> m_endingLocks;
     std::vector<std::u16string> m_leftOverEndingLog;
 };

@@ -528,7 +528,7 @@ TEST_F(ConversionBody, ARenameThatFailsAfterAnotherIsFinishedByTheNextStart)
         return line.find(Text(items / "item.csv")) != std::u16string::npos;
     })) << "the failure is logged";
     EXPECT_EQ(m_events.Log.back(), u"変換処理にエラーが発生しました。");
-    EXPECT_TRUE(m_events.NewestDates.empty());
+    EXPECT_EQ(m_events.NewestDates.size(), 1u) << "the orders are kept for the next start to put in place";
     EXPECT_EQ(FolderSnapshot(m_mails), FolderSnapshot(kFixtureMails)) << "no mail handled";
     EXPECT_FALSE(fs::is_empty(TEndingJournal::Folder()));
 
@@ -561,5 +561,40 @@ TEST_F(ConversionBody, ARenameThatFailsAfterAnotherIsFinishedByTheNextStart)
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"cancel.csv", "item.csv", "order.csv"}));
+}
+// Without an end-of-run handling only the date keeps the retry from converting the mails again.
+TEST_F(ConversionBody, ARenameThatFailsPartWayMovesTheContinueDateSoTheRetryDoublesNothing)
+{
+    m_condition = TLoadMailCondition::SingleDate(EncodeDateTime(2023, 12, 31), ldtContinue);
+    const fs::path reference = m_folders.Work() / "reference";
+    WriteTo(reference, true);
+    Run();
+    const fs::path items = m_folders.Work() / "items";
+    WriteTo(m_out, false);
+    m_project.CsvSaveType.Item.Path = Text(items / "item.csv");
+
+    g_readOnlyFolder = items;
+    TEndingTestPoint::SetHook(MakeReadOnlyAfterTheFirstRename);
+    m_events = TRecordedEvents();
+    Run();
+    TEndingTestPoint::SetHook(nullptr);
+    ASSERT_TRUE(g_readOnly);
+    if (!g_readOnly->IsReadOnly())
+        GTEST_SKIP() << "no read-only bind mount here";
+    ASSERT_EQ(m_events.NewestDates.size(), 1u);
+    m_condition = TLoadMailCondition::SingleDate(m_events.NewestDates.back(), ldtContinue);
+    g_readOnly.reset();
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        m_events = TRecordedEvents();
+        Run();
+        EXPECT_EQ(Logged(u"前回中断した変換処理の終了処理を行いました。"), run == 0);
+        for (const fs::path& file : {m_out / "order.csv", items / "item.csv", m_out / "cancel.csv"}) {
+            SCOPED_TRACE(file.filename().string());
+            EXPECT_EQ(TXdgTestFolders::Read(file), TXdgTestFolders::Read(reference / file.filename()));
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(TEndingJournal::Folder()));
 }
 } // namespace
