@@ -22,7 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-using TClock = std::chrono::steady_clock;
 
 void WriteFolder(int count, const fs::path& folder)
 {
@@ -39,13 +38,8 @@ void WriteFolder(int count, const fs::path& folder)
 template <typename TList> void Measure(const char* what, int count, int rounds, TList list)
 {
     TInChild::Run([&] {
-        double best = 1e9;
         std::size_t listed = 0;
-        for (int round = 0; round < rounds; ++round) {
-            const auto start = TClock::now();
-            listed = list();
-            best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
-        }
+        const double best = TInChild::BestOfRounds(rounds, list, listed);
         std::printf("%-5s %8d %7zu %9.4f %8.3f %8.1f\n", what, count, listed, best, best * 1e6 / count,
                     TInChild::PeakMegabytes());
     });
@@ -54,16 +48,9 @@ template <typename TList> void Measure(const char* what, int count, int rounds, 
 
 int main(int argc, char** argv)
 {
-    std::vector<int> counts;
-    int rounds = 5;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "-r" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else
-            counts.push_back(std::atoi(argv[i]));
-    }
-    if (counts.empty())
-        counts = {20000, 100000};
+    const TInChild::TArgs args = TInChild::ReadArgs(argc, argv, {20000, 100000}, 5);
+    const std::vector<int>& counts = args.counts;
+    const int rounds = args.rounds;
 
     std::u16string rootText;
     if (!TFileUtils::CreateTempDirectory(u"", u"", rootText)) {

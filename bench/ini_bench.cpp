@@ -22,7 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-using TClock = std::chrono::steady_clock;
 constexpr char16_t kSection[] = u"SECTION";
 constexpr char16_t kUidlSection[] = u"UIDL";
 constexpr char16_t kAccount[] = u"shop@pop.example.jp";
@@ -58,13 +57,8 @@ void WriteUidls(int count, const fs::path& file)
 template <typename TRun> void Measure(const char* what, int count, const fs::path& file, int rounds, TRun run)
 {
     TInChild::Run([&] {
-        double best = 1e9;
         std::size_t met = 0;
-        for (int round = 0; round < rounds; ++round) {
-            const auto start = TClock::now();
-            met = run();
-            best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
-        }
+        const double best = TInChild::BestOfRounds(rounds, run, met);
         std::printf("%-10s %8d %8zu %9.3f %8.1f %8.1f\n", what, count, met, best,
                     static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0), TInChild::PeakMegabytes());
     });
@@ -73,16 +67,9 @@ template <typename TRun> void Measure(const char* what, int count, const fs::pat
 
 int main(int argc, char** argv)
 {
-    std::vector<int> counts;
-    int rounds = 3;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "-r" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else
-            counts.push_back(std::atoi(argv[i]));
-    }
-    if (counts.empty())
-        counts = {80000, 1000000};
+    const TInChild::TArgs args = TInChild::ReadArgs(argc, argv, {80000, 1000000}, 3);
+    const std::vector<int>& counts = args.counts;
+    const int rounds = args.rounds;
 
     const fs::path folder = fs::temp_directory_path() / ("ini_bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);

@@ -501,28 +501,47 @@ void MakeReadOnlyAfterTheFirstRename(std::string_view point, int count)
         g_readOnly = std::make_unique<TReadOnlyFile>(g_readOnlyFolder);
 }
 
-TEST_F(ConversionBody, ARenameThatFailsAfterAnotherIsFinishedByTheNextStart)
+// Runs that append to the three files, the item file in a folder of its own.
+class ConversionBodyRenames : public ConversionBody
+{
+protected:
+    const fs::path m_items = m_folders.Work() / "items";
+
+    void SetUp() override
+    {
+        ConversionBody::SetUp();
+        WriteTo(m_out, false);
+        m_project.CsvSaveType.Item.Path = Text(m_items / "item.csv");
+    }
+    // A run whose item file cannot be renamed once the order file is in place; false where no folder can be
+    // made read-only.
+    bool RunWithTheItemRenameFailing()
+    {
+        g_readOnlyFolder = m_items;
+        TEndingTestPoint::SetHook(MakeReadOnlyAfterTheFirstRename);
+        m_events = TRecordedEvents();
+        Run();
+        TEndingTestPoint::SetHook(nullptr);
+        return g_readOnly && g_readOnly->IsReadOnly();
+    }
+    void ExpectTheFilesOf(const fs::path& reference)
+    {
+        for (const fs::path& file : {m_out / "order.csv", m_items / "item.csv", m_out / "cancel.csv"}) {
+            SCOPED_TRACE(file.filename().string());
+            EXPECT_EQ(TXdgTestFolders::Read(file), TXdgTestFolders::Read(reference / file.filename()));
+        }
+    }
+};
+
+TEST_F(ConversionBodyRenames, ARenameThatFailsAfterAnotherIsFinishedByTheNextStart)
 {
     m_afterTask = true;
     m_afterTaskType = attMoveToFolder;
     m_afterTaskFolder = m_folders.Work() / "done";
     fs::create_directories(m_afterTaskFolder);
-    const fs::path items = m_folders.Work() / "items";
-    WriteTo(m_out, false);
-    m_project.CsvSaveType.Item.Path = Text(items / "item.csv");
-    const auto expectTheRunOnce = [&] {
-        for (const fs::path& file : {m_out / "order.csv", items / "item.csv", m_out / "cancel.csv"}) {
-            SCOPED_TRACE(file.filename().string());
-            EXPECT_EQ(TXdgTestFolders::Read(file), TXdgTestFolders::Read(kExpected / file.filename()));
-        }
-    };
+    const fs::path& items = m_items;
 
-    g_readOnlyFolder = items;
-    TEndingTestPoint::SetHook(MakeReadOnlyAfterTheFirstRename);
-    Run();
-    TEndingTestPoint::SetHook(nullptr);
-    ASSERT_TRUE(g_readOnly);
-    if (!g_readOnly->IsReadOnly())
+    if (!RunWithTheItemRenameFailing())
         GTEST_SKIP() << "no read-only bind mount here";
     EXPECT_TRUE(std::any_of(m_events.Log.begin(), m_events.Log.end(), [&](const std::u16string& line) {
         return line.find(Text(items / "item.csv")) != std::u16string::npos;
@@ -548,7 +567,7 @@ TEST_F(ConversionBody, ARenameThatFailsAfterAnotherIsFinishedByTheNextStart)
         m_events = TRecordedEvents();
         Run();
         EXPECT_EQ(Logged(u"前回中断した変換処理の終了処理を行いました。"), run == 0);
-        expectTheRunOnce();
+        ExpectTheFilesOf(kExpected);
     }
     EXPECT_TRUE(fs::exists(m_afterTaskFolder / "a01-order.eml"));
     EXPECT_EQ(FolderSnapshot(m_mails).size() + FolderSnapshot(m_afterTaskFolder).size(),
@@ -563,23 +582,16 @@ TEST_F(ConversionBody, ARenameThatFailsAfterAnotherIsFinishedByTheNextStart)
     EXPECT_EQ(left, (std::vector<std::string>{"cancel.csv", "item.csv", "order.csv"}));
 }
 // Without an end-of-run handling only the date keeps the retry from converting the mails again.
-TEST_F(ConversionBody, ARenameThatFailsPartWayMovesTheContinueDateSoTheRetryDoublesNothing)
+TEST_F(ConversionBodyRenames, ARenameThatFailsPartWayMovesTheContinueDateSoTheRetryDoublesNothing)
 {
     m_condition = TLoadMailCondition::SingleDate(EncodeDateTime(2023, 12, 31), ldtContinue);
     const fs::path reference = m_folders.Work() / "reference";
     WriteTo(reference, true);
     Run();
-    const fs::path items = m_folders.Work() / "items";
     WriteTo(m_out, false);
-    m_project.CsvSaveType.Item.Path = Text(items / "item.csv");
+    m_project.CsvSaveType.Item.Path = Text(m_items / "item.csv");
 
-    g_readOnlyFolder = items;
-    TEndingTestPoint::SetHook(MakeReadOnlyAfterTheFirstRename);
-    m_events = TRecordedEvents();
-    Run();
-    TEndingTestPoint::SetHook(nullptr);
-    ASSERT_TRUE(g_readOnly);
-    if (!g_readOnly->IsReadOnly())
+    if (!RunWithTheItemRenameFailing())
         GTEST_SKIP() << "no read-only bind mount here";
     ASSERT_EQ(m_events.NewestDates.size(), 1u);
     m_condition = TLoadMailCondition::SingleDate(m_events.NewestDates.back(), ldtContinue);
@@ -590,10 +602,7 @@ TEST_F(ConversionBody, ARenameThatFailsPartWayMovesTheContinueDateSoTheRetryDoub
         m_events = TRecordedEvents();
         Run();
         EXPECT_EQ(Logged(u"前回中断した変換処理の終了処理を行いました。"), run == 0);
-        for (const fs::path& file : {m_out / "order.csv", items / "item.csv", m_out / "cancel.csv"}) {
-            SCOPED_TRACE(file.filename().string());
-            EXPECT_EQ(TXdgTestFolders::Read(file), TXdgTestFolders::Read(reference / file.filename()));
-        }
+        ExpectTheFilesOf(reference);
     }
     EXPECT_TRUE(fs::is_empty(TEndingJournal::Folder()));
 }
