@@ -158,6 +158,12 @@ run_case() {
         [ "${options[i]}" = -c ] && page=${options[i + 1]}
     done
     [ "$mode" = new ] || options+=(-a)
+    # a source file of the case's own: a DBX file is opened for one run at a time
+    if [ -f "$path" ]; then
+        mkdir -p "$OUT/source/$id"
+        cp "$path" "$OUT/source/$id/"
+        path=$OUT/source/$id/${path##*/}
+    fi
     local side verdict=same detail=""
     for side in reference working; do
         local out=$OUT/$side/$id
