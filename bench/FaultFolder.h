@@ -5,8 +5,11 @@
 // -order mails before and after their order; cancellations, also of a number cancelled before; unknown
 // subjects, order and cancellation mails cut short, bytes that are no mail, broken MIME, mails without a
 // date or dated outside January 2024; in ISO-2022-JP, Shift_JIS with the characters of Windows-31J, EUC-JP
-// and UTF-8 (Base64, quoted-printable, 8 bit), with characters that the code page 932 maps apart.
+// and UTF-8 (Base64, quoted-printable, 8 bit), with characters that the code page 932 maps apart. Also as
+// the files of a text folder.
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -216,6 +219,27 @@ public:
             char name[32];
             std::snprintf(name, sizeof name, "f%06d.eml", i);
             std::ofstream(folder / name, std::ios::binary) << Next();
+        }
+    }
+
+    // The same kinds of mails as the text files of a text folder: the subject and a number as the file's
+    // name, the body in one of the code pages, the mail's day as its last change.
+    void WriteText(const fs::path& folder)
+    {
+        static const char* const pages[] = {"CP932", "UTF-8", "EUC-JP", "ISO-2022-JP", "SHIFT_JIS"};
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (int i = 0; i < m_count; ++i) {
+            const int page = m_random.Below(5);
+            const TMail mail = Make(page < 2);
+            char number[16];
+            std::snprintf(number, sizeof number, " %06d", i);
+            const fs::path file = folder / (mail.subject + number);
+            std::ofstream(file, std::ios::binary) << Encode(mail.body, pages[page]);
+            // from 28 December 2023 to 3 February 2024
+            const timespec day{1703721600 + 86400 * m_random.Below(38) + m_random.Below(86400), 0};
+            const timespec times[2] = {day, day};
+            ::utimensat(AT_FDCWD, file.c_str(), times, 0);
         }
     }
 

@@ -2,8 +2,9 @@
 // run benchmarks (bench/RunFolder.h), one of hard cases and faults (bench/FaultFolder.h), and each of them
 // and of the fixture folders as one mbox file and as one DBX file, the mails in the order of their names.
 //   csv_corpus OUT [COUNT]
-// writes OUT/eml/NAME/, OUT/mbox/NAME.mbox and OUT/dbx/NAME.dbx; COUNT mails to a made folder (default
-// 2000).
+// writes OUT/eml/NAME/, OUT/mbox/NAME.mbox and OUT/dbx/NAME.dbx, the made mails also as a text folder
+// (OUT/text/faults/) and a Thunderbird mbox file with deleted mails (OUT/thunderbird/faults); COUNT mails
+// to a made folder (default 2000).
 #include "bench/FaultFolder.h"
 #include "bench/RunFolder.h"
 #include "tests/support/DbxWriter.h"
@@ -46,15 +47,20 @@ void WriteBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// each mail after an envelope line, ending in a line break
-std::string MboxOf(const std::vector<fs::path>& files)
+// Each mail after an envelope line, ending in a line break; for Thunderbird, every third mail after a
+// status line that marks it deleted and the others after one that does not.
+std::string MboxOf(const std::vector<fs::path>& files, bool thunderbird = false)
 {
     std::string mbox;
+    int index = 0;
     for (const fs::path& file : files) {
         std::string mail = ReadBytes(file);
         if (!mail.empty() && mail.back() != '\n')
             mail += '\n';
-        mbox += "From order@tirova.example Mon Jan 15 10:00:00 2024\n" + mail;
+        mbox += "From order@tirova.example Mon Jan 15 10:00:00 2024\n";
+        if (thunderbird)
+            mbox += index++ % 3 == 0 ? "X-Mozilla-Status: 0009\n" : "X-Mozilla-Status: 0001\n";
+        mbox += mail;
     }
     return mbox;
 }
@@ -96,6 +102,8 @@ int main(int argc, char** argv)
 
     TRunFolder::WriteFolder(TRunFolder::TTemplates(), count, out / "eml" / "bench");
     TFaultFolder::TWriter(count, 20240115).Write(out / "eml" / "faults");
+    TFaultFolder::TWriter(count, 20240116).WriteText(out / "text" / "faults");
+    WriteBytes(out / "thunderbird" / "faults", MboxOf(FilesOf(out / "eml" / "faults"), true));
     std::vector<std::pair<std::string, fs::path>> folders{{"run", fixtures / "run"},
                                                           {"mail", fixtures / "mail"},
                                                           {"order", fixtures / "order"},

@@ -4,8 +4,9 @@
 # the same driver runs on both) and this tree, makes the mail sources once (bench/csv_corpus: the fixture
 # folders, folders made from the run fixtures with faults, each as EML folder, mbox file, archive and DBX
 # file), runs every case with both builds and compares order.csv, item.csv and cancel.csv with cmp. The
-# run's log (record counts, failures, converted files) is compared too. One line per case, then a summary;
-# exits 1 when any file differs. Takes minutes; run by hand, not by the test suite.
+# run's log (record counts, the failures of mails and files, the mail files converted) is compared too. One
+# line per case (same, DIFF with the CSV files that differ, LOG when only the log does), then a summary;
+# exits 1 when a CSV file differs, 3 when only a log does. Takes minutes; run by hand, not by the tests.
 #   scripts/compare-csv.sh [-r REF] [-n COUNT] [-j JOBS] [-k] [-q] [-m REGEX]
 # -r: the reference commit (default 720ed35); -n: mails of each made folder (default 2000); -j: cases run
 # at once (default 4); -k: keep the outputs (in build-compare/out); -q: print only the cases that differ;
@@ -97,10 +98,11 @@ for file in "$corpus"/mbox/* "$fixtures"/mbox/*.mbox "$fixtures/mbox/tiny.cab" "
     sources+=("mbox $file")
 done
 sources+=("thunderbird $fixtures/thunderbird/abcd.default-release/Mail/Local Folders/Inbox")
+sources+=("thunderbird $corpus/thunderbird/faults")
 for file in "$corpus"/dbx/*; do
     sources+=("dbx $file")
 done
-[ -d "$corpus/text" ] && sources+=("text $corpus/text")
+sources+=("text $corpus/text/faults")
 
 # CSV files that already hold rows, for the appending cases: the run fixtures' files from the reference
 for page in 0 65001; do
@@ -210,4 +212,5 @@ if [ "$keep" = 1 ]; then
     echo "outputs in build-compare/out/{reference,working}/ID (results.txt names each ID)"
 fi
 echo "summary: $same same, $differ with different CSV files, $logs with only a different log, $((SECONDS - started)) s"
-[ "$differ" = 0 ]
+[ "$differ" = 0 ] || exit 1
+[ "$logs" = 0 ] || exit 3
