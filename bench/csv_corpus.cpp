@@ -4,7 +4,8 @@
 //   csv_corpus OUT [COUNT]
 // writes OUT/eml/NAME/, OUT/mbox/NAME.mbox and OUT/dbx/NAME.dbx, the made mails also as a text folder
 // (OUT/text/faults/) and a Thunderbird mbox file with deleted mails (OUT/thunderbird/faults); COUNT mails
-// to a made folder (default 2000).
+// to a made folder (default 2000); with LARGE, the two made EML folders of that many mails each, and as
+// mbox files, in OUT/large/.
 #include "bench/FaultFolder.h"
 #include "bench/RunFolder.h"
 #include "tests/support/DbxWriter.h"
@@ -93,11 +94,12 @@ std::string DbxOf(const std::vector<fs::path>& files)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: csv_corpus OUT [COUNT]\n");
+        std::fprintf(stderr, "usage: csv_corpus OUT [COUNT [LARGE]]\n");
         return 2;
     }
     const fs::path out = argv[1];
     const int count = argc > 2 ? std::atoi(argv[2]) : 2000;
+    const int large = argc > 3 ? std::atoi(argv[3]) : 0;
     const fs::path fixtures = TOVREN_FIXTURES;
 
     TRunFolder::WriteFolder(TRunFolder::TTemplates(), count, out / "eml" / "bench");
@@ -114,6 +116,13 @@ int main(int argc, char** argv)
         const std::vector<fs::path> files = FilesOf(folder);
         WriteBytes(out / "mbox" / (name + ".mbox"), MboxOf(files));
         WriteBytes(out / "dbx" / (name + ".dbx"), DbxOf(files));
+    }
+    if (large > 0) {
+        TRunFolder::WriteFolder(TRunFolder::TTemplates(), large, out / "large" / "eml" / "bench");
+        TFaultFolder::TWriter(large, 20240117).Write(out / "large" / "eml" / "faults");
+        for (const char* name : {"bench", "faults"})
+            WriteBytes(out / "large" / "mbox" / (std::string(name) + ".mbox"),
+                       MboxOf(FilesOf(out / "large" / "eml" / name)));
     }
     return 0;
 }

@@ -7,8 +7,9 @@
 # run's log (record counts, the failures of mails and files, the mail files converted) is compared too. One
 # line per case (same, DIFF with the CSV files that differ, LOG when only the log does), then a summary;
 # exits 1 when a CSV file differs, 3 when only a log does. Takes minutes; run by hand, not by the tests.
-#   scripts/compare-csv.sh [-r REF] [-n COUNT] [-j JOBS] [-k] [-q] [-m REGEX]
-# -r: the reference commit (default 720ed35); -n: mails of each made folder (default 2000); -j: cases run
+#   scripts/compare-csv.sh [-r REF] [-n COUNT] [-N LARGE] [-j JOBS] [-k] [-q] [-m REGEX]
+# -r: the reference commit (default 720ed35); -n: mails of each made folder (default 2000); -N: mails of
+# the large folders and mbox files, run in a few cases only (default 30000, 0 for none); -j: cases run
 # at once (default 4); -k: keep the outputs (in build-compare/out); -q: print only the cases that differ;
 # -m: run only the cases whose name matches the regular expression.
 # The builds are kept in build-compare/ (ignored by git), so a second run builds only what changed.
@@ -16,14 +17,16 @@ set -euo pipefail
 repository="$(cd "$(dirname "$0")/.." && pwd)"
 reference=720ed35
 count=2000
+large=30000
 jobs=4
 keep=0
 quiet=0
 match=
-while getopts "r:n:j:kqm:" option; do
+while getopts "r:n:N:j:kqm:" option; do
     case "$option" in
         r) reference=$OPTARG ;;
         n) count=$OPTARG ;;
+        N) large=$OPTARG ;;
         j) jobs=$OPTARG ;;
         k) keep=1 ;;
         q) quiet=1 ;;
@@ -84,7 +87,7 @@ trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/home/data XDG_CONFIG_HOME=$scratch/home/config
 mkdir -p "$HOME"
 corpus=$scratch/corpus
-"$work/working/bench/csv_corpus" "$corpus" "$count"
+"$work/working/bench/csv_corpus" "$corpus" "$count" "$large"
 # the made mbox files in the archives the mbox source opens
 (cd "$corpus/mbox" && gzip -9 -k -c faults.mbox >faults.mbox.gz && zip -q -9 bench.zip bench.mbox run.mbox &&
     tar -czf run.tar.gz run.mbox)
@@ -118,8 +121,8 @@ cases=$scratch/cases
 for source in "${sources[@]}"; do
     kind=${source%% *}
     path=${source#* }
-    label="$kind:${path#"$scratch/"}"
-    label=${label#"$kind:$repository/"}
+    label=${path#"$scratch/"}
+    label="$kind:${label#"$repository/"}"
     for date in on off; do
         for page in 0 65001; do
             for mode in new append append-missing; do
@@ -136,6 +139,18 @@ for source in "${sources[@]}"; do
             "$label other-columns" "$kind" "$path" "-d on -c 65001 -t $all new -i 色,素材,サイズ -f 1 -s 1,2" \
             >>"$cases"
     fi
+done
+# the large sources: a few cases each, new and appended, on one thread and on all
+for source in "$corpus"/large/eml/*/ "$corpus"/large/mbox/*; do
+    [ -e "$source" ] || continue
+    kind=eml
+    [ -f "$source" ] && kind=mbox
+    path=${source%/}
+    label="$kind:large/${path##*/}"
+    printf '%s\t%s\t%s\t%s\n' "$label date-on cp0 new t0" "$kind" "$path" "-d on -c 0 -t 0 new" \
+        "$label date-on cp0 new t$all" "$kind" "$path" "-d on -c 0 -t $all new" \
+        "$label date-off cp65001 append t0" "$kind" "$path" "-d off -c 65001 -t 0 append" \
+        "$label date-off cp65001 append t$all" "$kind" "$path" "-d off -c 65001 -t $all append" >>"$cases"
 done
 if [ -n "$match" ]; then
     awk -F'\t' -v pattern="$match" '$1 ~ pattern' "$cases" >"$cases.matched"
