@@ -64,8 +64,9 @@ build() {
 # the reference, with this tree's driver
 reference_tree=$work/reference-src
 if [ ! -e "$reference_tree/.git" ]; then
+    rm -rf "$reference_tree"
     git worktree prune
-    git worktree add --detach "$reference_tree" "$reference_commit" >/dev/null 2>&1
+    git worktree add --detach "$reference_tree" "$reference_commit" >/dev/null
 fi
 git -C "$reference_tree" checkout --detach --force --quiet "$reference_commit"
 git -C "$reference_tree" clean -fdq
