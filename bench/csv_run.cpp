@@ -1,7 +1,8 @@
-// One conversion run as the conversion worker drives it (TCSVConverter over the source, ConvertAllMails,
-// Finish, SaveCsvFiles), writing order.csv, item.csv and cancel.csv into the output folder, and log.txt:
-// the record counts, the run log, the failures of the CSV files and the mail files converted. A failure
-// that ends the run goes into log.txt too, so that two builds are compared on it as well.
+// One conversion run as the conversion worker drives it (TCSVConverter over the source, GetCount, Start,
+// ConvertAllMails, Finish, SaveCsvFiles), writing order.csv, item.csv and cancel.csv into the output
+// folder, and log.txt: the count, the run log, the failures of the CSV files, the record counts and the
+// mail files converted. A failure that ends the run goes into log.txt too, so that two builds are compared
+// on it as well.
 //   csv_run eml|mbox|dbx|text|thunderbird SOURCE OUT [-c CODEPAGE] [-a] [-d on|off] [-t THREADS]
 //           [-i CHOICE,...] [-f OPTION,...] [-s DATE,...]
 // -c: the code page of the three files, 0 (ANSI) or 65001 (UTF-8), default 0; -a: append to the files
@@ -143,6 +144,8 @@ void Run(const TSettings& settings, std::ofstream& log)
     converter.SetLoadCondition(condition);
     converter.SetItemChoices(settings.choices);
     converter.SetFieldOptions(settings.fieldOptions, settings.deliveryDates);
+    // as the worker asks it, for its progress bar, before the run starts
+    log << "count: " << converter.GetCount() << '\n';
     converter.Start();
     for (const std::u16string& line : ConvertAllMails(converter))
         log << "mail: " << Narrow(line) << '\n';

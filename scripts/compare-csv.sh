@@ -10,9 +10,11 @@
 #   scripts/compare-csv.sh [-r REF] [-n COUNT] [-N LARGE] [-j JOBS] [-k] [-q] [-m REGEX]
 # -r: the reference commit (default 720ed35); -n: mails of each made folder (default 2000); -N: mails of
 # the large folders and mbox files, run in a few cases only (default 30000, 0 for none); -j: cases run
-# at once (default 4); -k: keep the outputs (in build-compare/out); -q: print only the cases that differ;
-# -m: run only the cases whose name matches the regular expression.
-# The builds are kept in build-compare/ (ignored by git), so a second run builds only what changed.
+# at once (default 4); -k: keep the outputs of every case, not only of those that differ; -q: print only
+# the cases that differ; -m: run only the cases whose name matches the regular expression.
+# The builds and the mail sources are kept in build-compare/ (ignored by git), so a second run builds and
+# makes only what changed; the outputs go to build-compare/out/{reference,working}/ID (out/results.txt
+# names each ID).
 set -euo pipefail
 repository="$(cd "$(dirname "$0")/.." && pwd)"
 reference=720ed35
@@ -87,11 +89,17 @@ trap 'rm -rf "$scratch"' EXIT
 # the runs' ending journals go into a data folder of their own, not the user's
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/home/data XDG_CONFIG_HOME=$scratch/home/config
 mkdir -p "$HOME"
-corpus=$scratch/corpus
-"$work/working/bench/csv_corpus" "$corpus" "$count" "$large"
-# the made mbox files in the archives the mbox source opens
-(cd "$corpus/mbox" && gzip -9 -k -c faults.mbox >faults.mbox.gz && zip -q -9 bench.zip bench.mbox run.mbox &&
-    tar -czf run.tar.gz run.mbox)
+# the mail sources, made anew when their program or their sizes changed
+corpus=$work/corpus
+stamp="$count $large $(md5sum <"$work/working/bench/csv_corpus")"
+if [ "$(cat "$corpus/stamp" 2>/dev/null)" != "$stamp" ]; then
+    rm -rf "$corpus"
+    "$work/working/bench/csv_corpus" "$corpus" "$count" "$large"
+    # the made mbox files in the archives the mbox source opens
+    (cd "$corpus/mbox" && gzip -9 -k -c faults.mbox >faults.mbox.gz && zip -q -9 bench.zip bench.mbox run.mbox &&
+        tar -czf run.tar.gz run.mbox)
+    echo "$stamp" >"$corpus/stamp"
+fi
 
 fixtures=$repository/tests/fixtures
 sources=()
@@ -122,7 +130,7 @@ cases=$scratch/cases
 for source in "${sources[@]}"; do
     kind=${source%% *}
     path=${source#* }
-    label=${path#"$scratch/"}
+    label=${path#"$work/"}
     label="$kind:${label#"$repository/"}"
     for date in on off; do
         for page in 0 65001; do
@@ -205,28 +213,31 @@ run_case() {
         verdict=LOG
         detail=" log.txt"
     fi
+    rm -rf "$OUT/source/$id"
+    [ "$verdict" != same ] || [ "$KEEP" = 1 ] || rm -rf "$OUT/reference/$id" "$OUT/working/$id"
     printf '%s\t%s\t%s\n' "$verdict" "$name" "$id" >"$RESULTS/$id"
     if [ "$verdict" != same ] || [ "$QUIET" = 0 ]; then
         printf '%-5s %s%s\n' "$verdict" "$name" "$detail"
     fi
 }
 export -f run_case
-export OUT=$scratch/out SEED=$scratch/seed RESULTS=$scratch/results QUIET=$quiet
+export OUT=$work/out SEED=$scratch/seed RESULTS=$scratch/results QUIET=$quiet KEEP=$keep
+rm -rf "$OUT"
 export REFERENCE_RUN=$reference_run WORKING_RUN=$working_run
 mkdir -p "$RESULTS"
+[ -s "$cases" ] || {
+    echo "no case matches $match"
+    exit 2
+}
 echo "running $(wc -l <"$cases") cases, $jobs at once"
 tr '\t\n' '\0\0' <"$cases" | xargs -0 -n 4 -P "$jobs" bash -c 'run_case "$@"' _
 
 same=$(cat "$RESULTS"/* | grep -c '^same' || true)
 differ=$(cat "$RESULTS"/* | grep -c '^DIFF' || true)
 logs=$(cat "$RESULTS"/* | grep -c '^LOG' || true)
-if [ "$keep" = 1 ]; then
-    rm -rf "$work/out"
-    mv "$OUT" "$work/out"
-    cut -f2- "$cases" >"$work/out/cases.txt"
-    cat "$RESULTS"/* >"$work/out/results.txt"
-    echo "outputs in build-compare/out/{reference,working}/ID (results.txt names each ID)"
-fi
+cat "$RESULTS"/* >"$OUT/results.txt"
+[ "$differ" = 0 ] && [ "$logs" = 0 ] && [ "$keep" = 0 ] ||
+    echo "outputs in build-compare/out/{reference,working}/ID (out/results.txt names each ID)"
 echo "summary: $same same, $differ with different CSV files, $logs with only a different log, $((SECONDS - started)) s"
 [ "$differ" = 0 ] || exit 1
 [ "$logs" = 0 ] || exit 3
