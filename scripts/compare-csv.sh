@@ -123,8 +123,8 @@ done
 
 all=$(($(nproc) - 1))
 [ "$all" -ge 1 ] || all=1
-# one case a line: name, then the arguments of csv_run after the output folder; the source is the
-# case's first two words
+# one case a line, separated by tabs: its name, the kind and path of its source, csv_run's options with
+# new, append (to the seed's rows) or append-missing (to no file) among them
 cases=$scratch/cases
 : >"$cases"
 for source in "${sources[@]}"; do
