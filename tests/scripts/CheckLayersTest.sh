@@ -22,13 +22,14 @@ refuse common/Utf.h                  system/FileIo.h
 refuse fileverb/Planted.cpp          app/Tcsvconverter.h
 refuse common/Planted.cpp            mail/Tmail.h
 refuse platform/archive/Planted.cpp  platform/codepage/CodePageConverter.h
-refuse receive/Planted.cpp           receive/Tformemlreceive.h
+refuse receive/Planted.cpp           receive/gui/Tformemlreceive.h
 refuse receive/Planted.h             common/gui/QtText.h
+refuse fileverb/Planted.cpp          fileverb/gui/Tformcommandmain.h
 refuse common/Planted.h              mail/Tmail.h
 refuse system/Planted.cpp            common/Planted.h
 accept platform/stream/Planted.cpp   common/Exception.h
 accept platform/archive/Planted.cpp  system/FileIo.h
-accept receive/Tformemlreceive.cpp   common/gui/QtText.h
+accept receive/gui/Planted.cpp       common/gui/QtText.h
 accept common/Planted.h              platform/stream/Tstream.h
 accept system/Planted.cpp            common/Utf.h
 accept common/gui/Planted.cpp        platform/dialogs/IDialogs.h

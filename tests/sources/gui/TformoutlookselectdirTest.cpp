@@ -1,8 +1,8 @@
-#include "sources/Tformoutlookselectdir.h"
+#include "sources/gui/Tformoutlookselectdir.h"
 
 #include "common/DateTime.h"
 #include "platform/dialogs/ScriptedDialogs.h"
-#include "sources/Tformoutlookselectdirmail.h"
+#include "sources/gui/Tformoutlookselectdirmail.h"
 #include "sources/Toutlook.h"
 #include "support/OutlookTestBed.h"
 #include "support/QtApplicationEnvironment.h"

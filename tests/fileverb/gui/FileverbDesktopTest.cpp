@@ -1,6 +1,6 @@
 // Registering and removing through the tool's window against the desktop's own store, in a home of
 // its own.
-#include "fileverb/Tformcommandmain.h"
+#include "fileverb/gui/Tformcommandmain.h"
 
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/registry/DesktopExport.h"

@@ -1,11 +1,11 @@
-#include "sources/Tformoutlookselectdir.h"
+#include "sources/gui/Tformoutlookselectdir.h"
 
 #include "common/Exception.h"
 #include "common/gui/Tcursorhourglass.h"
 #include "platform/dialogs/Hint.h"
 #include "platform/dialogs/IDialogs.h"
 #include "sources/Tfolder.h"
-#include "sources/Tformoutlookselectdirmail.h"
+#include "sources/gui/Tformoutlookselectdirmail.h"
 #include "sources/Toutlook.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "fileverb/Tformcommandmain.h"
+#include "fileverb/gui/Tformcommandmain.h"
 
 #include "fileverb/Tlinkextention.h"
 #include "platform/dialogs/ScriptedDialogs.h"

@@ -1,4 +1,4 @@
-#include "receive/Tformconfigpop3configconnecttest.h"
+#include "receive/gui/Tformconfigpop3configconnecttest.h"
 
 #include "common/Exception.h"
 #include "common/TutilityConversion.h"
@@ -8,7 +8,7 @@
 #include "platform/dialogs/Hint.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
-#include "receive/MemoText.h"
+#include "receive/gui/MemoText.h"
 
 #include <QAction>
 #include <QCheckBox>

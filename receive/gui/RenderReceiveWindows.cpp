@@ -1,11 +1,11 @@
-#include "receive/RenderReceiveWindows.h"
+#include "receive/gui/RenderReceiveWindows.h"
 
 #include "common/gui/Renderer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
-#include "receive/Tformconfigpop3.h"
-#include "receive/Tformconfigpop3configconnecttest.h"
-#include "receive/Tformemlreceive.h"
-#include "receive/Tformpop3eventlog.h"
+#include "receive/gui/Tformconfigpop3.h"
+#include "receive/gui/Tformconfigpop3configconnecttest.h"
+#include "receive/gui/Tformemlreceive.h"
+#include "receive/gui/Tformpop3eventlog.h"
 
 #include <QDir>
 #include <QTabWidget>

@@ -1,9 +1,9 @@
-#include "sources/TmailtypePicker.h"
+#include "sources/gui/TmailtypePicker.h"
 
 #include "common/TfileutilsShell.h"
 #include "common/gui/TutilityDirectoryDialog.h"
 #include "sources/OutlookExpressStore.h"
-#include "sources/OutlookFolderPicker.h"
+#include "sources/gui/OutlookFolderPicker.h"
 #include "sources/Tthunderbirdparser.h"
 #include "platform/dialogs/FileFilter.h"
 #include "platform/dialogs/IDialogs.h"

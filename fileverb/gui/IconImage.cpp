@@ -1,4 +1,4 @@
-#include "fileverb/IconImage.h"
+#include "fileverb/gui/IconImage.h"
 
 #include "platform/registry/DesktopIcon.h"
 

@@ -1,11 +1,11 @@
-#include "receive/Tformconfigpop3.h"
+#include "receive/gui/Tformconfigpop3.h"
 
 #include "platform/dialogs/HelpButton.h"
 #include "platform/dialogs/Hint.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
-#include "receive/Tformconfigpop3configconnecttest.h"
-#include "receive/Tframeconfigpop3filter.h"
+#include "receive/gui/Tformconfigpop3configconnecttest.h"
+#include "receive/gui/Tframeconfigpop3filter.h"
 
 #include <QAction>
 #include <QCheckBox>

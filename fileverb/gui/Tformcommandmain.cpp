@@ -1,9 +1,9 @@
-#include "fileverb/Tformcommandmain.h"
+#include "fileverb/gui/Tformcommandmain.h"
 
 #include "common/Utf.h"
 #include "common/gui/Tcursorhourglass.h"
 #include "fileverb/DecimalText.h"
-#include "fileverb/IconImage.h"
+#include "fileverb/gui/IconImage.h"
 #include "fileverb/Tlinkextention.h"
 #include "fileverb/Tparamfile.h"
 #include "platform/dialogs/Hint.h"

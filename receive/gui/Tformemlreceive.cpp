@@ -1,10 +1,10 @@
-#include "receive/Tformemlreceive.h"
+#include "receive/gui/Tformemlreceive.h"
 
 #include "common/Exception.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
 #include "receive/IReceiveRunEvents.h"
-#include "receive/MemoText.h"
+#include "receive/gui/MemoText.h"
 #include "receive/Tmailreveiveconfig.h"
 
 #include <QCloseEvent>

@@ -7,8 +7,8 @@
 #include "platform/automation/OutlookTestApplication.h"
 #include "platform/automation/ScriptedAutomationServer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
-#include "sources/Tformoutlookselectdir.h"
-#include "sources/Tformoutlookselectdirmail.h"
+#include "sources/gui/Tformoutlookselectdir.h"
+#include "sources/gui/Tformoutlookselectdirmail.h"
 #include "sources/Toutlook.h"
 #include "sources/Toutlooksingleton.h"
 

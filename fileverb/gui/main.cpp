@@ -1,6 +1,6 @@
 #include "common/Exception.h"
 #include "common/gui/ApplicationSetup.h"
-#include "fileverb/Tformcommandmain.h"
+#include "fileverb/gui/Tformcommandmain.h"
 #include "platform/dialogs/QtDialogs.h"
 #include "platform/registry/FileRegistryStore.h"
 

@@ -2,7 +2,7 @@
 //   fileverb_render DIR
 #include "common/gui/ApplicationSetup.h"
 #include "common/gui/Renderer.h"
-#include "fileverb/Tformcommandmain.h"
+#include "fileverb/gui/Tformcommandmain.h"
 #include "fileverb/Tlinkextention.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/registry/MemoryRegistryStore.h"

@@ -1,10 +1,10 @@
-#include "sources/Tformoutlookselectdirmail.h"
+#include "sources/gui/Tformoutlookselectdirmail.h"
 
 #include "common/DateTime.h"
 #include "common/Exception.h"
 #include "common/gui/Tcursorhourglass.h"
 #include "platform/dialogs/IDialogs.h"
-#include "sources/Tformoutlookselectdir.h"
+#include "sources/gui/Tformoutlookselectdir.h"
 #include "sources/Tmessages.h"
 #include "sources/Toutlookmail.h"
 

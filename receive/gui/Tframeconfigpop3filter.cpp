@@ -1,4 +1,4 @@
-#include "receive/Tframeconfigpop3filter.h"
+#include "receive/gui/Tframeconfigpop3filter.h"
 
 #include "common/Exception.h"
 #include "common/gui/QtText.h"

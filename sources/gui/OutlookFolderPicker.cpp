@@ -1,8 +1,8 @@
-#include "sources/OutlookFolderPicker.h"
+#include "sources/gui/OutlookFolderPicker.h"
 
 #include "common/Exception.h"
 #include "platform/dialogs/IDialogs.h"
-#include "sources/Tformoutlookselectdir.h"
+#include "sources/gui/Tformoutlookselectdir.h"
 #include "sources/Toutlooksingleton.h"
 
 bool SelectOutlookFolder(IDialogs& dialogs, QWidget* owner, std::u16string& chosenPath)
