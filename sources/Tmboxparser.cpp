@@ -10,7 +10,7 @@
 #include "platform/stream/Tfilestream.h"
 #include "sources/FolderFiles.h"
 #include "sources/JoinedFileStream.h"
-#include "sources/Tarchiver.h"
+#include "sources/archive/Tarchiver.h"
 #include "system/RunCancel.h"
 
 #include <algorithm>

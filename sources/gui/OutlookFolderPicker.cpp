@@ -3,7 +3,7 @@
 #include "common/Exception.h"
 #include "platform/dialogs/IDialogs.h"
 #include "sources/gui/Tformoutlookselectdir.h"
-#include "sources/Toutlooksingleton.h"
+#include "sources/outlook/Toutlooksingleton.h"
 
 bool SelectOutlookFolder(IDialogs& dialogs, QWidget* owner, std::u16string& chosenPath)
 {

@@ -9,8 +9,8 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "sources/gui/Tformoutlookselectdir.h"
 #include "sources/gui/Tformoutlookselectdirmail.h"
-#include "sources/Toutlook.h"
-#include "sources/Toutlooksingleton.h"
+#include "sources/outlook/Toutlook.h"
+#include "sources/outlook/Toutlooksingleton.h"
 
 #include <QApplication>
 #include <QDir>

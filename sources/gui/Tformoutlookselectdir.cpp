@@ -4,9 +4,9 @@
 #include "common/gui/Tcursorhourglass.h"
 #include "platform/dialogs/Hint.h"
 #include "platform/dialogs/IDialogs.h"
-#include "sources/Tfolder.h"
+#include "sources/outlook/Tfolder.h"
 #include "sources/gui/Tformoutlookselectdirmail.h"
-#include "sources/Toutlook.h"
+#include "sources/outlook/Toutlook.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

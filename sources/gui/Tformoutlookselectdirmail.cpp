@@ -5,8 +5,8 @@
 #include "common/gui/Tcursorhourglass.h"
 #include "platform/dialogs/IDialogs.h"
 #include "sources/gui/Tformoutlookselectdir.h"
-#include "sources/Tmessages.h"
-#include "sources/Toutlookmail.h"
+#include "sources/outlook/Tmessages.h"
+#include "sources/outlook/Toutlookmail.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "common/TfileutilsShell.h"
 #include "common/gui/TutilityDirectoryDialog.h"
-#include "sources/OutlookExpressStore.h"
+#include "sources/dbx/OutlookExpressStore.h"
 #include "sources/gui/OutlookFolderPicker.h"
 #include "sources/Tthunderbirdparser.h"
 #include "platform/dialogs/FileFilter.h"

@@ -7,7 +7,7 @@
 #include "common/Tstringutility.h"
 #include "common/Utf.h"
 #include "mail/Temlmail.h"
-#include "sources/Tdbxparser.h"
+#include "sources/dbx/Tdbxparser.h"
 #include "sources/Temlparser.h"
 #include "sources/Ttextfileparser.h"
 #include "sources/Tthunderbirdparser.h"

@@ -7,7 +7,7 @@
 #include "common/Utf.h"
 #include "mail/Temlmail.h"
 #include "sources/Tbasicmailparser.h"
-#include "sources/Toutlooksingleton.h"
+#include "sources/outlook/Toutlooksingleton.h"
 #include "support/OutlookTestBed.h"
 #include "support/ScopedCurrentFolder.h"
 #include "support/XdgTestFolders.h"

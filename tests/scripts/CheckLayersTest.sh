@@ -25,6 +25,7 @@ refuse platform/archive/Planted.cpp  platform/codepage/CodePageConverter.h
 refuse receive/Planted.cpp           receive/gui/Tformemlreceive.h
 refuse receive/Planted.h             common/gui/QtText.h
 refuse fileverb/Planted.cpp          fileverb/gui/Tformcommandmain.h
+refuse sources/dbx/Planted.cpp       sources/outlook/Toutlook.h
 refuse common/Planted.h              mail/Tmail.h
 refuse system/Planted.cpp            common/Planted.h
 accept platform/stream/Planted.cpp   common/Exception.h
@@ -35,6 +36,7 @@ accept system/Planted.cpp            common/Utf.h
 accept common/gui/Planted.cpp        platform/dialogs/IDialogs.h
 accept app/Planted.cpp               receive/Tfilterruleitem.h
 accept fileverb/Planted.cpp          platform/registry/IRegistryStore.h
+accept sources/dbx/Planted.cpp       sources/Tbasicmailparser.h
 accept tests/app/Planted.cpp         app/Tcsvconverter.h
 accept bench/Planted.cpp             app/Tcsvconverter.h
 "

@@ -6,7 +6,7 @@
 #include "support/TestTool.h"
 #include "support/XdgTestFolders.h"
 #include "system/RunCancel.h"
-#include "tests/sources/ArchiverLibrariesWithout.h"
+#include "tests/sources/archive/ArchiverLibrariesWithout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "common/DateTime.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "sources/gui/Tformoutlookselectdirmail.h"
-#include "sources/Toutlook.h"
+#include "sources/outlook/Toutlook.h"
 #include "support/OutlookTestBed.h"
 #include "support/QtApplicationEnvironment.h"
 
