@@ -1,7 +1,7 @@
 #include "app/Tcsvconvertermaker.h"
 
 #include "app/EndingJournal.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"
 #include "sources/dbx/Tdbxparser.h"

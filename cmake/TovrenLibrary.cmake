@@ -2,13 +2,10 @@
 # of the folder that are the main file of a program of their own). The folder's headers without a .cpp
 # belong to it too. A folder's windows are in its sub-folder gui/, a library of its own.
 function(tovren_library name)
-    cmake_parse_arguments(ARG "" "" "PROGRAMS;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PROGRAMS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(program IN LISTS ARG_PROGRAMS)
         list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${program})
-    endforeach()
-    foreach(excluded IN LISTS ARG_EXCLUDE)
-        list(FILTER sources EXCLUDE REGEX "${excluded}")
     endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,6 @@
 #include "fileverb/gui/Tformcommandmain.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "common/gui/Tcursorhourglass.h"
 #include "fileverb/DecimalText.h"
 #include "fileverb/gui/IconImage.h"

@@ -1,4 +1,4 @@
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/gui/ApplicationSetup.h"
 #include "fileverb/gui/Tformcommandmain.h"
 #include "platform/dialogs/QtDialogs.h"

@@ -1,9 +1,9 @@
 #include "receive/gui/Tformconfigpop3configconnecttest.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TutilityConversion.h"
 #include "common/TutilityFileBytes.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "common/gui/Tcursorhourglass.h"
 #include "platform/dialogs/Hint.h"
 #include "common/gui/QtText.h"

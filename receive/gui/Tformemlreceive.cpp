@@ -1,6 +1,6 @@
 #include "receive/gui/Tformemlreceive.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
 #include "receive/IReceiveRunEvents.h"

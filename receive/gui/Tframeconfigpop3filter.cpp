@@ -1,6 +1,6 @@
 #include "receive/gui/Tframeconfigpop3filter.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/gui/QtText.h"
 #include "platform/dialogs/IDialogs.h"
 #include "platform/regex/Tregex.h"

@@ -1,6 +1,6 @@
 #include "sources/dbx/DbxFileRead.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/stream/Tstream.h"
 #include "sources/dbx/Dbxexception.h"
 

@@ -1,6 +1,6 @@
 #include "sources/dbx/OutlookExpressStore.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/registry/IRegistryStore.h"
 #include "platform/registry/MemoryRegistryStore.h"
 

@@ -1,6 +1,6 @@
 #include "sources/dbx/Tdbxmail.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <utility>
 

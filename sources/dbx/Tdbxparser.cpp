@@ -1,11 +1,11 @@
 #include "sources/dbx/Tdbxparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tstringutility.h"
 #include "platform/codepage/CodePageNumber.h"
 #include "platform/stream/Tfilestream.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "sources/dbx/DbxBoundedFile.h"
 #include "sources/dbx/DbxFileTime.h"
 #include "sources/dbx/Dbxexception.h"

@@ -1,6 +1,6 @@
 #include "sources/gui/OutlookFolderPicker.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/dialogs/IDialogs.h"
 #include "sources/gui/Tformoutlookselectdir.h"
 #include "sources/outlook/Toutlooksingleton.h"

@@ -1,6 +1,6 @@
 #include "sources/gui/Tformoutlookselectdir.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/gui/Tcursorhourglass.h"
 #include "platform/dialogs/Hint.h"
 #include "platform/dialogs/IDialogs.h"

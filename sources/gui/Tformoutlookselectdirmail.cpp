@@ -1,7 +1,7 @@
 #include "sources/gui/Tformoutlookselectdirmail.h"
 
 #include "common/DateTime.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/gui/Tcursorhourglass.h"
 #include "platform/dialogs/IDialogs.h"
 #include "sources/gui/Tformoutlookselectdir.h"

@@ -1,8 +1,8 @@
 #include "sources/outlook/Toutlook.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tstringseparator.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/automation/AutomationCollection.h"
 #include "platform/automation/AutomationServer.h"
 #include "platform/automation/Eolesyserror.h"

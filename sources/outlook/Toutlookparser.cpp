@@ -1,8 +1,8 @@
 #include "sources/outlook/Toutlookparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "sources/outlook/Tfolder.h"
 #include "sources/outlook/Toutlook.h"
 #include "sources/outlook/Toutlookmail.h"

@@ -2,10 +2,10 @@
 
 #include "app/Tconvertaftertask.h"
 #include "app/Tloadmailcondition.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tstringutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/Temlmail.h"
 #include "sources/dbx/Tdbxparser.h"
 #include "sources/Temlparser.h"

@@ -1,10 +1,10 @@
 #include "app/Tcsvconvertermaker.h"
 
 #include "app/ConvertAllMails.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tstringutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/Temlmail.h"
 #include "sources/Tbasicmailparser.h"
 #include "sources/outlook/Toutlooksingleton.h"

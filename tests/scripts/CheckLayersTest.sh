@@ -18,7 +18,7 @@ refuse mail/Planted.h                app/Tcsvconverter.h
 refuse order/Planted.cpp             orderdb/Tcsv.h
 refuse system/Planted.cpp            common/TutilityText.h
 refuse platform/stream/Planted.cpp   common/Tcodepage.h
-refuse common/Utf.h                  system/FileIo.h
+refuse base/Utf.h                    system/FileIo.h
 refuse fileverb/Planted.cpp          app/Tcsvconverter.h
 refuse common/Planted.cpp            mail/Tmail.h
 refuse platform/archive/Planted.cpp  platform/codepage/CodePageConverter.h
@@ -28,11 +28,11 @@ refuse fileverb/Planted.cpp          fileverb/gui/Tformcommandmain.h
 refuse sources/dbx/Planted.cpp       sources/outlook/Toutlook.h
 refuse common/Planted.h              mail/Tmail.h
 refuse system/Planted.cpp            common/Planted.h
-accept platform/stream/Planted.cpp   common/Exception.h
+accept platform/stream/Planted.cpp   base/Exception.h
 accept platform/archive/Planted.cpp  system/FileIo.h
 accept receive/gui/Planted.cpp       common/gui/QtText.h
 accept common/Planted.h              platform/stream/Tstream.h
-accept system/Planted.cpp            common/Utf.h
+accept system/Planted.cpp            base/Utf.h
 accept common/gui/Planted.cpp        platform/dialogs/IDialogs.h
 accept app/Planted.cpp               receive/Tfilterruleitem.h
 accept fileverb/Planted.cpp          platform/registry/IRegistryStore.h

@@ -5,7 +5,7 @@
 #include "app/Tappini.h"
 #include "app/gui/Tformsetting.h"
 #include "common/Base64.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/gui/QtText.h"
 #include "platform/protect/DataProtection.h"
 #include "receive/gui/Tformconfigpop3.h"

@@ -1,6 +1,6 @@
 #include "receive/gui/Tformconfigpop3.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "receive/gui/Tformconfigpop3configconnecttest.h"
 #include "support/DovecotTest.h"

@@ -1,6 +1,6 @@
 #include "receive/gui/Tformemlreceive.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "receive/Tconditionmallmail.h"
 #include "receive/gui/Tformpop3eventlog.h"

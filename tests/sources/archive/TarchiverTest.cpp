@@ -1,6 +1,6 @@
 #include "sources/archive/Tarchiver.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "sources/archive/Tarchivefile.h"
 #include "tests/sources/archive/ArchiverLibrariesWithout.h"

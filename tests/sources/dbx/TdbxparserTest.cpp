@@ -2,7 +2,7 @@
 
 #include "common/TfileutilsShell.h"
 #include "common/Tstringutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/registry/MemoryRegistryStore.h"
 #include "platform/stream/MemoryStream.h"
 #include "sources/dbx/DbxTestSupport.h"

@@ -1,6 +1,6 @@
 #include "sources/outlook/Toutlookparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "sources/outlook/Toutlook.h"
 #include "support/OutlookTestBed.h"
 #include "support/TestTempFolder.h"

@@ -1,5 +1,5 @@
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;

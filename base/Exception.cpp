@@ -1,6 +1,6 @@
-#include "common/Exception.h"
+#include "base/Exception.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <utility>
 
