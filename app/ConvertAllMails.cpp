@@ -1,7 +1,7 @@
 #include "app/ConvertAllMails.h"
 
 #include "app/Tcsvconverter.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 std::vector<std::u16string> ConvertAllMails(TCSVConverter& converter)
 {

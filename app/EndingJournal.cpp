@@ -1,8 +1,8 @@
 #include "app/EndingJournal.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "orderdb/Tcsvsavefile.h"
 #include "system/FileDescriptor.h"
 #include "system/FileIo.h"

@@ -2,7 +2,7 @@
 
 #include "app/Tcsvconverter.h"
 #include "app/Tloadmailcondition.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TmailutilsHeaders.h"
 #include "mail/MailHeaders.h"
 #include "mail/Tmail.h"

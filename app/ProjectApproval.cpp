@@ -3,7 +3,7 @@
 #include "app/Tcommandexec.h"
 #include "app/Tconvertaftertask.h"
 #include "app/Tproject.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/digest/Sha256.h"
 
 namespace {

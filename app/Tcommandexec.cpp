@@ -1,10 +1,10 @@
 #include "app/Tcommandexec.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilityProcess.h"
 #include "common/TutilityText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <filesystem>
 

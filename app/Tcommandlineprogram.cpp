@@ -3,7 +3,7 @@
 #include "common/CommaText.h"
 #include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "order/OrderNumbers.h"
 
 #include <limits>

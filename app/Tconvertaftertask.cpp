@@ -1,7 +1,7 @@
 #include "app/Tconvertaftertask.h"
 
 #include "app/EndingTestPoint.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "system/FileNameText.h"
 #include "system/FileSystem.h"
 #include "common/TfileutilsShell.h"

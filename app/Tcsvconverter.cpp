@@ -5,7 +5,7 @@
 #include "app/MailReadAhead.h"
 #include "app/Tconvertaftertask.h"
 #include "app/PreparedMail.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TutilityText.h"
 #include "common/Ttempfile.h"
 #include "mail/MailWarning.h"

@@ -2,7 +2,7 @@
 
 #include "common/Tmeminifile.h"
 #include "common/Ttempfile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/registry/Win32Version.h"
 #include "system/ChildProcess.h"
 #include "system/ProgramFile.h"

@@ -1,6 +1,6 @@
 #include "app/Tloadmailcondition.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tmeminifile.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "common/ProtectedText.h"
 #include "common/Tmeminifile.h"
 #include "common/TutilityText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <optional>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "app/Tproject.h"
 #include "common/AsciiCase.h"
 #include "common/CommaText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "common/IniNumberedKeys.h"
 #include "common/PathInFolder.h"
 #include "common/TfileutilsShell.h"

@@ -7,7 +7,7 @@
 // Run a Release build: ini_bench [N ...] (default 80000 1000000); -r R measures R times each (default 3).
 #include "bench/InChild.h"
 #include "common/Tmeminifile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "receive/Tuidl.h"
 
 #include <algorithm>

@@ -14,7 +14,7 @@
 #include "common/TfileutilsShell.h"
 #include "common/TutilityConversion.h"
 #include "common/Ttempfile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <sys/resource.h>
 

@@ -1,11 +1,11 @@
-# One static library per folder: every .cpp of the folder goes into it, but for the files that a
-# pattern of EXCLUDE matches (the folder's GUI files, which go into a second target). The folder's headers
-# without a .cpp belong to it too.
+# One static library per folder: every .cpp of the folder goes into it, but for the named PROGRAMS (files
+# of the folder that are the main file of a program of their own). The folder's headers without a .cpp
+# belong to it too. A folder's windows are in its sub-folder gui/, a library of its own.
 function(tovren_library name)
-    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "PROGRAMS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    foreach(excluded IN LISTS ARG_EXCLUDE)
-        list(FILTER sources EXCLUDE REGEX "${excluded}")
+    foreach(program IN LISTS ARG_PROGRAMS)
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${program})
     endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

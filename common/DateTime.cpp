@@ -1,7 +1,7 @@
 #include "common/DateTime.h"
 
 #include "common/AsciiCase.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #include <cmath>
 #include <ctime>

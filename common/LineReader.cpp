@@ -1,6 +1,6 @@
 #include "common/LineReader.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/stream/Tfilestream.h"
 #include "system/SystemError.h"
 

@@ -1,7 +1,7 @@
 #include "common/ProtectedText.h"
 
 #include "common/Base64.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "system/XdgFolders.h"
 #include "platform/protect/DataProtection.h"
 

@@ -1,6 +1,6 @@
 #include "common/Tappinfo.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tkappinfo.h"
 
 namespace TAppInfo {

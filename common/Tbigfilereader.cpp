@@ -1,6 +1,6 @@
 #include "common/Tbigfilereader.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/stream/Tfilestream.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "TkappinfoValues.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #include <utility>
 

@@ -2,11 +2,11 @@
 
 #include "common/AsciiCase.h"
 #include "common/Base64.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Rfc2822Date.h"
 #include "common/TutilityConversion.h"
 #include "common/Tcodepage.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "common/Tmeminifile.h"
 
 #include "common/AsciiCase.h"
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "platform/codepage/CodePageConverter.h"
 #include "system/FileDescriptor.h"
 #include "system/FileIo.h"

@@ -3,7 +3,7 @@
 #include "common/DateTime.h"
 #include "system/FileIo.h"
 #include "system/FileSystem.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "system/XdgFolders.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "common/Tstringseparator.h"
 
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 
 #include <string>
 

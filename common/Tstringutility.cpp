@@ -2,7 +2,7 @@
 
 #include "common/TutilityConversion.h"
 #include "common/TutilityText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/stream/Tstream.h"
 #include "system/ChildProcess.h"
 #include "system/SystemError.h"

@@ -1,6 +1,6 @@
 #include "common/Ttempdirectory.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Ttempfile.h"
 #include "common/TutilitySystemError.h"

@@ -1,12 +1,12 @@
 #include "common/Ttempfile.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilitySystemError.h"
 #include "system/FileDescriptor.h"
 #include "system/FileLock.h"
 #include "system/StagedFile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "common/TutilityConversion.h"
 
 #include "common/EncodeDetect.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tcodepage.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/codepage/CodePageConverter.h"
 #include "platform/codepage/KanaWidth.h"
 #include "platform/stream/MemoryStream.h"

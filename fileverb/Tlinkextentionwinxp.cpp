@@ -1,6 +1,6 @@
 #include "fileverb/Tlinkextentionwinxp.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "fileverb/DecimalText.h"
 #include "platform/registry/DesktopIcon.h"
 #include "platform/registry/ERegistryException.h"

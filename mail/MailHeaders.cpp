@@ -1,6 +1,6 @@
 #include "mail/MailHeaders.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TutilityText.h"
 #include "common/Tcodepage.h"
 #include "mail/MailText.h"

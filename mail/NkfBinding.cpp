@@ -1,6 +1,6 @@
 #include "mail/NkfBinding.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TutilityConversion.h"
 
 namespace {

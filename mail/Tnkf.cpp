@@ -1,8 +1,8 @@
 #include "mail/Tnkf.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TutilityConversion.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <cstring>
 #include <mutex>

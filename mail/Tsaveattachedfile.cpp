@@ -1,9 +1,9 @@
 #include "mail/Tsaveattachedfile.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilityText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/stream/Tfilestream.h"
 
 #include <algorithm>

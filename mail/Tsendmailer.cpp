@@ -1,6 +1,6 @@
 #include "mail/Tsendmailer.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <chrono>
 #include <thread>

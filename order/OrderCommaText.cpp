@@ -1,7 +1,7 @@
 #include "order/OrderCommaText.h"
 
 #include "common/DateTime.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 namespace OrderCommaText {
 

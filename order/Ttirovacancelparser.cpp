@@ -1,6 +1,6 @@
 #include "order/Ttirovacancelparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "order/OrderMailWalk.h"
 #include "order/OrderParser.h"
 

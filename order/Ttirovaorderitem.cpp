@@ -1,11 +1,11 @@
 #include "order/Ttirovaorderitem.h"
 
 #include "common/Base64.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/CommaText.h"
 #include "common/TutilityText.h"
 #include "common/Tstringutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "order/OrderCommaText.h"
 #include "order/OrderNumbers.h"
 

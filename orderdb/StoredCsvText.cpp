@@ -4,7 +4,7 @@
 #include "orderdb/StoredRecord.h"
 #include "orderdb/Tcsvutility.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "order/OrderCommaText.h"
 #include "order/OrderParser.h"
 

@@ -4,7 +4,7 @@
 #include "orderdb/StoredText.h"
 
 #include "common/TutilityText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "order/OrderParser.h"
 
 using namespace OrderItem;

@@ -1,9 +1,9 @@
 #include "orderdb/Tcsv.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilityConversion.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include "platform/stream/Tfilestream.h"
 

@@ -2,8 +2,8 @@
 
 #include "orderdb/Tcsv.h"
 
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 
 #include <algorithm>
 #include <string>

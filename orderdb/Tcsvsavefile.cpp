@@ -1,10 +1,10 @@
 #include "orderdb/Tcsvsavefile.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilityConversion.h"
 #include "common/Tcodepage.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "system/FileDescriptor.h"
 #include "system/FileLock.h"
 #include "system/FileSystem.h"

@@ -3,7 +3,7 @@
 #include "orderdb/Tcsvsavefile.h"
 
 #include "common/AsciiCase.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/CommaText.h"
 #include "common/TutilityText.h"
 

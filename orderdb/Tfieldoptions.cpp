@@ -2,7 +2,7 @@
 
 #include "common/CommaText.h"
 #include "common/TutilityText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <charconv>
 #include <string>

@@ -5,7 +5,7 @@
 #include "orderdb/StoredText.h"
 #include "orderdb/Tcsvsavefile.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilityText.h"
 #include "order/OrderParser.h"

@@ -5,7 +5,7 @@
 #include "orderdb/StoredCsvText.h"
 #include "orderdb/Tcsvsavefile.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TutilityText.h"
 #include "system/FileNameText.h"
 #include "system/SystemError.h"

@@ -1,8 +1,8 @@
 #include "receive/ReceiveRun.h"
 
 #include "common/DateTime.h"
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "mail/Tmail.h"
 #include "platform/stream/MemoryStream.h"
 #include "receive/IReceiveRunEvents.h"

@@ -1,10 +1,10 @@
 #include "receive/Tfilterruleitem.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/CommaText.h"
 #include "common/IniNumberedKeys.h"
 #include "common/Tmeminifile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/MailText.h"
 #include "mail/Tmail.h"
 #include "platform/regex/Tregex.h"

@@ -1,7 +1,7 @@
 #include "receive/Tmailreceiver.h"
 
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "mail/Tmail.h"
 #include "platform/pop3/EPop3Error.h"
 #include "platform/stream/MemoryStream.h"

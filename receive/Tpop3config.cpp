@@ -2,7 +2,7 @@
 
 #include "common/ProtectedText.h"
 #include "common/Tmeminifile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/Tcharnkfconv.h"
 
 #include <optional>

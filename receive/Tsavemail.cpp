@@ -1,6 +1,6 @@
 #include "receive/Tsavemail.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilitySystemError.h"
 #include "platform/stream/MemoryStream.h"

@@ -1,6 +1,6 @@
 #include "sources/FolderFileList.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/MailText.h"
 #include "sources/FolderEntryKind.h"
 #include "system/FileDescriptor.h"

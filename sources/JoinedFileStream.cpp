@@ -1,6 +1,6 @@
 #include "sources/JoinedFileStream.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/stream/Tfilestream.h"
 
 #include <algorithm>

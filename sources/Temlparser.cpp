@@ -1,10 +1,10 @@
 #include "sources/Temlparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/LineReader.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tfileutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/MailText.h"
 #include "mail/Temlmail.h"
 

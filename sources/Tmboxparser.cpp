@@ -1,16 +1,16 @@
 #include "sources/Tmboxparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tbigfilereader.h"
 #include "common/Tstringutility.h"
 #include "common/Ttempdirectory.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/Tmail.h"
 #include "platform/stream/Tfilestream.h"
 #include "sources/FolderFiles.h"
 #include "sources/JoinedFileStream.h"
-#include "sources/Tarchiver.h"
+#include "sources/archive/Tarchiver.h"
 #include "system/RunCancel.h"
 
 #include <algorithm>

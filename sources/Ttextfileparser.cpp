@@ -1,12 +1,12 @@
 #include "sources/Ttextfileparser.h"
 
 #include "common/DateTime.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tfileutility.h"
 #include "common/Tmailutility.h"
 #include "common/Tstringutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "sources/FolderFiles.h"
 #include "sources/Ttextfilemail.h"
 

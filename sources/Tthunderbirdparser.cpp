@@ -1,7 +1,7 @@
 #include "sources/Tthunderbirdparser.h"
 
 #include "common/AsciiCase.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tmeminifile.h"
 #include "system/XdgFolders.h"

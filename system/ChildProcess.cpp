@@ -1,6 +1,6 @@
 #include "system/ChildProcess.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "system/SystemError.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "system/FileNameText.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <iconv.h>
 

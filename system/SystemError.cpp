@@ -1,6 +1,6 @@
 #include "system/SystemError.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "system/FileNameText.h"
 
 #include <cstring>

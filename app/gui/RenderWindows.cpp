@@ -18,7 +18,7 @@
 #include "app/Tproject.h"
 #include "common/gui/Renderer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
-#include "receive/RenderReceiveWindows.h"
+#include "receive/gui/RenderReceiveWindows.h"
 #include "receive/Tmailreveiveconfig.h"
 
 #include <QAction>

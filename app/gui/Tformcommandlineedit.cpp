@@ -1,7 +1,7 @@
 #include "app/gui/Tformcommandlineedit.h"
 
 #include "app/gui/DialogButtons.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tstringutility.h"
 #include "common/TutilityConversion.h"
 #include "common/TutilityFileBytes.h"

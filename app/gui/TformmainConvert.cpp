@@ -6,7 +6,7 @@
 #include "app/Tproject.h"
 #include "app/gui/Tformerrormsg.h"
 #include "app/gui/Tframeloaddate.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/gui/QtText.h"
 #include "platform/thread/WorkerThread.h"
 #include "receive/Tconditionmallmail.h"

@@ -6,7 +6,7 @@
 #include "common/gui/TutilityDirectoryDialog.h"
 #include "platform/dialogs/FileFilter.h"
 #include "platform/dialogs/Hint.h"
-#include "sources/TmailtypePicker.h"
+#include "sources/gui/TmailtypePicker.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -7,9 +7,9 @@
 #include "app/gui/Tformsetting.h"
 #include "common/TfileutilsShell.h"
 #include "common/gui/QtText.h"
-#include "receive/Tformconfigpop3.h"
-#include "receive/Tformemlreceive.h"
-#include "receive/Tformpop3eventlog.h"
+#include "receive/gui/Tformconfigpop3.h"
+#include "receive/gui/Tformemlreceive.h"
+#include "receive/gui/Tformpop3eventlog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "common/gui/Color.h"
 
 #include "common/AsciiCase.h"
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 
 #include <cstdio>
 

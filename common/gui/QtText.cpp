@@ -1,6 +1,6 @@
 #include "common/gui/QtText.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 QString ExceptionText(const std::exception& error)
 {

@@ -1,6 +1,6 @@
 #include "common/gui/Tfontcharsetutility.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

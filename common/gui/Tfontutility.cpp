@@ -1,9 +1,9 @@
 #include "common/gui/Tfontutility.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Targsparser.h"
 #include "common/CommaText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "common/gui/Tfontcharsetutility.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "platform/archive/ArchiveExtraction.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "system/FileDescriptor.h"
 #include "system/FileIo.h"
 #include "system/RunCancel.h"

@@ -1,7 +1,7 @@
 #include "platform/archive/InstalledArchivers.h"
 
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "platform/archive/ArchiveExtraction.h"
 #include "platform/archive/ArchiverCommandLine.h"
 

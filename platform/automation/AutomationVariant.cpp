@@ -1,6 +1,6 @@
 #include "platform/automation/AutomationVariant.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/automation/AsciiName.h"
 #include "platform/automation/EVariantTypeCastError.h"
 #include "platform/automation/IAutomationObject.h"

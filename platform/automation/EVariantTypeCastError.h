@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 // A variant read as a kind of value it cannot be converted to.
 class EVariantTypeCastError : public Exception

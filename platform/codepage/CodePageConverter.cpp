@@ -1,6 +1,6 @@
 #include "platform/codepage/CodePageConverter.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/codepage/Iso2022JpCodec.h"
 
 #include <iconv.h>

@@ -1,6 +1,6 @@
 #include "platform/digest/Sha256.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #include <openssl/evp.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 // A POP3 connection that failed: the server not reached, a time-out, TLS or its certificate, a broken
 // connection or a reply the client cannot read. The connection cannot be used any more.

@@ -1,6 +1,6 @@
 #include "platform/pop3/NetworkChannel.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/pop3/ConnectionFailureText.h"
 #include "platform/pop3/EPop3Error.h"
 

@@ -1,7 +1,7 @@
 #include "platform/protect/DataProtection.h"
 
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "system/FileDescriptor.h"
 #include "system/FileIo.h"
 #include "system/StagedFile.h"

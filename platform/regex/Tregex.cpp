@@ -1,7 +1,7 @@
 #include "platform/regex/Tregex.h"
 
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>

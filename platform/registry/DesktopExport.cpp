@@ -1,6 +1,6 @@
 #include "platform/registry/DesktopExport.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/registry/DesktopIcon.h"
 #include "platform/registry/RegistryClasses.h"
 #include "platform/registry/WholeFile.h"

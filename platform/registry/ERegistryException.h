@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 // A registry store that cannot be read or changed.
 class ERegistryException : public Exception

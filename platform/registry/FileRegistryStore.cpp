@@ -1,6 +1,6 @@
 #include "platform/registry/FileRegistryStore.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/registry/DesktopExport.h"
 #include "platform/registry/RegistryClasses.h"
 #include "platform/registry/WholeFile.h"

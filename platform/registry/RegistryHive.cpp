@@ -1,6 +1,6 @@
 #include "platform/registry/RegistryHive.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/registry/ERegistryException.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "platform/sqlite/SQLiteError.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <sqlite3.h>
 

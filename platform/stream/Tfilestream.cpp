@@ -1,6 +1,6 @@
 #include "platform/stream/Tfilestream.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "system/FileIo.h"
 #include "system/SystemError.h"
 

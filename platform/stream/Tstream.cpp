@@ -1,6 +1,6 @@
 #include "platform/stream/Tstream.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "system/SystemError.h"
 
 #include <algorithm>

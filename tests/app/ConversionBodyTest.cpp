@@ -6,7 +6,7 @@
 #include "app/Tcsvconverter.h"
 #include "app/Tcsvconvertermaker.h"
 #include "app/Tproject.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "support/FolderSnapshot.h"
 #include "support/ReadOnlyFile.h"

@@ -1,9 +1,9 @@
 #include "app/Tcsvconverter.h"
 
 #include "app/Tloadmailcondition.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/MailWarning.h"
 #include "support/XdgTestFolders.h"
 #include "tests/app/FakeMailSource.h"

@@ -2,7 +2,7 @@
 
 #include "app/Tloadmailcondition.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "receive/ReceiveRun.h"
 #include "receive/IReceiveRunEvents.h"
 #include "receive/Tconditionmallmail.h"

@@ -1,6 +1,6 @@
 #include "app/Tconfigbase.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tmeminifile.h"
 #include "support/ScopedCurrentFolder.h"

@@ -1,8 +1,8 @@
 #include "app/Tconvertaftertask.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>

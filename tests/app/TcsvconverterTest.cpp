@@ -2,9 +2,9 @@
 
 #include "app/Tconvertaftertask.h"
 #include "app/Tloadmailcondition.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "sources/Tmboxparser.h"
 #include "support/XdgTestFolders.h"
 #include "app/ConvertAllMails.h"

@@ -1,7 +1,7 @@
 #include "app/Tfileverb.h"
 
 #include "common/Tmeminifile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "fileverb/Tparamfile.h"
 #include "platform/registry/DesktopExport.h"
 #include "support/TestTool.h"

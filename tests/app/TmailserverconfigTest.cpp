@@ -1,10 +1,10 @@
 #include "app/Tmailserverconfig.h"
 
 #include "common/Base64.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/ProtectedText.h"
 #include "common/Tmeminifile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>

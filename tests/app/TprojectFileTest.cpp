@@ -3,10 +3,10 @@
 #include "app/Tconvertaftertask.h"
 #include "app/Tproject.h"
 #include "common/DateTime.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tmeminifile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/codepage/CodePageConverter.h"
 #include "support/XdgTestFolders.h"
 

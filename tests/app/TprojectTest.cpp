@@ -1,6 +1,6 @@
 #include "app/Tproject.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "common/EncodeDetect.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/stream/MemoryStream.h"
 
 #include <gtest/gtest.h>

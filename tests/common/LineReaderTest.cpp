@@ -1,6 +1,6 @@
 #include "common/LineReader.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tfileutility.h"
 #include "support/TestTempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "common/Tcodepage.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/codepage/CodePageConverter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "common/Tfilesearcher.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "common/Tfileutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "common/TfileutilsShell.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TrashBin.h"
 #include "support/XdgTestFolders.h"
 

@@ -1,11 +1,11 @@
 #include "common/TmailutilsHeaders.h"
 
 #include "common/Base64.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Rfc2822Date.h"
 #include "common/TutilityConversion.h"
 #include "common/Tmailutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "support/TestZone.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "common/Tmeminifile.h"
 
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "platform/codepage/CodePageConverter.h"
 
 #include <gtest/gtest.h>

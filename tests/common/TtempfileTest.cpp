@@ -1,6 +1,6 @@
 #include "common/Ttempfile.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Ttempdirectory.h"
 #include "support/XdgTestFolders.h"

@@ -1,6 +1,6 @@
 #include "common/TutilityConversion.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/codepage/CodePageConverter.h"
 #include "platform/stream/MemoryStream.h"
 

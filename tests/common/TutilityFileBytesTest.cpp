@@ -1,6 +1,6 @@
 #include "common/TutilityFileBytes.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TutilitySystemError.h"
 #include "support/XdgTestFolders.h"

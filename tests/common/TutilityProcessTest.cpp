@@ -1,6 +1,6 @@
 #include "common/TutilityProcess.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <gtest/gtest.h>
 

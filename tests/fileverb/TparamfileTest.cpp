@@ -1,6 +1,6 @@
 #include "fileverb/Tparamfile.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>

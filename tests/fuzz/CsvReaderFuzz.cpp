@@ -2,7 +2,7 @@
 // the header-aware data walked row by row and cell by cell through the names of its header, and the rows
 // written out again and read back. The bytes are decoded as a CSV file's bytes are, through code-page
 // detection.
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TutilityConversion.h"
 #include "orderdb/Tcsv.h"
 #include "orderdb/Tcsvparser.h"

@@ -2,12 +2,12 @@
 // into a mail, and through the readers themselves, walking every field of every message-info record the
 // tree names. A damaged file may raise DbxException, nothing else.
 #include "platform/stream/MemoryStream.h"
-#include "sources/DbxFileTime.h"
-#include "sources/Dbxexception.h"
-#include "sources/Dbxfileheader.h"
-#include "sources/Dbxmessageinfo.h"
-#include "sources/Dbxtree.h"
-#include "sources/Tdbxparser.h"
+#include "sources/dbx/DbxFileTime.h"
+#include "sources/dbx/Dbxexception.h"
+#include "sources/dbx/Dbxfileheader.h"
+#include "sources/dbx/Dbxmessageinfo.h"
+#include "sources/dbx/Dbxtree.h"
+#include "sources/dbx/Tdbxparser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // /proc), with every encoding it tells apart: byte-order marks, UTF-8 and the ANSI code page. Every section
 // and key is read back in each of the value types, and the text it writes must read back to the same
 // sections, keys and values.
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tmeminifile.h"
 
 #include <cstddef>

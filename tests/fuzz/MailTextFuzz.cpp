@@ -2,7 +2,7 @@
 // forms, the address helpers, the command-line splitter and the file-name cleaner. The input bytes are
 // taken two at a time as UTF-16LE code units, so that lone surrogates and any code unit reach them.
 #include "common/DateTime.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/TmailutilsHeaders.h"
 #include "common/TutilityProcess.h"

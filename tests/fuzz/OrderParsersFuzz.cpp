@@ -1,8 +1,8 @@
 // Feeds one mail to the order, mobile-order and cancellation parsers and walks everything they return.
 // The input is a fixture-style mail (header lines, an empty line, body lines) in UTF-8, or, after the
 // bytes FF FE, in UTF-16LE code units, so that lone surrogates and any code unit reach the parsers.
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "mail/MailAddressList.h"
 #include "order/FakeMail.h"
 #include "order/Ttirovacancelparser.h"

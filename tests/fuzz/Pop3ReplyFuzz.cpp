@@ -1,8 +1,8 @@
 // Plays one input as everything a POP3 server says on one connection, and drives the client through a
 // whole receive against it: greeting, capabilities, log-in, STAT, UIDL (and its pairs), LIST, RETR, TOP,
 // DELE and QUIT. Whatever the server says, the client raises its own errors and nothing else.
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "platform/pop3/EPop3Error.h"
 #include "platform/pop3/Pop3Client.h"
 #include "receive/Tmailreceiver.h"

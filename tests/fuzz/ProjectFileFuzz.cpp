@@ -4,7 +4,7 @@
 // takes its keys from the file: the account names) is left out: INI text cannot hold it, since its line
 // reads as a section when its value ends with "]".
 #include "app/Tproject.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tmeminifile.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tstringutility.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/INkfBinding.h"
 #include "mail/MailWarning.h"
 #include "mail/Tbasicmail.h"

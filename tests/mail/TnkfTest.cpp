@@ -1,6 +1,6 @@
 #include "mail/Tnkf.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "support/NkfStub.h"
 #include "NkfTestText.h"
 

@@ -1,6 +1,6 @@
 #include "order/FakeMail.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <fstream>
 #include <sstream>

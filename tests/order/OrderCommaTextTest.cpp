@@ -1,8 +1,8 @@
 #include "common/Base64.h"
 #include "common/DateTime.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/CommaText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "order/Ttirovacancelitem.h"
 #include "order/Ttirovaorderitem.h"
 

@@ -1,5 +1,5 @@
 #include "common/DateTime.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "order/Ttirovacancelitem.h"
 #include "order/Ttirovamobileorderitem.h"
 #include "order/Ttirovaorderitem.h"

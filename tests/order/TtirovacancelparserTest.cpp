@@ -1,7 +1,7 @@
 #include "order/OrderMailTest.h"
 
 #include "common/DateTime.h"
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "order/Ttirovacancelparser.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "orderdb/Tcsv.h"
 #include "orderdb/Tcsvparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #include "TestFiles.h"
 #include "support/TestTempFolder.h"

@@ -8,7 +8,7 @@
 #include "order/Ttirovacancelparser.h"
 #include "order/Ttirovaorderparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tstringutility.h"
 #include "common/Ttempfile.h"
 

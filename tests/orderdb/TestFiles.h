@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "system/SystemError.h"
 
 #include <filesystem>

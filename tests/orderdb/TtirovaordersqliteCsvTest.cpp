@@ -3,7 +3,7 @@
 
 #include "orderdb/Tcsv.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TutilityConversion.h"
 #include "order/Ttirovamobileorderitem.h"
 #include "support/FullFileSystem.h"

@@ -3,7 +3,7 @@
 
 #include "order/Ttirovamobileorderitem.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #include "platform/sqlite/Esqliteexception.h"
 

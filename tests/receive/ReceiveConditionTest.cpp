@@ -2,8 +2,8 @@
 #include "receive/Tconditionsubjectmatchregex.h"
 #include "receive/Tconditiontoreceiveemaillist.h"
 
-#include "common/Exception.h"
-#include "common/Utf.h"
+#include "base/Exception.h"
+#include "base/Utf.h"
 #include "mail/Tmail.h"
 #include "order/Tordertype.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "receive/IReceiveRunEvents.h"
 #include "receive/IUidlStore.h"
 #include "receive/Tmailreveiveconfig.h"

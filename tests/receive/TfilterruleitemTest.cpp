@@ -1,8 +1,8 @@
 #include "receive/Tfilterruleitem.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tmeminifile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "mail/Tmail.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "receive/Tmailreceiver.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/stream/MemoryStream.h"
 #include "receive/Tconditionmallmail.h"
 #include "support/FakePop3Server.h"

@@ -1,7 +1,7 @@
 #include "receive/Tpop3config.h"
 
 #include "common/Tmeminifile.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "support/XdgTestFolders.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "sources/Tmboxparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "support/TestTool.h"
 #include "support/XdgTestFolders.h"
 #include "system/RunCancel.h"
-#include "tests/sources/ArchiverLibrariesWithout.h"
+#include "tests/sources/archive/ArchiverLibrariesWithout.h"
 
 #include <gtest/gtest.h>
 

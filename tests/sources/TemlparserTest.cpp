@@ -1,6 +1,6 @@
 #include "sources/Temlparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "support/TestTempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "sources/Tmboxparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "platform/stream/MemoryStream.h"
 #include "support/XdgTestFolders.h"

@@ -1,6 +1,6 @@
 #include "sources/Ttextfileparser.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tmailutility.h"
 #include "support/TestZone.h"

@@ -4,7 +4,7 @@
 #include "platform/automation/ComInitialization.h"
 #include "platform/automation/OutlookTestApplication.h"
 #include "platform/automation/ScriptedAutomationServer.h"
-#include "sources/Toutlooksingleton.h"
+#include "sources/outlook/Toutlooksingleton.h"
 
 #include <memory>
 

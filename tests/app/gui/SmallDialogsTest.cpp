@@ -3,7 +3,7 @@
 #include "app/gui/Tformitemchoiceedit.h"
 #include "app/gui/Tformsettingtimerlog.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/Tstringutility.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "support/FindChild.h"

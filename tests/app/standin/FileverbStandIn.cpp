@@ -1,7 +1,7 @@
 // Fileverb for the tests: the tool's own window and engine over the desktop's store, drawn offscreen, with
 // the user's part played: the window's button is pressed and its question answered Yes. The request is
 // copied to $TOVREN_TEST_REQUEST_COPY first and its path written to that name + ".path", for the test.
-#include "fileverb/Tformcommandmain.h"
+#include "fileverb/gui/Tformcommandmain.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/registry/FileRegistryStore.h"
 

@@ -1,6 +1,6 @@
 #include "common/gui/Tfontutility.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "common/gui/Color.h"
 #include "support/QtApplicationEnvironment.h"
 

@@ -1,6 +1,6 @@
 #include "platform/pop3/ConnectionFailureText.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <gtest/gtest.h>
 #include <openssl/err.h>

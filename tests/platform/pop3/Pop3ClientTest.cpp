@@ -1,6 +1,6 @@
 #include "platform/pop3/Pop3Client.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/pop3/EPop3Error.h"
 #include "support/DovecotTest.h"
 #include "support/FakePop3Server.h"

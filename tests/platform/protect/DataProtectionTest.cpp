@@ -1,6 +1,6 @@
 #include "platform/protect/DataProtection.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "support/TestTempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/regex/Tregex.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/sqlite/Esqliteexception.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <sqlite3.h>
 

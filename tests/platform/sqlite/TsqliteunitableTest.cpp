@@ -1,6 +1,6 @@
 #include "SqliteTest.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "receive/Tformconfigpop3.h"
+#include "receive/gui/Tformconfigpop3.h"
 
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "platform/dialogs/ScriptedDialogs.h"
-#include "receive/Tformconfigpop3configconnecttest.h"
+#include "receive/gui/Tformconfigpop3configconnecttest.h"
 #include "support/DovecotTest.h"
 #include "support/FindChild.h"
 #include "support/QtApplicationEnvironment.h"

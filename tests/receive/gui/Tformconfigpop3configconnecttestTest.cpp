@@ -1,4 +1,4 @@
-#include "receive/Tformconfigpop3configconnecttest.h"
+#include "receive/gui/Tformconfigpop3configconnecttest.h"
 
 #include "common/TutilityConversion.h"
 #include "platform/dialogs/ScriptedDialogs.h"

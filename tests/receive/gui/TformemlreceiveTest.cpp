@@ -1,9 +1,9 @@
-#include "receive/Tformemlreceive.h"
+#include "receive/gui/Tformemlreceive.h"
 
-#include "common/Exception.h"
+#include "base/Exception.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "receive/Tconditionmallmail.h"
-#include "receive/Tformpop3eventlog.h"
+#include "receive/gui/Tformpop3eventlog.h"
 #include "support/DovecotTest.h"
 #include "support/FindChild.h"
 #include "support/QtApplicationEnvironment.h"

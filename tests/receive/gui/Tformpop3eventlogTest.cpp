@@ -1,4 +1,4 @@
-#include "receive/Tformpop3eventlog.h"
+#include "receive/gui/Tformpop3eventlog.h"
 
 #include "support/FindChild.h"
 #include "support/QtApplicationEnvironment.h"

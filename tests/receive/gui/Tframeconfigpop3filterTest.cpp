@@ -1,4 +1,4 @@
-#include "receive/Tframeconfigpop3filter.h"
+#include "receive/gui/Tframeconfigpop3filter.h"
 
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "support/FindChild.h"

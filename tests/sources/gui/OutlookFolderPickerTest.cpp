@@ -1,7 +1,7 @@
-#include "sources/OutlookFolderPicker.h"
+#include "sources/gui/OutlookFolderPicker.h"
 
 #include "platform/dialogs/ScriptedDialogs.h"
-#include "sources/Tformoutlookselectdir.h"
+#include "sources/gui/Tformoutlookselectdir.h"
 #include "support/OutlookTestBed.h"
 #include "support/QtApplicationEnvironment.h"
 

@@ -1,9 +1,9 @@
-#include "sources/Tformoutlookselectdir.h"
+#include "sources/gui/Tformoutlookselectdir.h"
 
 #include "common/DateTime.h"
 #include "platform/dialogs/ScriptedDialogs.h"
-#include "sources/Tformoutlookselectdirmail.h"
-#include "sources/Toutlook.h"
+#include "sources/gui/Tformoutlookselectdirmail.h"
+#include "sources/outlook/Toutlook.h"
 #include "support/OutlookTestBed.h"
 #include "support/QtApplicationEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "sources/TmailtypePicker.h"
+#include "sources/gui/TmailtypePicker.h"
 
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "sources/Tthunderbirdparser.h"

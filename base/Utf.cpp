@@ -1,0 +1,197 @@
+#include "base/Utf.h"
+
+namespace {
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// One UTF-8 sequence at bytes[i]: the code point and its length when it is valid (shortest form, no
+// surrogate, at most U+10FFFF); otherwise the length of the broken part.
+struct TSequence
+{
+    char32_t code = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
+{
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80)
+        return {lead, 1, true};
+    int trail = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        trail = 1, cp = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        trail = 2, cp = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        trail = 3, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+        return {};
+    }
+    std::size_t j = i + 1;
+    for (; j < bytes.size() && j <= i + trail; ++j) {
+        const auto b = static_cast<unsigned char>(bytes[j]);
+        if ((b & 0xC0) != 0x80)
+            break;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (j != i + trail + 1 || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return {0, j == i + 1 ? 1 : j - i, false};
+    return {cp, j - i, true};
+}
+} // namespace
+
+void AppendUtf8(std::string& out, std::u16string_view text, std::string_view loneSurrogate)
+{
+    std::size_t size = out.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (c < 0xD800 || c > 0xDFFF)
+            size += 3;
+        else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            size += 4, ++i;
+        else
+            size += loneSurrogate.size();
+    }
+    std::size_t written = out.size();
+    out.resize(size);
+    char* p = out.data();
+    const auto put = [&](char32_t value) { p[written++] = static_cast<char>(value); };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else {
+            for (const char byte : loneSurrogate)
+                p[written++] = byte;
+        }
+    }
+}
+
+void AssignUtf8(std::string& out, std::u16string_view text)
+{
+    out.clear();
+    AppendUtf8(out, text, "\xEF\xBF\xBD");
+}
+
+std::string Utf16ToUtf8(std::u16string_view text)
+{
+    std::string out;
+    AssignUtf8(out, text);
+    return out;
+}
+
+void AssignUtf16(std::u16string& out, std::string_view bytes)
+{
+    // never more units than bytes
+    out.resize(bytes.size());
+    char16_t* p = out.data();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            *p++ = byte;
+            ++i;
+            continue;
+        }
+        const TSequence sequence = DecodeUtf8At(bytes, i);
+        if (!sequence.valid) {
+            *p++ = static_cast<char16_t>(kReplacement);
+        } else if (sequence.code < 0x10000) {
+            *p++ = static_cast<char16_t>(sequence.code);
+        } else {
+            *p++ = static_cast<char16_t>(0xD800 + ((sequence.code - 0x10000) >> 10));
+            *p++ = static_cast<char16_t>(0xDC00 + ((sequence.code - 0x10000) & 0x3FF));
+        }
+        i += sequence.length;
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+std::u16string Utf8ToUtf16(std::string_view bytes)
+{
+    std::u16string out;
+    AssignUtf16(out, bytes);
+    return out;
+}
+
+std::u16string BytesToUtf16(std::string_view bytes)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const TSequence sequence = DecodeUtf8At(bytes, i);
+        if (sequence.valid) {
+            AppendCodePoint(out, sequence.code);
+            i += sequence.length;
+        } else {
+            out += static_cast<char16_t>(kEscapedByteBase + static_cast<unsigned char>(bytes[i]));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToBytes(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, units] = CodePointAt(text, i);
+        if (IsEscapedByte(static_cast<char16_t>(cp)) && units == 1)
+            out += static_cast<char>(cp - kEscapedByteBase);
+        else
+            AppendUtf8(out, cp >= 0xD800 && cp <= 0xDFFF ? kReplacement : cp);
+        i += units;
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        const TSequence sequence = DecodeUtf8At(bytes, i);
+        if (!sequence.valid)
+            return false;
+        i += sequence.length;
+    }
+    return true;
+}
