@@ -38,6 +38,18 @@ std::u16string Text(const fs::path& path)
     return TFileUtils::FromPath(path);
 }
 
+// What a program started in the background wrote into its marker file, once it has finished the line: the
+// shell makes the file before it writes into it.
+std::string MarkerText(const fs::path& marker)
+{
+    std::string text;
+    for (int i = 0; i < 1000 && (text.empty() || text.back() != '\n'); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        text = fs::exists(marker) ? TXdgTestFolders::Read(marker) : std::string();
+    }
+    return text;
+}
+
 // What the run shows, in the order shown.
 class TRecordedEvents : public IConversionRunEvents
 {
@@ -334,9 +346,7 @@ TEST_F(ConversionBody, AProgramThatDoesNotStartIsLoggedAndTheNextOneStarts)
                                            u"変換後実行プログラムにエラーがあります。"}));
     EXPECT_EQ(m_events.Maximums.back(), 2);
     EXPECT_EQ(m_events.Position, 2);
-    for (int i = 0; i < 200 && !fs::exists(marker); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(TXdgTestFolders::Read(marker), "started\n");
+    EXPECT_EQ(MarkerText(marker), "started\n");
     EXPECT_EQ(m_events.ErrorWindows, 1);
 }
 
@@ -373,9 +383,7 @@ TEST_F(ConversionBody, AProjectOpenedFromAnotherFolderReadsItsRelativePathsAgain
     ExpectTheExpectedCsvFiles();
     EXPECT_TRUE(fs::exists(shop / "done" / "a01-order.eml")) << "moved into the project's folder";
     EXPECT_TRUE(fs::exists(shop / "mails" / "a06-newsletter.eml"));
-    for (int i = 0; i < 200 && !fs::exists(shop / "tools" / "marker"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(TXdgTestFolders::Read(shop / "tools" / "marker"), "started\n");
+    EXPECT_EQ(MarkerText(shop / "tools" / "marker"), "started\n");
     EXPECT_TRUE(fs::is_empty(m_folders.Home())) << "nothing made in the working folder";
 }
 
