@@ -3,9 +3,10 @@
 // folder, and log.txt: the count, the run log, the failures of the CSV files, the record counts and the
 // mail files converted. A failure that ends the run goes into log.txt too, so that two builds are compared
 // on it as well.
-//   csv_run eml|mbox|dbx|text|thunderbird SOURCE OUT [-c CODEPAGE] [-a] [-d on|off] [-t THREADS]
+//   csv_run eml|mbox|dbx|text|thunderbird SOURCE OUT [-c CODEPAGE[,...]] [-a] [-d on|off] [-t THREADS]
 //           [-i CHOICE,...] [-f OPTION,...] [-s DATE,...]
-// -c: the code page of the three files, 0 (ANSI) or 65001 (UTF-8), default 0; -a: append to the files
+// -c: the code page of the three files, 0 (ANSI) or 65001 (UTF-8), default 0, or one for each
+// (order,item,cancel); -a: append to the files
 // (default: new files); -d: the date condition, the mails of January 2024 (default on); -t: read-ahead
 // threads (default: the converter's own); -i: the item choices (default 色,サイズ); -f: the field
 // options as numbers (default 1,2); -s: the delivery-date types as numbers (default 0,1,2). Use "-" for
@@ -64,7 +65,8 @@ struct TSettings
     TMailType type = mlNone;
     std::string source;
     fs::path out;
-    TCodePageNumber codePage = 0;
+    // of the order, item and cancellation file
+    std::vector<TCodePageNumber> codePages{0, 0, 0};
     bool append = false;
     bool checkDate = true;
     int threads = -1;
@@ -92,7 +94,13 @@ bool Parse(int argc, char** argv, TSettings& settings)
             const std::string value = argv[++i];
             switch (arg[1]) {
             case 'c':
-                settings.codePage = static_cast<TCodePageNumber>(std::stoi(value));
+                settings.codePages.clear();
+                for (const std::string& page : Split(value))
+                    settings.codePages.push_back(static_cast<TCodePageNumber>(std::stoi(page)));
+                if (settings.codePages.size() == 1)
+                    settings.codePages.resize(3, settings.codePages.front());
+                if (settings.codePages.size() != 3)
+                    return false;
                 break;
             case 'd':
                 settings.checkDate = value == "on";
@@ -150,12 +158,12 @@ void Run(const TSettings& settings, std::ofstream& log)
     for (const std::u16string& line : ConvertAllMails(converter))
         log << "mail: " << Narrow(line) << '\n';
     converter.Finish();
-    const auto output = [&](TCsvOutput::TKind kind, const char* name) {
-        return TCsvOutput{kind, Wide((settings.out / name).string()), settings.codePage, !settings.append};
+    const auto output = [&](TCsvOutput::TKind kind, const char* name, std::size_t file) {
+        return TCsvOutput{kind, Wide((settings.out / name).string()), settings.codePages[file], !settings.append};
     };
-    for (const std::u16string& line : converter.SaveCsvFiles({output(TCsvOutput::TKind::ckOrder, "order.csv"),
-                                                              output(TCsvOutput::TKind::ckItem, "item.csv"),
-                                                              output(TCsvOutput::TKind::ckCancel, "cancel.csv")}))
+    for (const std::u16string& line : converter.SaveCsvFiles({output(TCsvOutput::TKind::ckOrder, "order.csv", 0),
+                                                              output(TCsvOutput::TKind::ckItem, "item.csv", 1),
+                                                              output(TCsvOutput::TKind::ckCancel, "cancel.csv", 2)}))
         log << "csv: " << Narrow(line) << '\n';
     const TCSVConverter::TRecordCounts counts = converter.GetRecordCounts();
     log << "records: " << counts.orders << ' ' << counts.items << ' ' << counts.cancels << '\n';
@@ -172,7 +180,7 @@ int main(int argc, char** argv)
     TSettings settings;
     if (!Parse(argc, argv, settings)) {
         std::fprintf(stderr,
-                     "usage: csv_run eml|mbox|dbx|text|thunderbird SOURCE OUT [-c CODEPAGE] [-a] [-d on|off] "
+                     "usage: csv_run eml|mbox|dbx|text|thunderbird SOURCE OUT [-c CODEPAGE[,...]] [-a] [-d on|off] "
                      "[-t THREADS] [-i CHOICE,...] [-f OPTION,...] [-s DATE,...]\n");
         return 2;
     }

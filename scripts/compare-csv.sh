@@ -142,11 +142,13 @@ for source in "${sources[@]}"; do
             done
         done
     done
-    # the item choices and optional columns, on all threads
+    # the item choices and optional columns, and the order file in ANSI beside the others in UTF-8 (and
+    # the other way round), on all threads
     if [ "$kind" = eml ]; then
         printf '%s\t%s\t%s\t%s\n' "$label bare-columns" "$kind" "$path" "-d off -c 0 -t $all new -i - -f - -s -" \
             "$label other-columns" "$kind" "$path" "-d on -c 65001 -t $all new -i 色,素材,サイズ -f 1 -s 1,2" \
-            >>"$cases"
+            "$label mixed-pages" "$kind" "$path" "-d on -c 0,65001,65001 -t $all new" \
+            "$label mixed-pages-append" "$kind" "$path" "-d off -c 65001,0,0 -t $all append-missing" >>"$cases"
     fi
 done
 # the large sources: a few cases each, new and appended, on one thread and on all
