@@ -14,13 +14,14 @@ constexpr std::size_t kSpentPerHandOver = 16;
 } // namespace
 
 TMailReadAhead::TMailReadAhead(TBasicMailParser& source, std::mutex& sourceLock, std::u16string attachmentFolder,
-                               const TLoadMailCondition* condition, TCsvLayout layout, int threads, int first)
+                               const TLoadMailCondition* condition, TCsvLayout layout, int threads, int first, int end)
     : m_source(source)
     , m_sourceLock(sourceLock)
     , m_attachmentFolder(std::move(attachmentFolder))
     , m_condition(condition)
     , m_layout(std::move(layout))
-    , m_slots(static_cast<std::size_t>(std::max(threads, 1) * kMailsAheadPerThread))
+    , m_end(end)
+    , m_ring(static_cast<std::size_t>(std::max(threads, 1) * kMailsAheadPerThread))
     , m_nextToTake(first)
     , m_nextToClaim(first)
 {
@@ -41,22 +42,20 @@ TMailReadAhead::~TMailReadAhead()
 
 std::optional<TPreparedMail> TMailReadAhead::Take()
 {
-    std::unique_lock lock(m_lock);
-    std::optional<TPreparedMail>& slot = m_slots[static_cast<std::size_t>(m_nextToTake) % m_slots.size()];
-    m_made.wait(lock, [&] { return slot.has_value() || (m_end && m_nextToTake >= *m_end); });
-    if (!slot)
+    if (m_nextToTake >= m_end)
         return std::nullopt;
-    std::optional<TPreparedMail> prepared = std::move(slot);
+    std::unique_lock lock(m_lock);
+    std::optional<TPreparedMail>& slot = Slot(m_nextToTake);
+    m_made.wait(lock, [&] { return slot.has_value(); });
+    TPreparedMail prepared = std::move(*slot);
     slot.reset();
     ++m_nextToTake;
-    // Waking a thread costs more than storing a mail: one thread is woken when half the slots are free, and
-    // it wakes the next while room is left (Claim).
-    const bool wake
-        = m_waiting > 0 && !m_waking && m_nextToClaim - m_nextToTake <= static_cast<int>(m_slots.size() / 2);
-    m_waking = m_waking || wake;
+    // Waking a thread costs the run more than storing a mail: the threads waiting for room are woken together,
+    // once half the ring is free.
+    const bool wake = m_waitingForRoom > 0 && m_nextToClaim - m_nextToTake <= static_cast<int>(m_ring.size() / 2);
     lock.unlock();
     if (wake)
-        m_room.notify_one();
+        m_room.notify_all();
     return prepared;
 }
 
@@ -66,19 +65,15 @@ void TMailReadAhead::GiveBack(TPreparedMail spent)
     if (m_spentHere.size() < kSpentPerHandOver)
         return;
     const std::lock_guard lock(m_lock);
-    if (m_spent.empty())
-        m_spent.swap(m_spentHere);
-    else
-        std::move(m_spentHere.begin(), m_spentHere.end(), std::back_inserter(m_spent));
+    std::move(m_spentHere.begin(), m_spentHere.end(), std::back_inserter(m_spent));
     m_spentHere.clear();
 }
 
 void TMailReadAhead::Work()
 {
-    int index = 0;
     TBasicMailParser::TMailMaker maker;
     std::exception_ptr failure;
-    while (Claim(index, maker, failure)) {
+    while (const std::optional<int> index = Claim(maker, failure)) {
         TPreparedMail prepared = Make(maker, failure);
         maker = nullptr;
         failure = nullptr;
@@ -86,8 +81,8 @@ void TMailReadAhead::Work()
         std::vector<TPreparedMail> spent;
         {
             const std::lock_guard lock(m_lock);
-            m_slots[static_cast<std::size_t>(index) % m_slots.size()] = std::move(prepared);
-            awaited = index == m_nextToTake;
+            Slot(*index) = std::move(prepared);
+            awaited = *index == m_nextToTake;
             spent.swap(m_spent);
         }
         // only the run waits, and only for the mail it takes next
@@ -96,62 +91,32 @@ void TMailReadAhead::Work()
     }
 }
 
-bool TMailReadAhead::Claim(int& index, TBasicMailParser::TMailMaker& maker, std::exception_ptr& failure)
+std::optional<int> TMailReadAhead::Claim(TBasicMailParser::TMailMaker& maker, std::exception_ptr& failure)
 {
-    const auto haveRoom
-        = [this] { return m_stop || m_end || m_nextToClaim < m_nextToTake + static_cast<int>(m_slots.size()); };
     for (;;) {
         {
             std::unique_lock lock(m_lock);
-            ++m_waiting;
-            while (!haveRoom()) {
-                m_room.wait(lock);
-                // woken, or not: either way the next wake may go out
-                m_waking = false;
-            }
-            --m_waiting;
+            ++m_waitingForRoom;
+            m_room.wait(lock, [this] { return m_stop || m_nextToClaim >= m_end || HasRoom(); });
+            --m_waitingForRoom;
         }
-        // the indexes are claimed under the source's lock, so that its own part runs in their order
         const std::lock_guard sourceLock(m_sourceLock);
+        int index = 0;
         {
             const std::lock_guard lock(m_lock);
-            if (m_stop || m_end)
-                return false;
-            if (!haveRoom())
+            if (m_stop || m_nextToClaim >= m_end)
+                return std::nullopt;
+            // another thread took the room meanwhile
+            if (!HasRoom())
                 continue;
-            index = m_nextToClaim;
+            index = m_nextToClaim++;
         }
-        int count = 0;
-        try {
-            count = m_source.GetCount();
-        } catch (...) {
-            // the run meets the failure itself when it asks for the count
-            count = index;
-        }
-        if (index >= count) {
-            {
-                const std::lock_guard lock(m_lock);
-                m_end = count;
-            }
-            m_made.notify_one();
-            m_room.notify_all();
-            return false;
-        }
-        bool wakeNext = false;
-        {
-            const std::lock_guard lock(m_lock);
-            ++m_nextToClaim;
-            wakeNext = m_waiting > 0 && !m_waking && haveRoom();
-            m_waking = m_waking || wakeNext;
-        }
-        if (wakeNext)
-            m_room.notify_one();
         try {
             maker = m_source.PrepareMail(index, m_attachmentFolder);
         } catch (...) {
             failure = std::current_exception();
         }
-        return true;
+        return index;
     }
 }
 

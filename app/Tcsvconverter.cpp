@@ -171,7 +171,7 @@ void TCSVConverter::StartReadAhead(TCsvLayout layout)
 {
     if (!m_readAhead && ReadsAhead() && !IsEof()) {
         m_readAhead = std::make_unique<TMailReadAhead>(*m_source, m_sourceLock, m_attachmentFolder, m_condition.get(),
-                                                       std::move(layout), m_readAheadThreads, m_index);
+                                                       std::move(layout), m_readAheadThreads, m_index, *m_runCount);
     }
 }
 

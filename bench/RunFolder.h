@@ -1,7 +1,7 @@
 #pragma once
 
-// The folder of N EML files that the run benchmarks convert: order, mobile-order and cancellation mails
-// made from the run fixtures, each order number its own.
+// The folder of N EML files that the run benchmarks convert, or the same mails in one mbox file: order,
+// mobile-order and cancellation mails made from the run fixtures, each order number its own.
 #include "common/TfileutilsShell.h"
 #include "common/TutilityFileBytes.h"
 
@@ -50,32 +50,50 @@ struct TTemplates
     std::string newsletter = ReadFile(kFixtures / "a06-newsletter.eml");
 };
 
-// Of every 20 mails: 13 orders, 1 second mail of an order, 3 mobile-order mails, 2 cancellations and one
-// newsletter. The Shift_JIS order carries its number in Base64, so it keeps its own (a duplicate).
+// The mail of index i of a folder or mbox file; orders counts the orders made so far. Of every 20 mails: 13
+// orders, 1 second mail of an order, 3 mobile-order mails, 2 cancellations and one newsletter. The Shift_JIS
+// order carries its number in Base64, so it keeps its own (a duplicate).
+inline std::string Mail(const TTemplates& templates, int i, int& orders)
+{
+    const int slot = i % 20;
+    const std::string recent = Number(std::max(0, orders - 1 - i % 7));
+    if (slot < 13)
+        return Replace(templates.order, kOrderNumber, Number(orders++));
+    if (slot == 13)
+        return templates.orderSjis;
+    if (slot < 17)
+        return Replace(templates.mobile, kOrderNumber, recent);
+    if (slot < 19)
+        return Replace(templates.cancel, kCancelNumber, recent);
+    return templates.newsletter;
+}
+
 inline void WriteFolder(const TTemplates& templates, int count, const fs::path& folder)
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
     int orders = 0;
     for (int i = 0; i < count; ++i) {
-        const int slot = i % 20;
-        const std::string recent = Number(std::max(0, orders - 1 - i % 7));
-        std::string mail;
-        if (slot < 13)
-            mail = Replace(templates.order, kOrderNumber, Number(orders++));
-        else if (slot == 13)
-            mail = templates.orderSjis;
-        else if (slot < 17)
-            mail = Replace(templates.mobile, kOrderNumber, recent);
-        else if (slot < 19)
-            mail = Replace(templates.cancel, kCancelNumber, recent);
-        else
-            mail = templates.newsletter;
         char name[32];
         std::snprintf(name, sizeof name, "m%07d.eml", i);
-        std::ofstream(folder / name, std::ios::binary) << mail;
+        std::ofstream(folder / name, std::ios::binary) << Mail(templates, i, orders);
     }
     // the kernel's write-back of the new files is no part of the run
+    ::sync();
+}
+
+// The same mails as WriteFolder's, one after another in one mbox file.
+inline void WriteMbox(const TTemplates& templates, int count, const fs::path& file)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    int orders = 0;
+    for (int i = 0; i < count; ++i) {
+        std::string mail = Mail(templates, i, orders);
+        if (mail.empty() || mail.back() != '\n')
+            mail += '\n';
+        out << "From order@tirova.example Mon Jan 15 10:00:00 2024\n" << mail;
+    }
+    out.close();
     ::sync();
 }
 

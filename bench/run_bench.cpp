@@ -6,7 +6,8 @@
 // so that its peak memory is its own, beside a plain read of every file of the folder (list, open, read,
 // close) on one thread and on all cores. Prints mails/s of the whole run, the CPU time, and the peak memory.
 // Run a Release build: run_bench [N ...] (default 1000 20000 100000); -t T reads ahead on T threads in
-// place of all cores but one.
+// place of all cores but one; -m runs the same mails from one mbox file too ("mbox"), whose mails have no
+// files to count as converted.
 #include "app/ConvertAllMails.h"
 #include "app/Tcsvconverter.h"
 
@@ -15,6 +16,7 @@
 #include "common/TfileutilsShell.h"
 #include "sources/FolderFiles.h"
 #include "sources/Temlparser.h"
+#include "sources/Tmboxparser.h"
 #include "system/FileDescriptor.h"
 #include "system/FileIo.h"
 
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,12 +57,18 @@ struct TResult
     std::size_t failed = 0;
 };
 
+// mails: the folder of EML files, or the mbox file
 TResult Run(const fs::path& mails, const fs::path& out, int threads)
 {
     TResult result;
     const double cpuStart = CpuSeconds();
     const auto start = TClock::now();
-    TCSVConverter converter(std::make_unique<TEMLParser>(TFileUtils::FromPath(mails)), u"");
+    std::unique_ptr<TBasicMailParser> source;
+    if (fs::is_directory(mails))
+        source = std::make_unique<TEMLParser>(TFileUtils::FromPath(mails));
+    else
+        source = std::make_unique<TMBOXParser>(TFileUtils::FromPath(mails));
+    TCSVConverter converter(std::move(source), u"");
     converter.SetReadAheadThreads(threads);
     TLoadMailCondition condition = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 1), ldtAfter);
     condition.SetIsCheckDate(true);
@@ -142,9 +151,12 @@ int main(int argc, char** argv)
 {
     std::vector<int> counts;
     int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency())) - 1;
+    bool mbox = false;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "-t" && i + 1 < argc)
             threads = std::atoi(argv[++i]);
+        else if (std::string(argv[i]) == "-m")
+            mbox = true;
         else
             counts.push_back(std::atoi(argv[i]));
     }
@@ -170,6 +182,13 @@ int main(int argc, char** argv)
         InChild("read", count, cores, [&] { return PlainRead(mails, cores); });
         InChild("run", count, 1, [&] { return Run(mails, out, 0); });
         InChild("run", count, threads + 1, [&] { return Run(mails, out, threads); });
+        if (mbox) {
+            const fs::path file = root / "mails.mbox";
+            TRunFolder::WriteMbox(templates, count, file);
+            InChild("mbox", count, 1, [&] { return Run(file, out, 0); });
+            InChild("mbox", count, threads + 1, [&] { return Run(file, out, threads); });
+            fs::remove(file);
+        }
     }
     fs::remove_all(root);
     return 0;

@@ -3,7 +3,6 @@
 #include "base/Exception.h"
 #include "common/TfileutilsShell.h"
 #include "common/Tbigfilereader.h"
-#include "common/Tstringutility.h"
 #include "common/Ttempdirectory.h"
 #include "base/Utf.h"
 #include "mail/Tmail.h"
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -32,6 +32,8 @@ constexpr TCodePageNumber kMailCodePage = 50220;
 constexpr std::size_t kMaxHeaderBytes = 1024 * 1024;
 // no order mail comes near this; a longer one would take the memory of the whole run
 constexpr std::int64_t kMaxMailBytes = 256 * 1024 * 1024;
+// how much of the stream is read at once for the mails made ahead
+constexpr std::int64_t kStretchBytes = 256 * 1024;
 
 // Splits a stream at its envelope lines, block by block: a line (CR bytes not counted) that begins with
 // "From " begins a new mail, whose bytes start after the line feed that ends that line and end just before
@@ -159,6 +161,30 @@ private:
     std::size_t m_collectedBytes = 0;
 };
 
+// The lines of a mail's bytes: a line ends at CR LF, CR or LF; the line end at the very end, the one before
+// the next envelope line, ends no further line.
+std::vector<std::string_view> MailLines(std::string_view bytes)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(bytes.substr(start));
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    return lines;
+}
+
+std::unique_ptr<TBasicMail> MailOfBytes(std::string_view bytes, const std::u16string& attachmentFolder)
+{
+    const std::vector<std::string_view> lines = MailLines(bytes);
+    return std::make_unique<TMail>(std::span<const std::string_view>(lines), kMailCodePage, attachmentFolder);
+}
+
 int BufferKilobytes(std::int64_t size)
 {
     return static_cast<int>(std::clamp<std::int64_t>((size + 1023) / 1024, 1, kMaxBufferKilobytes));
@@ -266,15 +292,44 @@ int TMBOXParser::GetCount()
 
 std::unique_ptr<TBasicMail> TMBOXParser::CreateMail(int index, const std::u16string& attachmentFolder)
 {
-    const std::vector<std::string> lines = GetMail(index);
-    return std::make_unique<TMail>(lines, kMailCodePage, attachmentFolder);
+    return MailOfBytes(MailBytes(index), attachmentFolder);
 }
 
+// The mails are asked for in order while they are made ahead, one after another under the run's lock: the
+// stream is read a stretch of mails at a time, and the maker of each mail keeps the stretch that holds its
+// bytes and cuts them into lines on its own thread.
 TBasicMailParser::TMailMaker TMBOXParser::PrepareMail(int index, const std::u16string& attachmentFolder)
 {
-    return [lines = GetMail(index), attachmentFolder] {
-        return std::make_unique<TMail>(lines, kMailCodePage, attachmentFolder);
-    };
+    const TEntry* entry = MailEntry(index);
+    if (entry == nullptr)
+        return [attachmentFolder] { return MailOfBytes({}, attachmentFolder); };
+    if (!m_stretch || entry->Start < m_stretchStart
+        || entry->Start + entry->Length > m_stretchStart + static_cast<std::int64_t>(m_stretch->size()))
+        ReadStretch(static_cast<std::size_t>(index));
+    const std::string_view bytes
+        = std::string_view(*m_stretch)
+              .substr(static_cast<std::size_t>(entry->Start - m_stretchStart), static_cast<std::size_t>(entry->Length));
+    return [stretch = m_stretch, bytes, attachmentFolder] { return MailOfBytes(bytes, attachmentFolder); };
+}
+
+void TMBOXParser::ReadStretch(std::size_t first)
+{
+    const std::int64_t start = m_index[first].Start;
+    std::int64_t end = start + m_index[first].Length;
+    for (std::size_t i = first + 1; i < m_index.size() && m_index[i].Start >= start; ++i) {
+        const std::int64_t mailEnd = m_index[i].Start + m_index[i].Length;
+        if (mailEnd - start > kStretchBytes)
+            break;
+        end = std::max(end, mailEnd);
+    }
+    m_stretch.reset();
+    try {
+        m_stretch = std::make_shared<const std::string>(m_reader->Read(start, static_cast<int>(end - start)));
+    } catch (const EReadError&) {
+        // the file has shrunk since it was indexed: the mail alone, or the error of its own bytes
+        m_stretch = std::make_shared<const std::string>(m_reader->Read(start, static_cast<int>(m_index[first].Length)));
+    }
+    m_stretchStart = start;
 }
 
 std::u16string TMBOXParser::GetSourcePath() const
@@ -284,8 +339,21 @@ std::u16string TMBOXParser::GetSourcePath() const
 
 std::vector<std::string> TMBOXParser::GetMail(int index)
 {
+    const std::string bytes = MailBytes(index);
+    const std::vector<std::string_view> lines = MailLines(bytes);
+    return {lines.begin(), lines.end()};
+}
+
+std::string TMBOXParser::MailBytes(int index)
+{
+    const TEntry* entry = MailEntry(index);
+    return entry == nullptr ? std::string() : m_reader->Read(entry->Start, static_cast<int>(entry->Length));
+}
+
+const TMBOXParser::TEntry* TMBOXParser::MailEntry(int index) const
+{
     if (index < 0 || index >= static_cast<int>(m_index.size()))
-        return {};
+        return nullptr;
     const TEntry& entry = m_index[static_cast<std::size_t>(index)];
     if (entry.Start < 0)
         throw Exception(m_failures[static_cast<std::size_t>(entry.Length)]);
@@ -293,14 +361,13 @@ std::vector<std::string> TMBOXParser::GetMail(int index)
         throw Exception(u"ファイル「" + m_sourcePath + u"」の" + Utf8ToUtf16(std::to_string(index + 1))
                         + u"通目のメールは大きすぎるため読み込めません。(" + Utf8ToUtf16(std::to_string(entry.Length))
                         + u"バイト)");
-    const std::string bytes = m_reader->Read(entry.Start, static_cast<int>(entry.Length));
-    // the split drops one line end at the very end, the one before the next envelope line, and only that
-    return TStringUtility::SplitLines(bytes);
+    return &entry;
 }
 
 void TMBOXParser::Parse(std::unique_ptr<TStream> stream)
 {
     m_index.clear();
+    m_stretch.reset();
     const int kilobytes = BufferKilobytes(stream->GetSize());
     m_reader = std::make_unique<TFileUtility::TBigFileReader>(std::move(stream), kilobytes);
     TEnvelopeScanner scanner([this](const std::vector<std::string>& lines) { return IsValidMail(lines); },

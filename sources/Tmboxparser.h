@@ -39,7 +39,7 @@ public:
     std::u16string GetSourcePath() const override;
     // Empty for an index outside the index; raises when the mail cannot be read whole.
     std::vector<std::string> GetMail(int index) override;
-    // The bytes of a mail are read here, in sequence; the maker parses them.
+    // The bytes of a mail are read here, in sequence; the maker cuts them into lines and parses them.
     bool CanPrepareMails() const override { return true; }
     TMailMaker PrepareMail(int index, const std::u16string& attachmentFolder) override;
     // Indexes the stream and keeps it for reading the mails, in place of any earlier one.
@@ -57,6 +57,12 @@ private:
         std::int64_t Length; // for such a file the index of its message
     };
 
+    // the bytes of the mail, none for an index outside the index; raises as GetMail does
+    std::string MailBytes(int index);
+    // the mail's entry, none for an index outside the index; raises for a mail that cannot be read
+    const TEntry* MailEntry(int index) const;
+    // reads the mails from first on, as many as fit into one stretch, at least the first
+    void ReadStretch(std::size_t first);
     void ParseFile(const std::filesystem::path& path);
     // the number of files taken, those that cannot be read included
     std::size_t ParseFiles(const std::u16string& folder);
@@ -72,4 +78,7 @@ private:
     std::vector<std::u16string> m_failures;
     std::unique_ptr<TFileUtility::TBigFileReader> m_reader;
     std::shared_ptr<ITempDirectory> m_unpacked;
+    // the stretch of the stream last read for the mails made ahead, and where it starts
+    std::shared_ptr<const std::string> m_stretch;
+    std::int64_t m_stretchStart = 0;
 };

@@ -1,7 +1,9 @@
 #include "sources/Tmboxparser.h"
 
 #include "base/Exception.h"
+#include "base/Utf.h"
 #include "common/TfileutilsShell.h"
+#include "mail/Tmail.h"
 #include "platform/stream/MemoryStream.h"
 #include "support/XdgTestFolders.h"
 
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -72,6 +76,9 @@ const TSplitCase kSplitCases[] = {
      {{"S: 1", "", "b", "", ""}, {"S: 2"}}},
     {"crlf_gives_the_lines_of_lf", "From a\r\nS: 1\r\n\r\nb\r\nFrom b\r\nS: 2\r\n", {{"S: 1", "", "b"}, {"S: 2"}}},
     {"no_final_line_end", "From a\nS: 1\n\nlast", {{"S: 1", "", "last"}}},
+    {"lone_carriage_returns_end_lines_too",
+     "From a\nS: 1\rT: 2\r\rbody\r\n\rend\r",
+     {{"S: 1", "T: 2", "", "body", "", "end"}}},
     {"carriage_returns_inside_the_envelope_word_do_not_count", "From a\nS: 1\nFr\rom b\nS: 2\n", {{"S: 1"}, {"S: 2"}}},
     // an unended envelope at the end joins nothing to the mail before it
     {"cut_envelope_at_the_end_after_a_short_mail", "From a\n\nFrom b", {}},
@@ -85,6 +92,24 @@ class MboxSplit : public ::testing::TestWithParam<TSplitCase>
 TEST_P(MboxSplit, GivesTheMailsWithoutTheirEnvelopes)
 {
     EXPECT_EQ(SplitBytes(GetParam().bytes), GetParam().expected);
+}
+
+// The mails that CreateMail and the makers of PrepareMail give, the makers run on another thread, are the
+// mails of the lines that GetMail gives.
+TEST_P(MboxSplit, MailsMadeAreTheMailsOfTheLines)
+{
+    TMBOXParser parser(u"");
+    parser.Parse(std::make_unique<TMemoryStream>(GetParam().bytes));
+    const auto seen = [](const TBasicMail& mail) { return std::pair(mail.GetHeaders(), mail.GetAllTextLines()); };
+    for (int i = 0; i < parser.GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        const auto expected = seen(TMail(parser.GetMail(i), 50220, u""));
+        EXPECT_EQ(seen(*parser.CreateMail(i, u"")), expected);
+        const TBasicMailParser::TMailMaker maker = parser.PrepareMail(i, u"");
+        std::unique_ptr<TBasicMail> made;
+        std::thread([&] { made = maker(); }).join();
+        EXPECT_EQ(seen(*made), expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MboxSplit, ::testing::ValuesIn(kSplitCases),
@@ -178,6 +203,35 @@ TEST_F(MboxParser, IndexedOnceAndReadAgainPerMail)
     EXPECT_THROW(parser.GetMail(1), EReadError) << "the file has shrunk under the second mail";
     EXPECT_THROW(parser.CreateMail(1, u""), EReadError);
     EXPECT_EQ(parser.GetMail(0), (TLines{"Subject: 1", "", "FIRST body"})) << "the bytes are read again";
+    const TBasicMailParser::TMailMaker first = parser.PrepareMail(0, u"");
+    EXPECT_EQ(first()->GetBody(), std::vector<std::u16string>{u"FIRST body"}) << "made ahead of the run";
+    EXPECT_THROW(parser.PrepareMail(1, u""), EReadError);
+}
+
+// Mails made ahead come from stretches of the file read at once, also when they are asked for out of order
+// and made after the next stretch was read.
+TEST_F(MboxParser, MailsMadeAheadOfAFileLargerThanAStretch)
+{
+    std::string bytes;
+    for (int i = 0; i < 6000; ++i)
+        bytes += "From sender\r\nSubject: " + std::to_string(i) + "\r\n\r\nbody " + std::string(i % 120, 'x') + "\r\n";
+    ASSERT_GT(bytes.size(), 2u * 256 * 1024) << "several stretches";
+    TXdgTestFolders::Write(m_work / "inbox", bytes);
+    TMBOXParser parser(Text(m_work / "inbox"));
+    ASSERT_EQ(parser.GetCount(), 6000);
+    std::vector<int> order;
+    for (int i = 0; i < 6000; ++i)
+        order.push_back(i);
+    order.insert(order.begin() + 4000, {17, 5999, 2500});
+    std::vector<TBasicMailParser::TMailMaker> makers;
+    for (const int i : order)
+        makers.push_back(parser.PrepareMail(i, u""));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::unique_ptr<TBasicMail> mail = makers[i]();
+        ASSERT_EQ(mail->GetHeaders().at(u"SUBJECT:"),
+                  std::vector<std::u16string>{Utf8ToUtf16(std::to_string(order[i]))});
+        ASSERT_EQ(mail->GetBody(), std::vector<std::u16string>{u"body " + std::u16string(order[i] % 120, u'x')});
+    }
 }
 
 TEST_F(MboxParser, FolderOfMboxFilesIsReadAsOne)
