@@ -299,14 +299,12 @@ void TCSVConverter::LeaveEnding()
     m_journal.reset();
 }
 
-// Several files are staged at the same time, each on a thread of its own; the order file reads the store
-// through a connection of its own.
 std::vector<TCSVConverter::TStagedCsv> TCSVConverter::StageCsvFiles(const std::vector<TCsvOutput>& outputs)
 {
     std::vector<TStagedCsv> staged(outputs.size());
-    const auto stage = [&](std::size_t i, auto&& write) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
         try {
-            staged[i].file = write();
+            staged[i].file = StageCsv(outputs[i]);
             TTirovaOrderSQLite::FlushCsv(*staged[i].file);
         } catch (const Exception& e) {
             staged[i].file.reset();
@@ -315,23 +313,7 @@ std::vector<TCSVConverter::TStagedCsv> TCSVConverter::StageCsvFiles(const std::v
             staged[i].file.reset();
             staged[i].fault = std::current_exception();
         }
-    };
-    if (outputs.size() < 2) {
-        for (std::size_t i = 0; i < outputs.size(); ++i)
-            stage(i, [&] { return StageCsv(outputs[i]); });
-        return staged;
     }
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        try {
-            Database().ShareForReading();
-        } catch (const Exception& e) {
-            staged[i].failure = e.Message();
-            continue;
-        }
-        threads.emplace_back([&, i] { stage(i, [&] { return StageCsvShared(*m_orderDatabase, outputs[i]); }); });
-    }
-    threads.clear();
     return staged;
 }
 
@@ -346,19 +328,6 @@ std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TCsvOutput& output)
         break;
     }
     return Database().StageCancelCsv(output.path, output.codePage, output.isNew);
-}
-
-std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsvShared(const TTirovaOrderSQLite& store, const TCsvOutput& output)
-{
-    switch (output.kind) {
-    case TCsvOutput::TKind::ckOrder:
-        return store.StageOrderCsvShared(*store.OpenReader(), output.path, output.codePage, output.isNew);
-    case TCsvOutput::TKind::ckItem:
-        return store.StageItemCsvShared(output.path, output.codePage, output.isNew);
-    case TCsvOutput::TKind::ckCancel:
-        break;
-    }
-    return store.StageCancelCsvShared(output.path, output.codePage, output.isNew);
 }
 
 TCSVConverter::TRecordCounts TCSVConverter::GetRecordCounts() const

@@ -151,8 +151,6 @@ private:
     // next start to finish.
     void LeaveEnding();
     std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
-    // the same on any thread, once the store is shared for reading
-    static std::unique_ptr<TCsvSaveFile> StageCsvShared(const TTirovaOrderSQLite& store, const TCsvOutput& output);
 
     std::u16string m_attachmentFolder;
     std::unique_ptr<TBasicMailParser> m_source;

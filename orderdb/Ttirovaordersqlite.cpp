@@ -1,7 +1,5 @@
 #include "orderdb/Ttirovaordersqlite.h"
 
-#include "orderdb/CsvRowFile.h"
-
 #include "orderdb/StoredText.h"
 #include "orderdb/Tcsvsavefile.h"
 
@@ -70,7 +68,6 @@ TTirovaOrderSQLite::TTirovaOrderSQLite(const std::u16string& fileName,
     : m_fileName(fileName)
     , m_layout(itemChoiceNames, deliveryDateTypes, fieldOptions)
     , m_database(std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omPrivateTemporary))
-    , m_csvRows(std::make_unique<TCsvRowFile>(TFileUtils::ToPath(fileName + u"-csv")))
 {
     // nobody else opens the run's database: the lock is taken once, not for every record
     m_database->ExecSQL(u"PRAGMA locking_mode=EXCLUSIVE");
@@ -121,10 +118,7 @@ void TTirovaOrderSQLite::Add(const TStoredRecord& record)
         return;
     const TRowIds before = m_rowIds;
     try {
-        const std::int64_t firstRowId = InsertRows(db, record);
-        // the CSV texts come after the rows: the file takes them or raises, and then the rows go again
-        if (const TStoredRecord::TCsvText& csv = record.CsvText(); csv.kind != 0)
-            m_csvRows->Append({csv.kind, firstRowId, csv.head, csv.tail, csv.items});
+        InsertRows(db, record);
         ++m_recordsInRun;
         if (numbers)
             numbers->insert(record.Number());
@@ -181,30 +175,6 @@ void TTirovaOrderSQLite::CommitRecords()
         NoteLostTransaction(db);
         throw;
     }
-}
-
-TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
-{
-    CommitRecords();
-    TSQLiteDatabase& db = Database();
-    m_csvRows->Flush();
-    return db;
-}
-
-void TTirovaOrderSQLite::ShareForReading()
-{
-    TSQLiteDatabase& db = ReadyForReading();
-    if (!m_shared) {
-        // an exclusive lock goes at the next reading of the file after the mode changes
-        db.ExecSQL(u"PRAGMA locking_mode=NORMAL");
-        db.ExecSQL(u"SELECT count(*) FROM sqlite_master");
-        m_shared = true;
-    }
-}
-
-std::unique_ptr<TSQLiteDatabase> TTirovaOrderSQLite::OpenReader() const
-{
-    return std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(m_fileName), TSQLiteOpenMode::omReader);
 }
 
 TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteQuery& query, std::u16string_view sql)

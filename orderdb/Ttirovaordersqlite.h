@@ -22,7 +22,6 @@
 
 class TSQLiteDatabase;
 class TSQLiteTransaction;
-class TCsvRowFile;
 class TCsvSaveFile;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
@@ -74,18 +73,6 @@ public:
     std::unique_ptr<TCsvSaveFile> StageOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     std::unique_ptr<TCsvSaveFile> StageItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     std::unique_ptr<TCsvSaveFile> StageCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    // Readies the store for staging CSV files on other threads at the same time (the Stage...Shared
-    // functions): the records are committed, their CSV texts written, and the database unlocked for other
-    // connections. The store takes no record while files are being staged.
-    void ShareForReading();
-    // a connection of its own to the stored records, for one thread
-    std::unique_ptr<TSQLiteDatabase> OpenReader() const;
-    std::unique_ptr<TCsvSaveFile> StageOrderCsvShared(TSQLiteDatabase& reader, const std::u16string& path,
-                                                      TCodePageNumber codePage, bool isNew) const;
-    std::unique_ptr<TCsvSaveFile> StageItemCsvShared(const std::u16string& path, TCodePageNumber codePage,
-                                                     bool isNew) const;
-    std::unique_ptr<TCsvSaveFile> StageCancelCsvShared(const std::u16string& path, TCodePageNumber codePage,
-                                                       bool isNew) const;
     static void FlushCsv(TCsvSaveFile& file);
     static void CommitCsv(TCsvSaveFile& file);
 
@@ -109,7 +96,7 @@ private:
 
     // Ends the transaction of the records, before the store is read as a whole or closed.
     void CommitRecords();
-    // the connection, with every record committed and every CSV text on the file
+    // the connection, with every record committed and the indexes of the CSV files' queries made
     TSQLiteDatabase& ReadyForReading();
     void NoteFailure(TSQLiteDatabase& db, const TRowIds& before);
     // true when SQLite has rolled back the transaction of the records
@@ -120,8 +107,6 @@ private:
     std::u16string m_fileName;
     TCsvLayout m_layout;
     std::unique_ptr<TSQLiteDatabase> m_database;
-    // the CSV texts of the records, in the order they were stored
-    std::unique_ptr<TCsvRowFile> m_csvRows;
     // each INSERT, and the duplicate test of each table, is prepared once for the whole run
     struct TInserts
     {
@@ -144,8 +129,6 @@ private:
     TRowIds m_committedRowIds{};
     std::unordered_set<std::u16string> m_orderNumbers;
     std::unordered_set<std::u16string> m_mobileNumbers;
-    // the writing connection no longer keeps its lock, so that readers may open
-    bool m_shared = false;
     // the transaction was lost with records in it: nothing the store gives may be taken for the run's orders
     bool m_lost = false;
 };
