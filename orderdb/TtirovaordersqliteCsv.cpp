@@ -14,6 +14,7 @@
 #include "platform/sqlite/Tsqlitedatabase.h"
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <functional>
 #include <string_view>
@@ -56,37 +57,27 @@ void WriteText(TCsvSaveFile& file, std::string_view text)
         RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
-// The lines "classification:name price円" of an order's wrappings, read only on the first row of the order.
-constexpr std::u16string_view kWrappingCell
-    = u"CASE WHEN p.RowNumber IS NULL OR (p.RowNumber=0 AND (c.ChoiceNumber IS NULL OR c.ChoiceNumber=0)) THEN "
-      u"(SELECT group_concat(Classification||':'||Name||' '||CAST(Price AS INTEGER)||'円', char(13,10)) FROM "
-      u"(SELECT Classification, Name, Price FROM wrappings WHERE Number=o.Number ORDER BY RowNumber)) END";
+// The rows of a record are stored one after the other in each table, and the records one after the other:
+// each table read in the order of its rows gives the rows of the records in the order the records were
+// stored, the rows of each in the order they were added. The CSV files step through the tables together.
+constexpr std::u16string_view kOrderRows
+    = u"SELECT Number, Date, CustomerName, CustomerYomi, CustomerPost, CustomerAddress, CustomerTel, "
+      u"CustomerEmailAddress, PaymentMethod, PointMethod, DeliveryMethod, DeliveryDate, DeliveryDateDay, "
+      u"DeliveryDateTime, DeliveryDateNote, Remarks, ShopName, Subtotal, Tax, ShippingCost, DeliveryCost, PointUse, "
+      u"Total FROM orders ORDER BY rowid";
+constexpr std::u16string_view kWrappingRows
+    = u"SELECT Number, Classification, Name, Price FROM wrappings ORDER BY rowid";
+constexpr std::u16string_view kProductRows
+    = u"SELECT Number, RowNumber, Name, Code, Price, Amount, Total, CustomerName, CustomerYomi, CustomerPost, "
+      u"CustomerAddress, CustomerTel, CustomerGift, AcquisitionPoint FROM products ORDER BY rowid";
+constexpr std::u16string_view kChoiceRows
+    = u"SELECT Number, RowNumber, Name, Value FROM product_choices ORDER BY rowid";
 
-// Each order with its products and their choices, in the order the orders were stored; the columns by
-// TOrderRows::TColumn.
-std::u16string OrderRowsSql(bool wrapping, bool withoutProducts)
+// whether the cursor stands on a row whose first column is the number
+bool OfNumber(const TSQLiteUniTable& table, std::string_view number)
 {
-    return u"SELECT o.rowid, o.Number, o.Date, o.CustomerName, o.CustomerYomi, o.CustomerPost, o.CustomerAddress, "
-           u"o.CustomerTel, o.CustomerEmailAddress, o.PaymentMethod, o.PointMethod, o.DeliveryMethod, o.DeliveryDate, "
-           u"o.DeliveryDateDay, o.DeliveryDateTime, o.DeliveryDateNote, o.Remarks, o.ShopName, o.Subtotal, o.Tax, "
-           u"o.ShippingCost, o.DeliveryCost, o.PointUse, o.Total, "
-        + std::u16string(wrapping ? kWrappingCell : u"NULL")
-        + u", p.rowid, p.Name, p.Code, p.Price, p.Amount, p.Total, p.CustomerName, p.CustomerYomi, p.CustomerPost, "
-          u"p.CustomerAddress, p.CustomerTel, p.CustomerGift, p.AcquisitionPoint, c.rowid, c.Name, c.Value "
-          u"FROM orders o "
-        + (withoutProducts ? u"LEFT " : u"")
-        + u"JOIN products p ON p.Number=o.Number LEFT JOIN product_choices c ON c.Number=p.Number AND "
-          u"c.RowNumber=p.RowNumber ORDER BY o.rowid, p.RowNumber, c.ChoiceNumber";
+    return !table.Eof() && table.FieldAsUtf8(0) == number;
 }
-
-// The joins look the products, choices and wrappings of an order up by its number; the indexes are made
-// once for reading, as keeping them up to date with every record would cost more.
-constexpr std::array<std::u16string_view, 4> kReadIndexes = {
-    u"CREATE INDEX IF NOT EXISTS products_number ON products (Number, RowNumber)",
-    u"CREATE INDEX IF NOT EXISTS product_choices_number ON product_choices (Number, RowNumber, ChoiceNumber)",
-    u"CREATE INDEX IF NOT EXISTS wrappings_number ON wrappings (Number, RowNumber)",
-    u"CREATE INDEX IF NOT EXISTS cancel_products_cancel ON cancel_products (CancelRowId, RowNumber)",
-};
 
 // Whether a sorts before b by their UTF-16 code units: UTF-8 sorts by code points, which differs only in
 // that the characters U+E000 to U+FFFF come after those beyond U+FFFF (their surrogates) in UTF-16.
@@ -100,15 +91,15 @@ bool Utf16Less(std::string_view a, std::string_view b)
     return std::ranges::lexicographical_compare(a, b, std::less<>(), key, key);
 }
 
-// Reads the rows of OrderRowsSql and hands on each order and each of its products as CSV cells.
+// Steps through the orders, their wrappings, products and choices and hands on each order and each of its
+// products as CSV cells.
 class TOrderRows
 {
 public:
     enum TColumn
     {
-        ocRowId,
         ocNumber,
-        ocDeliveryDate = 12,
+        ocDeliveryDate = 11,
         ocDeliveryDateDay,
         ocDeliveryDateTime,
         ocDeliveryDateNote,
@@ -119,107 +110,137 @@ public:
         ocShippingCost,
         ocDeliveryCost,
         ocPointUse,
-        ocTotal,
-        ocWrapping,
-        pcRowId,
-        pcName,
-        pcCode,
-        pcPrice,
-        pcCustomerName = pcPrice + 3,
-        pcAcquisitionPoint = pcCustomerName + 6,
-        ccRowId,
-        ccName,
-        ccValue
+        ocTotal
     };
 
-    TOrderRows(TSQLiteDatabase& db, const TCsvLayout& layout, bool withoutProducts)
-        : m_table(db.GetUniTable(OrderRowsSql(layout.fieldOptions.Has(TFieldOptions::foWrapping), withoutProducts)))
+    TOrderRows(TSQLiteDatabase& db, const TCsvLayout& layout)
+        : m_orders(db.GetUniTable(kOrderRows))
+        , m_wrappings(db.GetUniTable(kWrappingRows))
+        , m_products(db.GetUniTable(kProductRows))
+        , m_choiceRows(db.GetUniTable(kChoiceRows))
     {
         for (const std::u16string& key : layout.choiceKeys)
             m_choiceKeys.push_back(Utf16ToUtf8(key));
     }
 
-    // onOrder(table) on the first row of each order, onProduct(cells) after each of its products, the
+    // onOrder(table, wrapping cell) on each order, onProduct(cells) after it for each of its products, the
     // product's cells as CSV text; onOrderEnd() after its last product
     template <typename TOnOrder, typename TOnProduct, typename TOnOrderEnd>
     void Read(TOnOrder onOrder, TOnProduct onProduct, TOnOrderEnd onOrderEnd)
     {
-        while (!m_table.Eof()) {
-            const std::int64_t order = m_table.FieldAsInteger(ocRowId);
-            onOrder(m_table);
-            while (!m_table.Eof() && m_table.FieldAsInteger(ocRowId) == order) {
-                if (m_table.FieldAsUtf8(pcRowId).empty()) {
-                    m_table.Next();
-                    continue;
-                }
+        for (; !m_orders.Eof(); m_orders.Next()) {
+            m_number = m_orders.FieldAsUtf8(ocNumber);
+            ReadWrappings();
+            onOrder(m_orders, std::string_view(m_wrapping));
+            for (; OfNumber(m_products, m_number); m_products.Next()) {
                 ReadProduct();
-                onProduct(std::string_view(m_product));
+                onProduct(std::string_view(m_row.Text()));
             }
             onOrderEnd();
         }
     }
 
-    // the wrapping cell of the order, on its first row
-    static std::string WrappingCell(const TSQLiteUniTable& table)
+private:
+    // One line "classification:name price円" for each wrapping, the lines trimmed of the blanks and control
+    // characters around them.
+    void ReadWrappings()
     {
-        std::string_view text = table.FieldAsUtf8(ocWrapping);
-        // trimmed of blanks and control characters, as the lines' own breaks
-        while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-            text.remove_prefix(1);
-        while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-            text.remove_suffix(1);
-        return std::string(text);
+        m_wrapping.clear();
+        char digits[24];
+        for (; OfNumber(m_wrappings, m_number); m_wrappings.Next()) {
+            m_wrapping += m_wrappings.FieldAsUtf8(1);
+            m_wrapping += ':';
+            m_wrapping += m_wrappings.FieldAsUtf8(2);
+            m_wrapping += ' ';
+            m_wrapping.append(digits, std::to_chars(digits, digits + sizeof digits, m_wrappings.FieldAsInteger(3)).ptr);
+            m_wrapping += "円\r\n";
+        }
+        std::size_t first = 0;
+        while (first < m_wrapping.size() && static_cast<unsigned char>(m_wrapping[first]) <= ' ')
+            ++first;
+        std::size_t last = m_wrapping.size();
+        while (last > first && static_cast<unsigned char>(m_wrapping[last - 1]) <= ' ')
+            --last;
+        m_wrapping.erase(last);
+        m_wrapping.erase(0, first);
     }
 
 private:
-    // the rows of one product, its choices
-    void ReadProduct()
+    // a choice of the product, its name and value in m_choiceTexts
+    struct TChoice
     {
-        const std::int64_t product = m_table.FieldAsInteger(pcRowId);
-        m_row.Clear();
-        for (int column = pcName; column <= pcCode; ++column)
-            m_row.AddCell(m_table.FieldAsUtf8(column));
-        std::string prices;
-        {
-            TUtf8CsvRow rest;
-            for (int column = pcPrice; column < pcCustomerName; ++column)
-                rest.AddNumber(m_table.FieldAsInteger(column));
-            for (int column = pcCustomerName; column <= pcAcquisitionPoint; ++column)
-                rest.AddCell(m_table.FieldAsUtf8(column));
-            prices = rest.Text();
-        }
-        m_choices.clear();
-        for (; !m_table.Eof() && m_table.FieldAsInteger(pcRowId) == product; m_table.Next()) {
-            if (!m_table.FieldAsUtf8(ccRowId).empty())
-                m_choices.emplace_back(m_table.FieldAsUtf8(ccName), m_table.FieldAsUtf8(ccValue));
-        }
-        // by name in UTF-16 order; of a name that comes twice the first value
-        std::ranges::stable_sort(m_choices, [](const auto& a, const auto& b) { return Utf16Less(a.first, b.first); });
-        const auto same
-            = std::ranges::unique(m_choices, [](const auto& a, const auto& b) { return a.first == b.first; });
-        m_choices.erase(same.begin(), same.end());
-        std::string cell;
-        for (const auto& [name, value] : m_choices) {
-            if (!cell.empty())
-                cell += '\n';
-            cell += name;
-            cell += ':';
-            cell += value;
-        }
-        m_row.AddCell(cell);
-        for (const std::string& key : m_choiceKeys) {
-            const auto found = std::ranges::find(m_choices, key, &std::pair<std::string, std::string>::first);
-            m_row.AddCell(found != m_choices.end() ? std::string_view(found->second) : std::string_view());
-        }
-        m_row.AddCells(prices);
-        m_product = m_row.Text();
+        std::size_t offset;
+        std::size_t nameSize;
+        std::size_t valueSize;
+    };
+    std::string_view Name(const TChoice& choice) const
+    {
+        return std::string_view(m_choiceTexts).substr(choice.offset, choice.nameSize);
+    }
+    std::string_view Value(const TChoice& choice) const
+    {
+        return std::string_view(m_choiceTexts).substr(choice.offset + choice.nameSize, choice.valueSize);
     }
 
-    TSQLiteUniTable m_table;
+    // the product the cursor stands on, with its choices
+    void ReadProduct()
+    {
+        m_row.Clear();
+        // name and code; price, amount and total; the ship-to columns
+        for (int column = 2; column <= 3; ++column)
+            m_row.AddCell(m_products.FieldAsUtf8(column));
+        m_rest.Clear();
+        for (int column = 4; column <= 6; ++column)
+            m_rest.AddNumber(m_products.FieldAsInteger(column));
+        for (int column = 7; column <= 13; ++column)
+            m_rest.AddCell(m_products.FieldAsUtf8(column));
+        const std::int64_t rowNumber = m_products.FieldAsInteger(1);
+        m_choices.clear();
+        m_choiceTexts.clear();
+        for (; OfNumber(m_choiceRows, m_number) && m_choiceRows.FieldAsInteger(1) == rowNumber; m_choiceRows.Next()) {
+            const std::string_view name = m_choiceRows.FieldAsUtf8(2);
+            const std::string_view value = m_choiceRows.FieldAsUtf8(3);
+            m_choices.push_back({m_choiceTexts.size(), name.size(), value.size()});
+            m_choiceTexts += name;
+            m_choiceTexts += value;
+        }
+        // by name in UTF-16 order; of a name that comes twice the first value
+        std::ranges::stable_sort(m_choices,
+                                 [this](const TChoice& a, const TChoice& b) { return Utf16Less(Name(a), Name(b)); });
+        const auto same
+            = std::ranges::unique(m_choices, [this](const TChoice& a, const TChoice& b) { return Name(a) == Name(b); });
+        m_choices.erase(same.begin(), same.end());
+        m_cell.clear();
+        for (const TChoice& choice : m_choices) {
+            if (!m_cell.empty())
+                m_cell += '\n';
+            m_cell += Name(choice);
+            m_cell += ':';
+            m_cell += Value(choice);
+        }
+        m_row.AddCell(m_cell);
+        for (const std::string& key : m_choiceKeys) {
+            const auto found
+                = std::ranges::find_if(m_choices, [&](const TChoice& choice) { return Name(choice) == key; });
+            m_row.AddCell(found != m_choices.end() ? Value(*found) : std::string_view());
+        }
+        m_row.AddCells(m_rest.Text());
+    }
+
+    TSQLiteUniTable m_orders;
+    TSQLiteUniTable m_wrappings;
+    TSQLiteUniTable m_products;
+    TSQLiteUniTable m_choiceRows;
     std::vector<std::string> m_choiceKeys;
-    std::vector<std::pair<std::string, std::string>> m_choices;
+    // the number of the order read, and its wrapping cell
+    std::string m_number;
+    std::string m_wrapping;
+    std::vector<TChoice> m_choices;
+    std::string m_choiceTexts;
+    std::string m_cell;
+    TUtf8CsvRow m_rest;
+    // the product's cells
     TUtf8CsvRow m_row;
-    std::string m_product;
 };
 } // namespace
 
@@ -263,10 +284,7 @@ void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumb
 TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
 {
     CommitRecords();
-    TSQLiteDatabase& db = Database();
-    for (const auto sql : kReadIndexes)
-        db.ExecSQL(sql);
-    return db;
+    return Database();
 }
 
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16string& path, TCodePageNumber codePage,
@@ -278,12 +296,12 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16st
     if (file->IsNewFile())
         WriteRow(*file,
                  MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
-    TOrderRows rows(db, m_layout, true);
+    TOrderRows rows(db, m_layout);
     TUtf8CsvRow row;
     const bool deliveryCost = m_layout.fieldOptions.Has(TFieldOptions::foDeliveryCost);
     const bool wrapping = m_layout.fieldOptions.Has(TFieldOptions::foWrapping);
     rows.Read(
-        [&](const TSQLiteUniTable& order) {
+        [&](const TSQLiteUniTable& order, std::string_view wrappingCell) {
             row.Clear();
             // number, date, name, reading, post code, address, telephone, e-mail address (as the merge left
             // it), payment, points, delivery method and the delivery date
@@ -304,7 +322,7 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16st
             for (const int column : {TOrderRows::ocPointUse, TOrderRows::ocTotal})
                 row.AddNumber(order.FieldAsInteger(column));
             if (wrapping)
-                row.AddCell(TOrderRows::WrappingCell(order));
+                row.AddCell(wrappingCell);
         },
         [&](std::string_view product) { row.AddCells(product); },
         [&] {
@@ -321,17 +339,17 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16str
     std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     if (file->IsNewFile())
         WriteRow(*file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
-    TOrderRows rows(db, m_layout, false);
+    TOrderRows rows(db, m_layout);
     std::string number;
     std::string wrappingCell;
     const bool wrapping = m_layout.fieldOptions.Has(TFieldOptions::foWrapping);
     TUtf8CsvRow row;
     rows.Read(
-        [&](const TSQLiteUniTable& order) {
+        [&](const TSQLiteUniTable& order, std::string_view wrappingOfOrder) {
             number.clear();
             TUtf8CsvRow::AppendCell(number, order.FieldAsUtf8(TOrderRows::ocNumber));
             if (wrapping)
-                wrappingCell = TOrderRows::WrappingCell(order);
+                wrappingCell = wrappingOfOrder;
         },
         [&](std::string_view product) {
             row.Clear();
@@ -356,23 +374,21 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16s
     // the products of a cancellation mail are those of its own row, also when another mail has the same
     // order number
     TSQLiteUniTable cancels = db.GetUniTable(
-        u"SELECT c.rowid, c.Number, c.Date, c.CustomerName, c.CustomerPost, c.CustomerAddress, c.CustomerTel, "
-        u"c.CustomerEmailAddress, c.PaymentMethod, c.PointMethod, c.DeliveryMethod, c.Remarks, c.ShopName, c.Tax, "
-        u"c.ShippingCost, c.PointUse, c.Total, p.rowid, p.Name, p.Price, p.Amount, p.Total, p.CustomerName, "
-        u"p.CustomerPost, p.CustomerAddress, p.CustomerTel FROM cancel_orders c LEFT JOIN cancel_products p ON "
-        u"p.CancelRowId=c.rowid ORDER BY c.rowid, p.RowNumber");
-    constexpr int kProductRowId = 17;
+        u"SELECT rowid, Number, Date, CustomerName, CustomerPost, CustomerAddress, CustomerTel, CustomerEmailAddress, "
+        u"PaymentMethod, PointMethod, DeliveryMethod, Remarks, ShopName, Tax, ShippingCost, PointUse, Total FROM "
+        u"cancel_orders ORDER BY rowid");
+    TSQLiteUniTable products
+        = db.GetUniTable(u"SELECT CancelRowId, Name, Price, Amount, Total, CustomerName, CustomerPost, "
+                         u"CustomerAddress, CustomerTel FROM cancel_products ORDER BY rowid");
     TUtf8CsvRow row;
-    while (!cancels.Eof()) {
+    for (; !cancels.Eof(); cancels.Next()) {
         const std::int64_t cancel = cancels.FieldAsInteger(0);
         row.Clear();
-        for (int column = 1; column < kProductRowId; ++column)
+        for (int column = 1; column < cancels.FieldCount(); ++column)
             row.AddCell(cancels.FieldAsUtf8(column));
-        for (; !cancels.Eof() && cancels.FieldAsInteger(0) == cancel; cancels.Next()) {
-            if (cancels.FieldAsUtf8(kProductRowId).empty())
-                continue;
-            for (int column = kProductRowId + 1; column < cancels.FieldCount(); ++column)
-                row.AddCell(cancels.FieldAsUtf8(column));
+        for (; !products.Eof() && products.FieldAsInteger(0) == cancel; products.Next()) {
+            for (int column = 1; column < products.FieldCount(); ++column)
+                row.AddCell(products.FieldAsUtf8(column));
         }
         row.End();
         WriteText(*file, row.Text());
