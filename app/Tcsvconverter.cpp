@@ -301,33 +301,21 @@ void TCSVConverter::LeaveEnding()
 
 std::vector<TCSVConverter::TStagedCsv> TCSVConverter::StageCsvFiles(const std::vector<TCsvOutput>& outputs)
 {
-    std::vector<TStagedCsv> staged(outputs.size());
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
+    std::vector<TStagedCsv> staged;
+    for (TTirovaOrderSQLite::TStagedCsv& file : Database().StageCsvFiles(outputs)) {
+        TStagedCsv& one = staged.emplace_back();
+        one.file = std::move(file.file);
+        if (!file.failure)
+            continue;
         try {
-            staged[i].file = StageCsv(outputs[i]);
-            TTirovaOrderSQLite::FlushCsv(*staged[i].file);
+            std::rethrow_exception(file.failure);
         } catch (const Exception& e) {
-            staged[i].file.reset();
-            staged[i].failure = e.Message();
+            one.failure = e.Message();
         } catch (...) {
-            staged[i].file.reset();
-            staged[i].fault = std::current_exception();
+            one.fault = std::current_exception();
         }
     }
     return staged;
-}
-
-std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TCsvOutput& output)
-{
-    switch (output.kind) {
-    case TCsvOutput::TKind::ckOrder:
-        return Database().StageOrderCsv(output.path, output.codePage, output.isNew);
-    case TCsvOutput::TKind::ckItem:
-        return Database().StageItemCsv(output.path, output.codePage, output.isNew);
-    case TCsvOutput::TKind::ckCancel:
-        break;
-    }
-    return Database().StageCancelCsv(output.path, output.codePage, output.isNew);
 }
 
 TCSVConverter::TRecordCounts TCSVConverter::GetRecordCounts() const

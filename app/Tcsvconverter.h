@@ -6,6 +6,7 @@
 #include "mail/Tbasicmail.h"
 #include "order/Ttirovaorderitem.h"
 #include "orderdb/CsvLayout.h"
+#include "orderdb/CsvOutput.h"
 #include "orderdb/Tfieldoptions.h"
 #include "platform/codepage/CodePageNumber.h"
 
@@ -25,22 +26,6 @@ class TFileLock;
 class TMailReadAhead;
 class TTirovaOrderSQLite;
 struct TPreparedMail;
-
-// One CSV file of a run: which one, where, in which code page (0 for ANSI, 65001 for UTF-8), and whether
-// it is overwritten or appended to.
-struct TCsvOutput
-{
-    enum class TKind
-    {
-        ckOrder,
-        ckItem,
-        ckCancel
-    };
-    TKind kind = TKind::ckOrder;
-    std::u16string path;
-    TCodePageNumber codePage = 0;
-    bool isNew = false;
-};
 
 // The items joined with the separator between them only.
 std::u16string JoinStrings(const std::vector<std::u16string>& strings, std::u16string_view separator);
@@ -150,7 +135,6 @@ private:
     // Some files are in place and the rest failed: the journal stays, with the files still staged, for the
     // next start to finish.
     void LeaveEnding();
-    std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
 
     std::u16string m_attachmentFolder;
     std::unique_ptr<TBasicMailParser> m_source;

@@ -69,8 +69,6 @@ TTirovaOrderSQLite::TTirovaOrderSQLite(const std::u16string& fileName,
     , m_layout(itemChoiceNames, deliveryDateTypes, fieldOptions)
     , m_database(std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omPrivateTemporary))
 {
-    // nobody else opens the run's database: the lock is taken once, not for every record
-    m_database->ExecSQL(u"PRAGMA locking_mode=EXCLUSIVE");
     // the store is written and read in storage order: large pages need fewer reads and writes of the file
     m_database->ExecSQL(u"PRAGMA page_size=32768");
     // its pages, as many as fill 2 MB (the number of pages SQLite took for the page size at its opening)

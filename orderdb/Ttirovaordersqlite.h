@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orderdb/CsvLayout.h"
+#include "orderdb/CsvOutput.h"
 #include "orderdb/StoredRecord.h"
 #include "orderdb/Tfieldoptions.h"
 #include "orderdb/Tstringdynarray.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -68,12 +70,15 @@ public:
     void SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     void SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     void SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    // The same, but the file is left written beside its place, for files that go in place together:
-    // FlushCsv each of them, then CommitCsv each; one dropped without CommitCsv changes nothing.
-    std::unique_ptr<TCsvSaveFile> StageOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    std::unique_ptr<TCsvSaveFile> StageItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    std::unique_ptr<TCsvSaveFile> StageCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    static void FlushCsv(TCsvSaveFile& file);
+    // The same for several files, but each is left written beside its place, for files that go in place
+    // together: CommitCsv each of them. One dropped without CommitCsv changes nothing. The files are written
+    // at the same time, each on a thread of its own; what staging a file raised is given in its place.
+    struct TStagedCsv
+    {
+        std::unique_ptr<TCsvSaveFile> file;
+        std::exception_ptr failure;
+    };
+    std::vector<TStagedCsv> StageCsvFiles(const std::vector<TCsvOutput>& outputs);
     static void CommitCsv(TCsvSaveFile& file);
 
     static TStringDynArray MakeOrderCsvHeader(const std::vector<std::u16string>& itemChoiceNames,
@@ -103,6 +108,11 @@ private:
     bool NoteLostTransaction(const TSQLiteDatabase& db);
 
     std::unique_ptr<TCsvSaveFile> OpenCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew) const;
+    // the file written and flushed beside its place, from the records as the connection reads them
+    std::unique_ptr<TCsvSaveFile> StageCsv(TSQLiteDatabase& db, const TCsvOutput& output) const;
+    void WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const;
+    void WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const;
+    static void WriteCancelCsv(TSQLiteDatabase& db, TCsvSaveFile& file);
 
     std::u16string m_fileName;
     TCsvLayout m_layout;

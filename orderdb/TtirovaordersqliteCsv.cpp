@@ -5,8 +5,9 @@
 #include "orderdb/Utf8CsvRow.h"
 
 #include "base/Exception.h"
+#include "common/TfileutilsShell.h"
 #include "common/TutilityText.h"
-#include "common/Utf.h"
+#include "base/Utf.h"
 #include "system/FileNameText.h"
 #include "system/SystemError.h"
 #include "order/OrderCommaText.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -260,25 +262,74 @@ void TTirovaOrderSQLite::CommitCsv(TCsvSaveFile& file)
         RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
-void TTirovaOrderSQLite::FlushCsv(TCsvSaveFile& file)
-{
-    if (!file.Flush())
-        RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
-}
-
 void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageOrderCsv(path, codePage, isNew));
+    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckOrder, path, codePage, isNew}));
 }
 
 void TTirovaOrderSQLite::SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageItemCsv(path, codePage, isNew));
+    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckItem, path, codePage, isNew}));
 }
 
 void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageCancelCsv(path, codePage, isNew));
+    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckCancel, path, codePage, isNew}));
+}
+
+std::vector<TTirovaOrderSQLite::TStagedCsv> TTirovaOrderSQLite::StageCsvFiles(const std::vector<TCsvOutput>& outputs)
+{
+    std::vector<TStagedCsv> staged(outputs.size());
+    TSQLiteDatabase* db = nullptr;
+    try {
+        db = &ReadyForReading();
+    } catch (...) {
+        for (TStagedCsv& file : staged)
+            file.failure = std::current_exception();
+        return staged;
+    }
+    // one file is written through the store's own connection, several through one each
+    const auto stage = [&](std::size_t i, bool own) {
+        try {
+            if (!own) {
+                staged[i].file = StageCsv(*db, outputs[i]);
+                return;
+            }
+            TSQLiteDatabase reader(TFileUtils::ToPath(m_fileName), TSQLiteOpenMode::omReader);
+            staged[i].file = StageCsv(reader, outputs[i]);
+        } catch (...) {
+            staged[i].file.reset();
+            staged[i].failure = std::current_exception();
+        }
+    };
+    if (outputs.size() < 2) {
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            stage(i, false);
+        return staged;
+    }
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        threads.emplace_back(stage, i, true);
+    return staged;
+}
+
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCsv(TSQLiteDatabase& db, const TCsvOutput& output) const
+{
+    std::unique_ptr<TCsvSaveFile> file = OpenCsv(output.path, output.codePage, output.isNew);
+    switch (output.kind) {
+    case TCsvOutput::TKind::ckOrder:
+        WriteOrderCsv(db, *file);
+        break;
+    case TCsvOutput::TKind::ckItem:
+        WriteItemCsv(db, *file);
+        break;
+    case TCsvOutput::TKind::ckCancel:
+        WriteCancelCsv(db, *file);
+        break;
+    }
+    if (!file->Flush())
+        RaiseFailure(u"ファイルの書き込みに失敗しました。", *file);
+    return file;
 }
 
 TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
@@ -287,15 +338,11 @@ TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
     return Database();
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16string& path, TCodePageNumber codePage,
-                                                                bool isNew)
+void TTirovaOrderSQLite::WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const
 {
-    TSQLiteDatabase& db = ReadyForReading();
-    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
     // the header row goes only into a new or empty file
-    if (file->IsNewFile())
-        WriteRow(*file,
-                 MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
+    if (file.IsNewFile())
+        WriteRow(file, MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
     TOrderRows rows(db, m_layout);
     TUtf8CsvRow row;
     const bool deliveryCost = m_layout.fieldOptions.Has(TFieldOptions::foDeliveryCost);
@@ -327,18 +374,14 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16st
         [&](std::string_view product) { row.AddCells(product); },
         [&] {
             row.End();
-            WriteText(*file, row.Text());
+            WriteText(file, row.Text());
         });
-    return file;
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16string& path, TCodePageNumber codePage,
-                                                               bool isNew)
+void TTirovaOrderSQLite::WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const
 {
-    TSQLiteDatabase& db = ReadyForReading();
-    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
-    if (file->IsNewFile())
-        WriteRow(*file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
+    if (file.IsNewFile())
+        WriteRow(file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
     TOrderRows rows(db, m_layout);
     std::string number;
     std::string wrappingCell;
@@ -358,19 +401,15 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16str
             if (wrapping)
                 row.AddCell(wrappingCell);
             row.End();
-            WriteText(*file, row.Text());
+            WriteText(file, row.Text());
         },
         [] {});
-    return file;
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16string& path, TCodePageNumber codePage,
-                                                                 bool isNew)
+void TTirovaOrderSQLite::WriteCancelCsv(TSQLiteDatabase& db, TCsvSaveFile& file)
 {
-    TSQLiteDatabase& db = ReadyForReading();
-    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
-    if (file->IsNewFile())
-        WriteRow(*file, MakeCancelCsvHeader());
+    if (file.IsNewFile())
+        WriteRow(file, MakeCancelCsvHeader());
     // the products of a cancellation mail are those of its own row, also when another mail has the same
     // order number
     TSQLiteUniTable cancels = db.GetUniTable(
@@ -391,9 +430,8 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16s
                 row.AddCell(products.FieldAsUtf8(column));
         }
         row.End();
-        WriteText(*file, row.Text());
+        WriteText(file, row.Text());
     }
-    return file;
 }
 
 TStringDynArray TTirovaOrderSQLite::MakeOrderCsvHeader(const std::vector<std::u16string>& itemChoiceNames,
