@@ -190,7 +190,8 @@ void TCSVConverter::Convert(TPreparedMail& prepared)
         std::rethrow_exception(prepared.failure);
     if (!prepared.record)
         return;
-    Database().Add(*prepared.record);
+    // stored on the store's thread; a failure there fails the run's CSV files
+    Database().Put(std::move(*prepared.record));
     if (!prepared.fileName.empty())
         m_convertedFiles.push_back(std::move(prepared.fileName));
 }

@@ -1,5 +1,6 @@
 #include "orderdb/Ttirovaordersqlite.h"
 
+#include "orderdb/RecordWriter.h"
 #include "orderdb/StoredText.h"
 #include "orderdb/Tcsvsavefile.h"
 
@@ -83,6 +84,9 @@ TTirovaOrderSQLite::~TTirovaOrderSQLite()
 
 void TTirovaOrderSQLite::Close()
 {
+    if (m_writer)
+        m_writer->Drain();
+    m_writer.reset();
     // what was stored stays in the file
     if (m_database && !m_lost) {
         try {
@@ -97,6 +101,41 @@ void TTirovaOrderSQLite::Close()
 }
 
 void TTirovaOrderSQLite::Add(const TStoredRecord& record)
+{
+    AwaitPut();
+    Store(record);
+}
+
+void TTirovaOrderSQLite::Put(TStoredRecord record)
+{
+    if (!m_writer)
+        m_writer = std::make_unique<TRecordWriter>([this](const TStoredRecord& stored) { Store(stored); });
+    m_writer->Put(std::move(record));
+}
+
+void TTirovaOrderSQLite::AwaitPut()
+{
+    if (!m_writer)
+        return;
+    m_writer->Drain();
+    if (!m_writer->Failure() || !m_unstored.empty())
+        return;
+    try {
+        std::rethrow_exception(m_writer->Failure());
+    } catch (const Exception& e) {
+        m_unstored = u"注文番号 " + m_writer->FailedNumber()
+            + u" のメールの注文を保存できなかったため、この変換の注文をCSVファイルに書き込めません。" + e.Message();
+    }
+    // anything else is no failure of the store, and goes on as it is
+}
+
+std::int64_t TTirovaOrderSQLite::RowCount(TStoredRecord::TTable table)
+{
+    AwaitPut();
+    return m_rowIds[static_cast<std::size_t>(table)];
+}
+
+void TTirovaOrderSQLite::Store(const TStoredRecord& record)
 {
     if (record.Rows().empty())
         return;
@@ -162,6 +201,7 @@ void TTirovaOrderSQLite::NoteFailure(TSQLiteDatabase& db, const TRowIds& before)
 
 void TTirovaOrderSQLite::CommitRecords()
 {
+    AwaitPut();
     TSQLiteDatabase& db = Database();
     if (!m_run)
         return;
@@ -184,11 +224,14 @@ TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteQuery& query, std::u16string_v
 
 TSQLiteDatabase& TTirovaOrderSQLite::Database() const
 {
+    if (!m_unstored.empty())
+        throw ESQLiteException(m_unstored, kSqliteAbort);
     if (!m_database)
         throw ESQLiteException(u"データベースが開かれていません。", kSqliteMisuse);
     if (m_lost)
         throw ESQLiteException(u"注文データベースへの書き込みに失敗し、この変換で保存した注文が失われました。",
                                kSqliteAbort);
+
     return *m_database;
 }
 
@@ -204,6 +247,7 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
     // the table name is part of the SQL text, so only the store's own tables are taken
     if (tableName != kOrders && tableName != kMobileEmailAddresses)
         throw EArgumentException(u"テーブル名が不正です: " + tableName);
+    AwaitPut();
     TSQLiteDatabase& db = Database();
     db.ExecSQL(tableName == kOrders ? kCreateOrdersIndex : kCreateMobileIndex);
     TSQLiteQuery& query = Prepared(tableName == kOrders ? m_inserts.existsOrder : m_inserts.existsMobile,
@@ -298,6 +342,7 @@ TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
 
 void TTirovaOrderSQLite::MergeMobileEmailAddresses()
 {
+    AwaitPut();
     TSQLiteDatabase& db = Database();
     // Inside the transaction of the records, when it is still open: SQLite keeps no copy of the pages it
     // adds, whereas updating the orders after the commit would copy every page they fill.

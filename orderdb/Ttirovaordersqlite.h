@@ -25,6 +25,7 @@
 class TSQLiteDatabase;
 class TSQLiteTransaction;
 class TCsvSaveFile;
+class TRecordWriter;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
 // of the order, item and cancellation CSV files made from them. The database is private to the run: it is
@@ -55,6 +56,10 @@ public:
     void AddCancel(const OrderItem::TTirovaCancelItem& record);
     // A record whose rows were made on another thread, stored as the Add of its kind stores it.
     void Add(const TStoredRecord& record);
+    // The same on the store's own thread, after the records put before, so that the caller goes on at once.
+    // A record that fails is stored not at all, and the next operation that reads the store raises its
+    // failure, as does every one after it: no CSV file is written without a record put.
+    void Put(TStoredRecord record);
     // the columns of the CSV files, which records made on other threads need too
     const TCsvLayout& GetCsvLayout() const { return m_layout; }
     // Whether the table, "orders" or "mobile_email_adddresses", has a row of the order number.
@@ -62,7 +67,7 @@ public:
     // Gives each order the address of its mobile-order mail, when there was one.
     void MergeMobileEmailAddresses();
     // The rows stored in a table so far (its last rowid: rows only ever go at the end).
-    std::int64_t RowCount(TStoredRecord::TTable table) const { return m_rowIds[static_cast<std::size_t>(table)]; }
+    std::int64_t RowCount(TStoredRecord::TTable table);
 
     // codePage 0 for ANSI, 65001 for UTF-8; isNew overwrites, otherwise the rows are appended. The header
     // row goes only into a new or empty file. Each file is written whole or not at all: a failure leaves it
@@ -90,6 +95,9 @@ public:
 
 private:
     TSQLiteDatabase& Database() const;
+    // waits for the records put; raises when one of them failed
+    void AwaitPut();
+    void Store(const TStoredRecord& record);
     void CreateTables();
     // the rowid of the record's first row
     std::int64_t InsertRows(TSQLiteDatabase& db, const TStoredRecord& record);
@@ -141,4 +149,8 @@ private:
     std::unordered_set<std::u16string> m_mobileNumbers;
     // the transaction was lost with records in it: nothing the store gives may be taken for the run's orders
     bool m_lost = false;
+    // the thread of Put, from the first record put
+    std::unique_ptr<TRecordWriter> m_writer;
+    // why a record put could not be stored: nothing the store gives may be taken for the run's orders
+    std::u16string m_unstored;
 };
