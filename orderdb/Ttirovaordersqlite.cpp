@@ -144,21 +144,25 @@ void TTirovaOrderSQLite::Store(const TStoredRecord& record)
         m_run = std::make_unique<TSQLiteTransaction>(db);
         m_recordsInRun = 0;
     }
-    // only the first record of an order number, and the first address of a mobile-order mail; the numbers
-    // stored are known without asking the database
-    std::unordered_set<std::u16string>* numbers = nullptr;
-    if (record.Kind() == TStoredRecord::TKind::rkOrder)
+    // only the first record of an order number, and the first address of a mobile-order mail; a number whose
+    // hash is not among those stored is new without asking the database
+    TNumberHashes* numbers = nullptr;
+    std::u16string_view table;
+    if (record.Kind() == TStoredRecord::TKind::rkOrder) {
         numbers = &m_orderNumbers;
-    else if (record.Kind() == TStoredRecord::TKind::rkMobileOrder)
+        table = kOrders;
+    } else if (record.Kind() == TStoredRecord::TKind::rkMobileOrder) {
         numbers = &m_mobileNumbers;
-    if (numbers && numbers->contains(record.Number()))
+        table = kMobileEmailAddresses;
+    }
+    if (numbers && numbers->MayContain(record.Number()) && Stored(record.Number(), table))
         return;
     const TRowIds before = m_rowIds;
     try {
         InsertRows(db, record);
         ++m_recordsInRun;
         if (numbers)
-            numbers->insert(record.Number());
+            numbers->Add(record.Number());
     } catch (...) {
         NoteFailure(db, before);
         throw;
@@ -248,10 +252,16 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
     if (tableName != kOrders && tableName != kMobileEmailAddresses)
         throw EArgumentException(u"テーブル名が不正です: " + tableName);
     AwaitPut();
+    return Stored(number, tableName);
+}
+
+bool TTirovaOrderSQLite::Stored(const std::u16string& number, std::u16string_view tableName)
+{
     TSQLiteDatabase& db = Database();
     db.ExecSQL(tableName == kOrders ? kCreateOrdersIndex : kCreateMobileIndex);
-    TSQLiteQuery& query = Prepared(tableName == kOrders ? m_inserts.existsOrder : m_inserts.existsMobile,
-                                   u"SELECT COUNT(*) AS cnt FROM " + tableName + u" WHERE Number=:number");
+    TSQLiteQuery& query
+        = Prepared(tableName == kOrders ? m_inserts.existsOrder : m_inserts.existsMobile,
+                   u"SELECT COUNT(*) AS cnt FROM " + std::u16string(tableName) + u" WHERE Number=:number");
     db.BindSQL(query, 1, number); // :number
     TSQLiteUniTable table = db.GetUniTable(query);
     return table.FieldAsInteger(table.FieldIndex(u"cnt")) > 0;

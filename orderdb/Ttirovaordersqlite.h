@@ -2,6 +2,7 @@
 
 #include "orderdb/CsvLayout.h"
 #include "orderdb/CsvOutput.h"
+#include "orderdb/NumberHashes.h"
 #include "orderdb/StoredRecord.h"
 #include "orderdb/Tfieldoptions.h"
 #include "orderdb/Tstringdynarray.h"
@@ -19,7 +20,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class TSQLiteDatabase;
@@ -95,6 +95,8 @@ public:
 
 private:
     TSQLiteDatabase& Database() const;
+    // Exists, on any thread
+    bool Stored(const std::u16string& number, std::u16string_view tableName);
     // waits for the records put; raises when one of them failed
     void AwaitPut();
     void Store(const TStoredRecord& record);
@@ -145,8 +147,10 @@ private:
     int m_recordsInRun = 0;
     TRowIds m_rowIds{};
     TRowIds m_committedRowIds{};
-    std::unordered_set<std::u16string> m_orderNumbers;
-    std::unordered_set<std::u16string> m_mobileNumbers;
+    // the numbers stored in orders and in mobile_email_adddresses, as hashes: the database answers for a
+    // number whose hash is there
+    TNumberHashes m_orderNumbers;
+    TNumberHashes m_mobileNumbers;
     // the transaction was lost with records in it: nothing the store gives may be taken for the run's orders
     bool m_lost = false;
     // the thread of Put, from the first record put
