@@ -48,7 +48,7 @@ TCSVConverter::~TCSVConverter()
     StopReadAhead();
     m_source.reset();
     m_afterTask.reset();
-    m_convertedFiles.clear();
+    m_convertedFiles.Clear();
     // the database is closed before its file is deleted
     m_orderDatabase.reset();
     m_databaseFile.reset();
@@ -97,7 +97,7 @@ void TCSVConverter::Start()
     m_runCount.reset();
     // a new database: the files of mails stored in an earlier one no longer stand for anything in it
     m_orderDatabase.reset();
-    m_convertedFiles.clear();
+    m_convertedFiles.Clear();
     m_finished = false;
     m_csvFailed = false;
     // the first mails are read while the database is made; a source that cannot count says so when the
@@ -193,7 +193,7 @@ void TCSVConverter::Convert(TPreparedMail& prepared)
     // stored on the store's thread; a failure there fails the run's CSV files
     Database().Put(std::move(*prepared.record));
     if (!prepared.fileName.empty())
-        m_convertedFiles.push_back(std::move(prepared.fileName));
+        m_convertedFiles.Add(prepared.fileName);
 }
 
 void TCSVConverter::Next()

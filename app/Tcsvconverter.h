@@ -100,7 +100,7 @@ public:
 
     // the newest mail date the date test read; 0 until one was read
     TDateTime GetNewestDate() const { return m_newestDate; }
-    const std::vector<std::u16string>& GetConvertedFiles() const { return m_convertedFiles; }
+    std::vector<std::u16string> GetConvertedFiles() const { return m_convertedFiles.ToVector(); }
     IConvertAfterTask* GetAfterTask() const { return m_afterTask.get(); }
     // what the maker did to finish the endings of runs that ended before them, for the run log
     void SetLeftOverEndingLog(std::vector<std::u16string> log) { m_leftOverEndingLog = std::move(log); }
@@ -143,7 +143,7 @@ private:
     std::optional<int> m_runCount;
     // what the count raised in Start, for the first IsEof
     std::exception_ptr m_countFailure;
-    std::vector<std::u16string> m_convertedFiles;
+    TConvertedFiles m_convertedFiles;
     std::unique_ptr<IConvertAfterTask> m_afterTask;
     std::vector<std::u16string> m_itemChoices;
     TFieldOptions m_fieldOptions;
