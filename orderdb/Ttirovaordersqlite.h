@@ -32,8 +32,9 @@ class TRecordWriter;
 // written without syncing, and the run throws the file away afterwards.
 //
 // Each record is stored whole or not at all: a record stored in part would make a later mail of the same
-// order look like a duplicate. Database failures raise ESQLiteException, CSV file failures EArgumentException
-// with the path.
+// order look like a duplicate. The CSV files are read back from the tables. Database failures raise
+// ESQLiteException, CSV file failures EArgumentException with the path. The store is used by one thread at
+// a time; records put (Put) are stored on a thread of its own, which every other operation waits for.
 class TTirovaOrderSQLite
 {
 public:
