@@ -226,7 +226,7 @@ void Handle(const TContent& content, std::vector<std::u16string>& log)
 } // namespace
 
 TEndingJournal::TEndingJournal(const std::vector<TRename>& renames, const std::optional<TTask>& task,
-                               std::span<const std::u16string> mails)
+                               const TConvertedFiles& mails)
 {
     const fs::path folder = Folder();
     // without a home folder nothing can be kept for the next start
@@ -246,7 +246,7 @@ TEndingJournal::TEndingJournal(const std::vector<TRename>& renames, const std::o
         Put(bytes, "task");
         Put(bytes, std::to_string(task->type));
         Put(bytes, Utf16ToBytes(task->folder));
-        for (const std::u16string& mail : mails) {
+        for (const std::u16string mail : mails) {
             TFileId id;
             if (Identify(TFileUtils::ToPath(mail), id)) {
                 Put(bytes, "mail");

@@ -34,8 +34,7 @@ public:
     };
 
     // Writes the journal and puts it on disk. Raises Exception with the system's reason when it cannot.
-    TEndingJournal(const std::vector<TRename>& renames, const std::optional<TTask>& task,
-                   std::span<const std::u16string> mails);
+    TEndingJournal(const std::vector<TRename>& renames, const std::optional<TTask>& task, const TConvertedFiles& mails);
     // Without Finish the journal stays, for the next start.
     ~TEndingJournal();
     TEndingJournal(const TEndingJournal&) = delete;

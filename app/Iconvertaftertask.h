@@ -1,15 +1,15 @@
 #pragma once
 
+#include "app/ConvertedFiles.h"
 #include "common/DateTime.h"
 
-#include <span>
 #include <string>
 
 // What a conversion run hands to its end-of-run handling.
 struct TConvertAfterTaskArgs
 {
     // the files of the mails converted in this run, in the order converted
-    std::span<const std::u16string> ConvertedFiles;
+    TConvertedFiles ConvertedFiles;
     // the newest mail date the run read
     TDateTime NewestDate = 0;
 };

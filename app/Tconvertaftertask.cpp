@@ -43,7 +43,8 @@ bool TConvertAfterTask::Execute(const TConvertAfterTaskArgs& args)
 {
     m_errors.clear();
     std::vector<std::u16string> failed;
-    for (const std::u16string& path : args.ConvertedFiles) {
+    for (auto file = args.ConvertedFiles.begin(); file != args.ConvertedFiles.end(); ++file) {
+        const std::u16string path = *file;
         bool done = true;
         switch (m_type) {
         case attMoveToFolder:
@@ -61,7 +62,7 @@ bool TConvertAfterTask::Execute(const TConvertAfterTaskArgs& args)
         }
         if (!done)
             failed.push_back(path);
-        TEndingTestPoint::Reach("handled", static_cast<int>(&path - args.ConvertedFiles.data()) + 1);
+        TEndingTestPoint::Reach("handled", static_cast<int>(file.Index()) + 1);
     }
     if (!failed.empty()) {
         m_errors.push_back(u"終了処理に失敗したファイルがあります。");

@@ -48,7 +48,7 @@ TCSVConverter::~TCSVConverter()
     StopReadAhead();
     m_source.reset();
     m_afterTask.reset();
-    m_convertedFiles.clear();
+    m_convertedFiles.Clear();
     // the database is closed before its file is deleted
     m_orderDatabase.reset();
     m_databaseFile.reset();
@@ -97,7 +97,7 @@ void TCSVConverter::Start()
     m_runCount.reset();
     // a new database: the files of mails stored in an earlier one no longer stand for anything in it
     m_orderDatabase.reset();
-    m_convertedFiles.clear();
+    m_convertedFiles.Clear();
     m_finished = false;
     m_csvFailed = false;
     // the first mails are read while the database is made; a source that cannot count says so when the
@@ -190,9 +190,10 @@ void TCSVConverter::Convert(TPreparedMail& prepared)
         std::rethrow_exception(prepared.failure);
     if (!prepared.record)
         return;
-    Database().Add(*prepared.record);
+    // stored on the store's thread; a failure there fails the run's CSV files
+    Database().Put(std::move(*prepared.record));
     if (!prepared.fileName.empty())
-        m_convertedFiles.push_back(std::move(prepared.fileName));
+        m_convertedFiles.Add(prepared.fileName);
 }
 
 void TCSVConverter::Next()
@@ -299,66 +300,23 @@ void TCSVConverter::LeaveEnding()
     m_journal.reset();
 }
 
-// Several files are staged at the same time, each on a thread of its own; the order file reads the store
-// through a connection of its own.
 std::vector<TCSVConverter::TStagedCsv> TCSVConverter::StageCsvFiles(const std::vector<TCsvOutput>& outputs)
 {
-    std::vector<TStagedCsv> staged(outputs.size());
-    const auto stage = [&](std::size_t i, auto&& write) {
-        try {
-            staged[i].file = write();
-            TTirovaOrderSQLite::FlushCsv(*staged[i].file);
-        } catch (const Exception& e) {
-            staged[i].file.reset();
-            staged[i].failure = e.Message();
-        } catch (...) {
-            staged[i].file.reset();
-            staged[i].fault = std::current_exception();
-        }
-    };
-    if (outputs.size() < 2) {
-        for (std::size_t i = 0; i < outputs.size(); ++i)
-            stage(i, [&] { return StageCsv(outputs[i]); });
-        return staged;
-    }
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        try {
-            Database().ShareForReading();
-        } catch (const Exception& e) {
-            staged[i].failure = e.Message();
+    std::vector<TStagedCsv> staged;
+    for (TTirovaOrderSQLite::TStagedCsv& file : Database().StageCsvFiles(outputs)) {
+        TStagedCsv& one = staged.emplace_back();
+        one.file = std::move(file.file);
+        if (!file.failure)
             continue;
+        try {
+            std::rethrow_exception(file.failure);
+        } catch (const Exception& e) {
+            one.failure = e.Message();
+        } catch (...) {
+            one.fault = std::current_exception();
         }
-        threads.emplace_back([&, i] { stage(i, [&] { return StageCsvShared(*m_orderDatabase, outputs[i]); }); });
     }
-    threads.clear();
     return staged;
-}
-
-std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsv(const TCsvOutput& output)
-{
-    switch (output.kind) {
-    case TCsvOutput::TKind::ckOrder:
-        return Database().StageOrderCsv(output.path, output.codePage, output.isNew);
-    case TCsvOutput::TKind::ckItem:
-        return Database().StageItemCsv(output.path, output.codePage, output.isNew);
-    case TCsvOutput::TKind::ckCancel:
-        break;
-    }
-    return Database().StageCancelCsv(output.path, output.codePage, output.isNew);
-}
-
-std::unique_ptr<TCsvSaveFile> TCSVConverter::StageCsvShared(const TTirovaOrderSQLite& store, const TCsvOutput& output)
-{
-    switch (output.kind) {
-    case TCsvOutput::TKind::ckOrder:
-        return store.StageOrderCsvShared(*store.OpenReader(), output.path, output.codePage, output.isNew);
-    case TCsvOutput::TKind::ckItem:
-        return store.StageItemCsvShared(output.path, output.codePage, output.isNew);
-    case TCsvOutput::TKind::ckCancel:
-        break;
-    }
-    return store.StageCancelCsvShared(output.path, output.codePage, output.isNew);
 }
 
 TCSVConverter::TRecordCounts TCSVConverter::GetRecordCounts() const

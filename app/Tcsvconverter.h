@@ -6,6 +6,7 @@
 #include "mail/Tbasicmail.h"
 #include "order/Ttirovaorderitem.h"
 #include "orderdb/CsvLayout.h"
+#include "orderdb/CsvOutput.h"
 #include "orderdb/Tfieldoptions.h"
 #include "platform/codepage/CodePageNumber.h"
 
@@ -25,22 +26,6 @@ class TFileLock;
 class TMailReadAhead;
 class TTirovaOrderSQLite;
 struct TPreparedMail;
-
-// One CSV file of a run: which one, where, in which code page (0 for ANSI, 65001 for UTF-8), and whether
-// it is overwritten or appended to.
-struct TCsvOutput
-{
-    enum class TKind
-    {
-        ckOrder,
-        ckItem,
-        ckCancel
-    };
-    TKind kind = TKind::ckOrder;
-    std::u16string path;
-    TCodePageNumber codePage = 0;
-    bool isNew = false;
-};
 
 // The items joined with the separator between them only.
 std::u16string JoinStrings(const std::vector<std::u16string>& strings, std::u16string_view separator);
@@ -115,7 +100,7 @@ public:
 
     // the newest mail date the date test read; 0 until one was read
     TDateTime GetNewestDate() const { return m_newestDate; }
-    const std::vector<std::u16string>& GetConvertedFiles() const { return m_convertedFiles; }
+    std::vector<std::u16string> GetConvertedFiles() const { return m_convertedFiles.ToVector(); }
     IConvertAfterTask* GetAfterTask() const { return m_afterTask.get(); }
     // what the maker did to finish the endings of runs that ended before them, for the run log
     void SetLeftOverEndingLog(std::vector<std::u16string> log) { m_leftOverEndingLog = std::move(log); }
@@ -150,9 +135,6 @@ private:
     // Some files are in place and the rest failed: the journal stays, with the files still staged, for the
     // next start to finish.
     void LeaveEnding();
-    std::unique_ptr<TCsvSaveFile> StageCsv(const TCsvOutput& output);
-    // the same on any thread, once the store is shared for reading
-    static std::unique_ptr<TCsvSaveFile> StageCsvShared(const TTirovaOrderSQLite& store, const TCsvOutput& output);
 
     std::u16string m_attachmentFolder;
     std::unique_ptr<TBasicMailParser> m_source;
@@ -161,7 +143,7 @@ private:
     std::optional<int> m_runCount;
     // what the count raised in Start, for the first IsEof
     std::exception_ptr m_countFailure;
-    std::vector<std::u16string> m_convertedFiles;
+    TConvertedFiles m_convertedFiles;
     std::unique_ptr<IConvertAfterTask> m_afterTask;
     std::vector<std::u16string> m_itemChoices;
     TFieldOptions m_fieldOptions;

@@ -1,6 +1,5 @@
 #include "orderdb/StoredRecord.h"
 
-#include "orderdb/StoredCsvText.h"
 #include "orderdb/StoredText.h"
 
 #include "common/TutilityText.h"
@@ -105,8 +104,6 @@ TStoredRecord TStoredRecord::Order(const TTirovaOrderItem& record, const TCsvLay
             stored.AddText(choices[j].second);
         }
     }
-    StoredCsvText::TOrderText text = StoredCsvText::Order(stored, layout);
-    stored.m_csvText = {kOrderCsvRow, std::move(text.head), std::move(text.tail), std::move(text.items)};
     return stored;
 }
 
@@ -146,6 +143,5 @@ TStoredRecord TStoredRecord::Cancel(const TTirovaCancelItem& record)
             stored.AddText(text);
         stored.AddFirstRowId();
     }
-    stored.m_csvText = {kCancelCsvRow, StoredCsvText::Cancel(stored), {}, {}};
     return stored;
 }

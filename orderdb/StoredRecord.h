@@ -34,18 +34,6 @@ public:
         tbCancelProducts
     };
     static constexpr std::size_t kTableCount = 7;
-    // the kinds of CSV texts
-    static constexpr std::int64_t kOrderCsvRow = 1;
-    static constexpr std::int64_t kCancelCsvRow = 2;
-    // The record's CSV texts (StoredCsvText), which the store keeps beside its tables: kind 0 for a record
-    // without; a cancellation's row is its head.
-    struct TCsvText
-    {
-        std::int64_t kind = 0;
-        std::string head;
-        std::string tail;
-        std::string items;
-    };
     struct TValue
     {
         enum class TType : std::uint8_t
@@ -67,7 +55,7 @@ public:
         std::uint32_t count;
     };
 
-    // the columns of the CSV files as the layout says
+    // the delivery-date parts as the layout says
     static TStoredRecord Order(const OrderItem::TTirovaOrderItem& record, const TCsvLayout& layout);
     // no rows for a mail without an address, which would blank the order's own in the merge
     static TStoredRecord MobileOrder(const OrderItem::TTirovaMobileOrderItem& record);
@@ -81,7 +69,6 @@ public:
     {
         return std::string_view(m_texts).substr(value.offset, value.size);
     }
-    const TCsvText& CsvText() const { return m_csvText; }
 
 private:
     TStoredRecord(TKind kind, std::u16string number);
@@ -95,5 +82,4 @@ private:
     std::vector<TRow> m_rows;
     std::vector<TValue> m_values;
     std::string m_texts;
-    TCsvText m_csvText;
 };

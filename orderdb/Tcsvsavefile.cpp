@@ -5,6 +5,7 @@
 #include "common/TutilityConversion.h"
 #include "common/Tcodepage.h"
 #include "base/Utf.h"
+#include "platform/codepage/CodePageConverter.h"
 #include "system/FileDescriptor.h"
 #include "system/FileLock.h"
 #include "system/FileSystem.h"
@@ -178,6 +179,9 @@ bool TCsvSaveFile::WriteUtf8(std::string_view rows)
     if (!m_staged)
         return false;
     try {
+        // the ANSI code page has no mapping fix, so the text goes straight to its bytes
+        if (m_codePage == 0 && TCodePageConverter::AppendUTF8ToAnsi(m_pending, rows, cpAnsi))
+            return m_pending.size() < kPieceBytes || WritePending();
         if (m_codePage != kUtf8)
             return WriteText(Utf8Text(rows));
         m_pending += rows;

@@ -1,7 +1,6 @@
 #include "orderdb/Ttirovaordersqlite.h"
 
-#include "orderdb/CsvRowFile.h"
-
+#include "orderdb/RecordWriter.h"
 #include "orderdb/StoredText.h"
 #include "orderdb/Tcsvsavefile.h"
 
@@ -70,10 +69,7 @@ TTirovaOrderSQLite::TTirovaOrderSQLite(const std::u16string& fileName,
     : m_fileName(fileName)
     , m_layout(itemChoiceNames, deliveryDateTypes, fieldOptions)
     , m_database(std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omPrivateTemporary))
-    , m_csvRows(std::make_unique<TCsvRowFile>(TFileUtils::ToPath(fileName + u"-csv")))
 {
-    // nobody else opens the run's database: the lock is taken once, not for every record
-    m_database->ExecSQL(u"PRAGMA locking_mode=EXCLUSIVE");
     // the store is written and read in storage order: large pages need fewer reads and writes of the file
     m_database->ExecSQL(u"PRAGMA page_size=32768");
     // its pages, as many as fill 2 MB (the number of pages SQLite took for the page size at its opening)
@@ -88,6 +84,9 @@ TTirovaOrderSQLite::~TTirovaOrderSQLite()
 
 void TTirovaOrderSQLite::Close()
 {
+    if (m_writer)
+        m_writer->Drain();
+    m_writer.reset();
     // what was stored stays in the file
     if (m_database && !m_lost) {
         try {
@@ -103,6 +102,41 @@ void TTirovaOrderSQLite::Close()
 
 void TTirovaOrderSQLite::Add(const TStoredRecord& record)
 {
+    AwaitPut();
+    Store(record);
+}
+
+void TTirovaOrderSQLite::Put(TStoredRecord record)
+{
+    if (!m_writer)
+        m_writer = std::make_unique<TRecordWriter>([this](const TStoredRecord& stored) { Store(stored); });
+    m_writer->Put(std::move(record));
+}
+
+void TTirovaOrderSQLite::AwaitPut()
+{
+    if (!m_writer)
+        return;
+    m_writer->Drain();
+    if (!m_writer->Failure() || !m_unstored.empty())
+        return;
+    try {
+        std::rethrow_exception(m_writer->Failure());
+    } catch (const Exception& e) {
+        m_unstored = u"注文番号 " + m_writer->FailedNumber()
+            + u" のメールの注文を保存できなかったため、この変換の注文をCSVファイルに書き込めません。" + e.Message();
+    }
+    // anything else is no failure of the store, and goes on as it is
+}
+
+std::int64_t TTirovaOrderSQLite::RowCount(TStoredRecord::TTable table)
+{
+    AwaitPut();
+    return m_rowIds[static_cast<std::size_t>(table)];
+}
+
+void TTirovaOrderSQLite::Store(const TStoredRecord& record)
+{
     if (record.Rows().empty())
         return;
     TSQLiteDatabase& db = Database();
@@ -110,24 +144,25 @@ void TTirovaOrderSQLite::Add(const TStoredRecord& record)
         m_run = std::make_unique<TSQLiteTransaction>(db);
         m_recordsInRun = 0;
     }
-    // only the first record of an order number, and the first address of a mobile-order mail; the numbers
-    // stored are known without asking the database
-    std::unordered_set<std::u16string>* numbers = nullptr;
-    if (record.Kind() == TStoredRecord::TKind::rkOrder)
+    // only the first record of an order number, and the first address of a mobile-order mail; a number whose
+    // hash is not among those stored is new without asking the database
+    TNumberHashes* numbers = nullptr;
+    std::u16string_view table;
+    if (record.Kind() == TStoredRecord::TKind::rkOrder) {
         numbers = &m_orderNumbers;
-    else if (record.Kind() == TStoredRecord::TKind::rkMobileOrder)
+        table = kOrders;
+    } else if (record.Kind() == TStoredRecord::TKind::rkMobileOrder) {
         numbers = &m_mobileNumbers;
-    if (numbers && numbers->contains(record.Number()))
+        table = kMobileEmailAddresses;
+    }
+    if (numbers && numbers->MayContain(record.Number()) && Stored(record.Number(), table))
         return;
     const TRowIds before = m_rowIds;
     try {
-        const std::int64_t firstRowId = InsertRows(db, record);
-        // the CSV texts come after the rows: the file takes them or raises, and then the rows go again
-        if (const TStoredRecord::TCsvText& csv = record.CsvText(); csv.kind != 0)
-            m_csvRows->Append({csv.kind, firstRowId, csv.head, csv.tail, csv.items});
+        InsertRows(db, record);
         ++m_recordsInRun;
         if (numbers)
-            numbers->insert(record.Number());
+            numbers->Add(record.Number());
     } catch (...) {
         NoteFailure(db, before);
         throw;
@@ -170,6 +205,7 @@ void TTirovaOrderSQLite::NoteFailure(TSQLiteDatabase& db, const TRowIds& before)
 
 void TTirovaOrderSQLite::CommitRecords()
 {
+    AwaitPut();
     TSQLiteDatabase& db = Database();
     if (!m_run)
         return;
@@ -183,30 +219,6 @@ void TTirovaOrderSQLite::CommitRecords()
     }
 }
 
-TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
-{
-    CommitRecords();
-    TSQLiteDatabase& db = Database();
-    m_csvRows->Flush();
-    return db;
-}
-
-void TTirovaOrderSQLite::ShareForReading()
-{
-    TSQLiteDatabase& db = ReadyForReading();
-    if (!m_shared) {
-        // an exclusive lock goes at the next reading of the file after the mode changes
-        db.ExecSQL(u"PRAGMA locking_mode=NORMAL");
-        db.ExecSQL(u"SELECT count(*) FROM sqlite_master");
-        m_shared = true;
-    }
-}
-
-std::unique_ptr<TSQLiteDatabase> TTirovaOrderSQLite::OpenReader() const
-{
-    return std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(m_fileName), TSQLiteOpenMode::omReader);
-}
-
 TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteQuery& query, std::u16string_view sql)
 {
     if (!query.IsPrepared())
@@ -216,11 +228,14 @@ TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteQuery& query, std::u16string_v
 
 TSQLiteDatabase& TTirovaOrderSQLite::Database() const
 {
+    if (!m_unstored.empty())
+        throw ESQLiteException(m_unstored, kSqliteAbort);
     if (!m_database)
         throw ESQLiteException(u"データベースが開かれていません。", kSqliteMisuse);
     if (m_lost)
         throw ESQLiteException(u"注文データベースへの書き込みに失敗し、この変換で保存した注文が失われました。",
                                kSqliteAbort);
+
     return *m_database;
 }
 
@@ -236,10 +251,17 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
     // the table name is part of the SQL text, so only the store's own tables are taken
     if (tableName != kOrders && tableName != kMobileEmailAddresses)
         throw EArgumentException(u"テーブル名が不正です: " + tableName);
+    AwaitPut();
+    return Stored(number, tableName);
+}
+
+bool TTirovaOrderSQLite::Stored(const std::u16string& number, std::u16string_view tableName)
+{
     TSQLiteDatabase& db = Database();
     db.ExecSQL(tableName == kOrders ? kCreateOrdersIndex : kCreateMobileIndex);
-    TSQLiteQuery& query = Prepared(tableName == kOrders ? m_inserts.existsOrder : m_inserts.existsMobile,
-                                   u"SELECT COUNT(*) AS cnt FROM " + tableName + u" WHERE Number=:number");
+    TSQLiteQuery& query
+        = Prepared(tableName == kOrders ? m_inserts.existsOrder : m_inserts.existsMobile,
+                   u"SELECT COUNT(*) AS cnt FROM " + std::u16string(tableName) + u" WHERE Number=:number");
     db.BindSQL(query, 1, number); // :number
     TSQLiteUniTable table = db.GetUniTable(query);
     return table.FieldAsInteger(table.FieldIndex(u"cnt")) > 0;
@@ -330,6 +352,7 @@ TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
 
 void TTirovaOrderSQLite::MergeMobileEmailAddresses()
 {
+    AwaitPut();
     TSQLiteDatabase& db = Database();
     // Inside the transaction of the records, when it is still open: SQLite keeps no copy of the pages it
     // adds, whereas updating the orders after the commit would copy every page they fill.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "orderdb/CsvLayout.h"
+#include "orderdb/CsvOutput.h"
+#include "orderdb/NumberHashes.h"
 #include "orderdb/StoredRecord.h"
 #include "orderdb/Tfieldoptions.h"
 #include "orderdb/Tstringdynarray.h"
@@ -15,23 +17,24 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class TSQLiteDatabase;
 class TSQLiteTransaction;
-class TCsvRowFile;
 class TCsvSaveFile;
+class TRecordWriter;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
 // of the order, item and cancellation CSV files made from them. The database is private to the run: it is
 // written without syncing, and the run throws the file away afterwards.
 //
 // Each record is stored whole or not at all: a record stored in part would make a later mail of the same
-// order look like a duplicate. Database failures raise ESQLiteException, CSV file failures EArgumentException
-// with the path.
+// order look like a duplicate. The CSV files are read back from the tables. Database failures raise
+// ESQLiteException, CSV file failures EArgumentException with the path. The store is used by one thread at
+// a time; records put (Put) are stored on a thread of its own, which every other operation waits for.
 class TTirovaOrderSQLite
 {
 public:
@@ -54,6 +57,10 @@ public:
     void AddCancel(const OrderItem::TTirovaCancelItem& record);
     // A record whose rows were made on another thread, stored as the Add of its kind stores it.
     void Add(const TStoredRecord& record);
+    // The same on the store's own thread, after the records put before, so that the caller goes on at once.
+    // A record that fails is stored not at all, and the next operation that reads the store raises its
+    // failure, as does every one after it: no CSV file is written without a record put.
+    void Put(TStoredRecord record);
     // the columns of the CSV files, which records made on other threads need too
     const TCsvLayout& GetCsvLayout() const { return m_layout; }
     // Whether the table, "orders" or "mobile_email_adddresses", has a row of the order number.
@@ -61,7 +68,7 @@ public:
     // Gives each order the address of its mobile-order mail, when there was one.
     void MergeMobileEmailAddresses();
     // The rows stored in a table so far (its last rowid: rows only ever go at the end).
-    std::int64_t RowCount(TStoredRecord::TTable table) const { return m_rowIds[static_cast<std::size_t>(table)]; }
+    std::int64_t RowCount(TStoredRecord::TTable table);
 
     // codePage 0 for ANSI, 65001 for UTF-8; isNew overwrites, otherwise the rows are appended. The header
     // row goes only into a new or empty file. Each file is written whole or not at all: a failure leaves it
@@ -69,24 +76,15 @@ public:
     void SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     void SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
     void SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    // The same, but the file is left written beside its place, for files that go in place together:
-    // FlushCsv each of them, then CommitCsv each; one dropped without CommitCsv changes nothing.
-    std::unique_ptr<TCsvSaveFile> StageOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    std::unique_ptr<TCsvSaveFile> StageItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    std::unique_ptr<TCsvSaveFile> StageCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew);
-    // Readies the store for staging CSV files on other threads at the same time (the Stage...Shared
-    // functions): the records are committed, their CSV texts written, and the database unlocked for other
-    // connections. The store takes no record while files are being staged.
-    void ShareForReading();
-    // a connection of its own to the stored records, for one thread
-    std::unique_ptr<TSQLiteDatabase> OpenReader() const;
-    std::unique_ptr<TCsvSaveFile> StageOrderCsvShared(TSQLiteDatabase& reader, const std::u16string& path,
-                                                      TCodePageNumber codePage, bool isNew) const;
-    std::unique_ptr<TCsvSaveFile> StageItemCsvShared(const std::u16string& path, TCodePageNumber codePage,
-                                                     bool isNew) const;
-    std::unique_ptr<TCsvSaveFile> StageCancelCsvShared(const std::u16string& path, TCodePageNumber codePage,
-                                                       bool isNew) const;
-    static void FlushCsv(TCsvSaveFile& file);
+    // The same for several files, but each is left written beside its place, for files that go in place
+    // together: CommitCsv each of them. One dropped without CommitCsv changes nothing. The files are written
+    // at the same time, each on a thread of its own; what staging a file raised is given in its place.
+    struct TStagedCsv
+    {
+        std::unique_ptr<TCsvSaveFile> file;
+        std::exception_ptr failure;
+    };
+    std::vector<TStagedCsv> StageCsvFiles(const std::vector<TCsvOutput>& outputs);
     static void CommitCsv(TCsvSaveFile& file);
 
     static TStringDynArray MakeOrderCsvHeader(const std::vector<std::u16string>& itemChoiceNames,
@@ -98,6 +96,11 @@ public:
 
 private:
     TSQLiteDatabase& Database() const;
+    // Exists, on any thread
+    bool Stored(const std::u16string& number, std::u16string_view tableName);
+    // waits for the records put; raises when one of them failed
+    void AwaitPut();
+    void Store(const TStoredRecord& record);
     void CreateTables();
     // the rowid of the record's first row
     std::int64_t InsertRows(TSQLiteDatabase& db, const TStoredRecord& record);
@@ -109,19 +112,22 @@ private:
 
     // Ends the transaction of the records, before the store is read as a whole or closed.
     void CommitRecords();
-    // the connection, with every record committed and every CSV text on the file
+    // the connection, with every record committed and the indexes of the CSV files' queries made
     TSQLiteDatabase& ReadyForReading();
     void NoteFailure(TSQLiteDatabase& db, const TRowIds& before);
     // true when SQLite has rolled back the transaction of the records
     bool NoteLostTransaction(const TSQLiteDatabase& db);
 
     std::unique_ptr<TCsvSaveFile> OpenCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew) const;
+    // the file written and flushed beside its place, from the records as the connection reads them
+    std::unique_ptr<TCsvSaveFile> StageCsv(TSQLiteDatabase& db, const TCsvOutput& output) const;
+    void WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const;
+    void WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const;
+    static void WriteCancelCsv(TSQLiteDatabase& db, TCsvSaveFile& file);
 
     std::u16string m_fileName;
     TCsvLayout m_layout;
     std::unique_ptr<TSQLiteDatabase> m_database;
-    // the CSV texts of the records, in the order they were stored
-    std::unique_ptr<TCsvRowFile> m_csvRows;
     // each INSERT, and the duplicate test of each table, is prepared once for the whole run
     struct TInserts
     {
@@ -142,10 +148,14 @@ private:
     int m_recordsInRun = 0;
     TRowIds m_rowIds{};
     TRowIds m_committedRowIds{};
-    std::unordered_set<std::u16string> m_orderNumbers;
-    std::unordered_set<std::u16string> m_mobileNumbers;
-    // the writing connection no longer keeps its lock, so that readers may open
-    bool m_shared = false;
+    // the numbers stored in orders and in mobile_email_adddresses, as hashes: the database answers for a
+    // number whose hash is there
+    TNumberHashes m_orderNumbers;
+    TNumberHashes m_mobileNumbers;
     // the transaction was lost with records in it: nothing the store gives may be taken for the run's orders
     bool m_lost = false;
+    // the thread of Put, from the first record put
+    std::unique_ptr<TRecordWriter> m_writer;
+    // why a record put could not be stored: nothing the store gives may be taken for the run's orders
+    std::u16string m_unstored;
 };

@@ -1,21 +1,27 @@
 // The CSV files of the order store and their header rows.
 #include "orderdb/Ttirovaordersqlite.h"
 
-#include "orderdb/CsvRowFile.h"
-#include "orderdb/StoredCsvText.h"
 #include "orderdb/Tcsvsavefile.h"
+#include "orderdb/Utf8CsvRow.h"
 
 #include "base/Exception.h"
+#include "common/TfileutilsShell.h"
 #include "common/TutilityText.h"
+#include "base/Utf.h"
 #include "system/FileNameText.h"
 #include "system/SystemError.h"
 #include "order/OrderCommaText.h"
 
 #include "platform/sqlite/Tsqlitedatabase.h"
 
+#include <algorithm>
+#include <charconv>
 #include <array>
-#include <filesystem>
+#include <functional>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace OrderItem;
 
@@ -53,16 +59,191 @@ void WriteText(TCsvSaveFile& file, std::string_view text)
         RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
-// One text of the stored CSV rows of a kind, in the order they were stored.
-void WriteStoredTexts(TCsvSaveFile& file, const std::filesystem::path& rows, std::int64_t kind,
-                      std::string_view TCsvRowFile::TRow::*text)
+// The rows of a record are stored one after the other in each table, and the records one after the other:
+// each table read in the order of its rows gives the rows of the records in the order the records were
+// stored, the rows of each in the order they were added. The CSV files step through the tables together.
+constexpr std::u16string_view kOrderRows
+    = u"SELECT Number, Date, CustomerName, CustomerYomi, CustomerPost, CustomerAddress, CustomerTel, "
+      u"CustomerEmailAddress, PaymentMethod, PointMethod, DeliveryMethod, DeliveryDate, DeliveryDateDay, "
+      u"DeliveryDateTime, DeliveryDateNote, Remarks, ShopName, Subtotal, Tax, ShippingCost, DeliveryCost, PointUse, "
+      u"Total FROM orders ORDER BY rowid";
+constexpr std::u16string_view kWrappingRows
+    = u"SELECT Number, Classification, Name, Price FROM wrappings ORDER BY rowid";
+constexpr std::u16string_view kProductRows
+    = u"SELECT Number, RowNumber, Name, Code, Price, Amount, Total, CustomerName, CustomerYomi, CustomerPost, "
+      u"CustomerAddress, CustomerTel, CustomerGift, AcquisitionPoint FROM products ORDER BY rowid";
+constexpr std::u16string_view kChoiceRows
+    = u"SELECT Number, RowNumber, Name, Value FROM product_choices ORDER BY rowid";
+
+// whether the cursor stands on a row whose first column is the number
+bool OfNumber(const TSQLiteUniTable& table, std::string_view number)
 {
-    TCsvRowFile::TReader reader(rows);
-    for (TCsvRowFile::TRow row; reader.Next(row);) {
-        if (row.kind == kind)
-            WriteText(file, row.*text);
-    }
+    return !table.Eof() && table.FieldAsUtf8(0) == number;
 }
+
+// Whether a sorts before b by their UTF-16 code units: UTF-8 sorts by code points, which differs only in
+// that the characters U+E000 to U+FFFF come after those beyond U+FFFF (their surrogates) in UTF-16.
+bool Utf16Less(std::string_view a, std::string_view b)
+{
+    const auto key = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        // the lead bytes of U+E000 to U+FFFF, after those of four bytes (up to 0xF4)
+        return byte == 0xEE || byte == 0xEF ? byte + 7 : static_cast<unsigned>(byte);
+    };
+    return std::ranges::lexicographical_compare(a, b, std::less<>(), key, key);
+}
+
+// Steps through the orders, their wrappings, products and choices and hands on each order and each of its
+// products as CSV cells.
+class TOrderRows
+{
+public:
+    enum TColumn
+    {
+        ocNumber,
+        ocDeliveryDate = 11,
+        ocDeliveryDateDay,
+        ocDeliveryDateTime,
+        ocDeliveryDateNote,
+        ocRemarks,
+        ocShopName,
+        ocSubtotal,
+        ocTax,
+        ocShippingCost,
+        ocDeliveryCost,
+        ocPointUse,
+        ocTotal
+    };
+
+    TOrderRows(TSQLiteDatabase& db, const TCsvLayout& layout)
+        : m_orders(db.GetUniTable(kOrderRows))
+        , m_wrappings(db.GetUniTable(kWrappingRows))
+        , m_products(db.GetUniTable(kProductRows))
+        , m_choiceRows(db.GetUniTable(kChoiceRows))
+    {
+        for (const std::u16string& key : layout.choiceKeys)
+            m_choiceKeys.push_back(Utf16ToUtf8(key));
+    }
+
+    // onOrder(table, wrapping cell) on each order, onProduct(cells) after it for each of its products, the
+    // product's cells as CSV text; onOrderEnd() after its last product
+    template <typename TOnOrder, typename TOnProduct, typename TOnOrderEnd>
+    void Read(TOnOrder onOrder, TOnProduct onProduct, TOnOrderEnd onOrderEnd)
+    {
+        for (; !m_orders.Eof(); m_orders.Next()) {
+            m_number = m_orders.FieldAsUtf8(ocNumber);
+            ReadWrappings();
+            onOrder(m_orders, std::string_view(m_wrapping));
+            for (; OfNumber(m_products, m_number); m_products.Next()) {
+                ReadProduct();
+                onProduct(std::string_view(m_row.Text()));
+            }
+            onOrderEnd();
+        }
+    }
+
+private:
+    // One line "classification:name price円" for each wrapping, the lines trimmed of the blanks and control
+    // characters around them.
+    void ReadWrappings()
+    {
+        m_wrapping.clear();
+        char digits[24];
+        for (; OfNumber(m_wrappings, m_number); m_wrappings.Next()) {
+            m_wrapping += m_wrappings.FieldAsUtf8(1);
+            m_wrapping += ':';
+            m_wrapping += m_wrappings.FieldAsUtf8(2);
+            m_wrapping += ' ';
+            m_wrapping.append(digits, std::to_chars(digits, digits + sizeof digits, m_wrappings.FieldAsInteger(3)).ptr);
+            m_wrapping += "円\r\n";
+        }
+        std::size_t first = 0;
+        while (first < m_wrapping.size() && static_cast<unsigned char>(m_wrapping[first]) <= ' ')
+            ++first;
+        std::size_t last = m_wrapping.size();
+        while (last > first && static_cast<unsigned char>(m_wrapping[last - 1]) <= ' ')
+            --last;
+        m_wrapping.erase(last);
+        m_wrapping.erase(0, first);
+    }
+
+private:
+    // a choice of the product, its name and value in m_choiceTexts
+    struct TChoice
+    {
+        std::size_t offset;
+        std::size_t nameSize;
+        std::size_t valueSize;
+    };
+    std::string_view Name(const TChoice& choice) const
+    {
+        return std::string_view(m_choiceTexts).substr(choice.offset, choice.nameSize);
+    }
+    std::string_view Value(const TChoice& choice) const
+    {
+        return std::string_view(m_choiceTexts).substr(choice.offset + choice.nameSize, choice.valueSize);
+    }
+
+    // the product the cursor stands on, with its choices
+    void ReadProduct()
+    {
+        m_row.Clear();
+        // name and code; price, amount and total; the ship-to columns
+        for (int column = 2; column <= 3; ++column)
+            m_row.AddCell(m_products.FieldAsUtf8(column));
+        m_rest.Clear();
+        for (int column = 4; column <= 6; ++column)
+            m_rest.AddNumber(m_products.FieldAsInteger(column));
+        for (int column = 7; column <= 13; ++column)
+            m_rest.AddCell(m_products.FieldAsUtf8(column));
+        const std::int64_t rowNumber = m_products.FieldAsInteger(1);
+        m_choices.clear();
+        m_choiceTexts.clear();
+        for (; OfNumber(m_choiceRows, m_number) && m_choiceRows.FieldAsInteger(1) == rowNumber; m_choiceRows.Next()) {
+            const std::string_view name = m_choiceRows.FieldAsUtf8(2);
+            const std::string_view value = m_choiceRows.FieldAsUtf8(3);
+            m_choices.push_back({m_choiceTexts.size(), name.size(), value.size()});
+            m_choiceTexts += name;
+            m_choiceTexts += value;
+        }
+        // by name in UTF-16 order; of a name that comes twice the first value
+        std::ranges::stable_sort(m_choices,
+                                 [this](const TChoice& a, const TChoice& b) { return Utf16Less(Name(a), Name(b)); });
+        const auto same
+            = std::ranges::unique(m_choices, [this](const TChoice& a, const TChoice& b) { return Name(a) == Name(b); });
+        m_choices.erase(same.begin(), same.end());
+        m_cell.clear();
+        for (const TChoice& choice : m_choices) {
+            if (!m_cell.empty())
+                m_cell += '\n';
+            m_cell += Name(choice);
+            m_cell += ':';
+            m_cell += Value(choice);
+        }
+        m_row.AddCell(m_cell);
+        for (const std::string& key : m_choiceKeys) {
+            const auto found
+                = std::ranges::find_if(m_choices, [&](const TChoice& choice) { return Name(choice) == key; });
+            m_row.AddCell(found != m_choices.end() ? Value(*found) : std::string_view());
+        }
+        m_row.AddCells(m_rest.Text());
+    }
+
+    TSQLiteUniTable m_orders;
+    TSQLiteUniTable m_wrappings;
+    TSQLiteUniTable m_products;
+    TSQLiteUniTable m_choiceRows;
+    std::vector<std::string> m_choiceKeys;
+    // the number of the order read, and its wrapping cell
+    std::string m_number;
+    std::string m_wrapping;
+    std::vector<TChoice> m_choices;
+    std::string m_choiceTexts;
+    std::string m_cell;
+    TUtf8CsvRow m_rest;
+    // the product's cells
+    TUtf8CsvRow m_row;
+};
 } // namespace
 
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::OpenCsv(const std::u16string& path, TCodePageNumber codePage,
@@ -81,97 +262,176 @@ void TTirovaOrderSQLite::CommitCsv(TCsvSaveFile& file)
         RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
 }
 
-void TTirovaOrderSQLite::FlushCsv(TCsvSaveFile& file)
-{
-    if (!file.Flush())
-        RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
-}
-
 void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageOrderCsv(path, codePage, isNew));
+    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckOrder, path, codePage, isNew}));
 }
 
 void TTirovaOrderSQLite::SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageItemCsv(path, codePage, isNew));
+    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckItem, path, codePage, isNew}));
 }
 
 void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageCancelCsv(path, codePage, isNew));
+    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckCancel, path, codePage, isNew}));
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsv(const std::u16string& path, TCodePageNumber codePage,
-                                                                bool isNew)
+std::vector<TTirovaOrderSQLite::TStagedCsv> TTirovaOrderSQLite::StageCsvFiles(const std::vector<TCsvOutput>& outputs)
 {
-    return StageOrderCsvShared(ReadyForReading(), path, codePage, isNew);
-}
-
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageOrderCsvShared(TSQLiteDatabase& db, const std::u16string& path,
-                                                                      TCodePageNumber codePage, bool isNew) const
-{
-    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
-    // the header row goes only into a new or empty file
-    if (file->IsNewFile())
-        WriteRow(*file,
-                 MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
-    // each order's text around its e-mail address as it is after the merge: the orders and their texts come
-    // in the same order
-    TSQLiteUniTable emails = db.GetUniTable(u"SELECT rowid, CustomerEmailAddress FROM orders ORDER BY rowid");
-    TCsvRowFile::TReader rows(m_csvRows->Path());
-    TCsvRowFile::TRow row;
-    std::string text;
-    std::u16string email;
-    while (rows.Next(row)) {
-        if (row.kind != TStoredRecord::kOrderCsvRow)
-            continue;
-        while (!emails.Eof() && emails.FieldAsInteger(0) < row.orderRowId)
-            emails.Next();
-        if (!emails.Eof() && emails.FieldAsInteger(0) == row.orderRowId)
-            emails.FieldAsString(1, email);
-        else
-            email.clear();
-        text.assign(row.head);
-        text += StoredCsvText::EmailCell(email);
-        text += row.tail;
-        WriteText(*file, text);
+    std::vector<TStagedCsv> staged(outputs.size());
+    TSQLiteDatabase* db = nullptr;
+    try {
+        db = &ReadyForReading();
+    } catch (...) {
+        for (TStagedCsv& file : staged)
+            file.failure = std::current_exception();
+        return staged;
     }
+    // one file is written through the store's own connection, several through one each
+    const auto stage = [&](std::size_t i, bool own) {
+        try {
+            if (!own) {
+                staged[i].file = StageCsv(*db, outputs[i]);
+                return;
+            }
+            TSQLiteDatabase reader(TFileUtils::ToPath(m_fileName), TSQLiteOpenMode::omReader);
+            staged[i].file = StageCsv(reader, outputs[i]);
+        } catch (...) {
+            staged[i].file.reset();
+            staged[i].failure = std::current_exception();
+        }
+    };
+    if (outputs.size() < 2) {
+        for (std::size_t i = 0; i < outputs.size(); ++i)
+            stage(i, false);
+        return staged;
+    }
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        threads.emplace_back(stage, i, true);
+    return staged;
+}
+
+std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCsv(TSQLiteDatabase& db, const TCsvOutput& output) const
+{
+    std::unique_ptr<TCsvSaveFile> file = OpenCsv(output.path, output.codePage, output.isNew);
+    switch (output.kind) {
+    case TCsvOutput::TKind::ckOrder:
+        WriteOrderCsv(db, *file);
+        break;
+    case TCsvOutput::TKind::ckItem:
+        WriteItemCsv(db, *file);
+        break;
+    case TCsvOutput::TKind::ckCancel:
+        WriteCancelCsv(db, *file);
+        break;
+    }
+    if (!file->Flush())
+        RaiseFailure(u"ファイルの書き込みに失敗しました。", *file);
     return file;
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsv(const std::u16string& path, TCodePageNumber codePage,
-                                                               bool isNew)
+TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
 {
-    ReadyForReading();
-    return StageItemCsvShared(path, codePage, isNew);
+    CommitRecords();
+    return Database();
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageItemCsvShared(const std::u16string& path,
-                                                                     TCodePageNumber codePage, bool isNew) const
+void TTirovaOrderSQLite::WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const
 {
-    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
-    if (file->IsNewFile())
-        WriteRow(*file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
-    WriteStoredTexts(*file, m_csvRows->Path(), TStoredRecord::kOrderCsvRow, &TCsvRowFile::TRow::items);
-    return file;
+    // the header row goes only into a new or empty file
+    if (file.IsNewFile())
+        WriteRow(file, MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
+    TOrderRows rows(db, m_layout);
+    TUtf8CsvRow row;
+    const bool deliveryCost = m_layout.fieldOptions.Has(TFieldOptions::foDeliveryCost);
+    const bool wrapping = m_layout.fieldOptions.Has(TFieldOptions::foWrapping);
+    rows.Read(
+        [&](const TSQLiteUniTable& order, std::string_view wrappingCell) {
+            row.Clear();
+            // number, date, name, reading, post code, address, telephone, e-mail address (as the merge left
+            // it), payment, points, delivery method and the delivery date
+            for (int column = TOrderRows::ocNumber; column <= TOrderRows::ocDeliveryDate; ++column)
+                row.AddCell(order.FieldAsUtf8(column));
+            if (m_layout.deliveryDateTypes.contains(TTirovaOrderItem::ddtDay))
+                row.AddCell(order.FieldAsUtf8(TOrderRows::ocDeliveryDateDay));
+            if (m_layout.deliveryDateTypes.contains(TTirovaOrderItem::ddtTime))
+                row.AddCell(order.FieldAsUtf8(TOrderRows::ocDeliveryDateTime));
+            if (m_layout.deliveryDateTypes.contains(TTirovaOrderItem::ddtNote))
+                row.AddCell(order.FieldAsUtf8(TOrderRows::ocDeliveryDateNote));
+            row.AddCell(order.FieldAsUtf8(TOrderRows::ocRemarks));
+            row.AddCell(order.FieldAsUtf8(TOrderRows::ocShopName));
+            for (const int column : {TOrderRows::ocSubtotal, TOrderRows::ocTax, TOrderRows::ocShippingCost})
+                row.AddNumber(order.FieldAsInteger(column));
+            if (deliveryCost)
+                row.AddNumber(order.FieldAsInteger(TOrderRows::ocDeliveryCost));
+            for (const int column : {TOrderRows::ocPointUse, TOrderRows::ocTotal})
+                row.AddNumber(order.FieldAsInteger(column));
+            if (wrapping)
+                row.AddCell(wrappingCell);
+        },
+        [&](std::string_view product) { row.AddCells(product); },
+        [&] {
+            row.End();
+            WriteText(file, row.Text());
+        });
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsv(const std::u16string& path, TCodePageNumber codePage,
-                                                                 bool isNew)
+void TTirovaOrderSQLite::WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const
 {
-    ReadyForReading();
-    return StageCancelCsvShared(path, codePage, isNew);
+    if (file.IsNewFile())
+        WriteRow(file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
+    TOrderRows rows(db, m_layout);
+    std::string number;
+    std::string wrappingCell;
+    const bool wrapping = m_layout.fieldOptions.Has(TFieldOptions::foWrapping);
+    TUtf8CsvRow row;
+    rows.Read(
+        [&](const TSQLiteUniTable& order, std::string_view wrappingOfOrder) {
+            number.clear();
+            TUtf8CsvRow::AppendCell(number, order.FieldAsUtf8(TOrderRows::ocNumber));
+            if (wrapping)
+                wrappingCell = wrappingOfOrder;
+        },
+        [&](std::string_view product) {
+            row.Clear();
+            row.AddCells(number);
+            row.AddCells(product);
+            if (wrapping)
+                row.AddCell(wrappingCell);
+            row.End();
+            WriteText(file, row.Text());
+        },
+        [] {});
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCancelCsvShared(const std::u16string& path,
-                                                                       TCodePageNumber codePage, bool isNew) const
+void TTirovaOrderSQLite::WriteCancelCsv(TSQLiteDatabase& db, TCsvSaveFile& file)
 {
-    std::unique_ptr<TCsvSaveFile> file = OpenCsv(path, codePage, isNew);
-    if (file->IsNewFile())
-        WriteRow(*file, MakeCancelCsvHeader());
-    WriteStoredTexts(*file, m_csvRows->Path(), TStoredRecord::kCancelCsvRow, &TCsvRowFile::TRow::head);
-    return file;
+    if (file.IsNewFile())
+        WriteRow(file, MakeCancelCsvHeader());
+    // the products of a cancellation mail are those of its own row, also when another mail has the same
+    // order number
+    TSQLiteUniTable cancels = db.GetUniTable(
+        u"SELECT rowid, Number, Date, CustomerName, CustomerPost, CustomerAddress, CustomerTel, CustomerEmailAddress, "
+        u"PaymentMethod, PointMethod, DeliveryMethod, Remarks, ShopName, Tax, ShippingCost, PointUse, Total FROM "
+        u"cancel_orders ORDER BY rowid");
+    TSQLiteUniTable products
+        = db.GetUniTable(u"SELECT CancelRowId, Name, Price, Amount, Total, CustomerName, CustomerPost, "
+                         u"CustomerAddress, CustomerTel FROM cancel_products ORDER BY rowid");
+    TUtf8CsvRow row;
+    for (; !cancels.Eof(); cancels.Next()) {
+        const std::int64_t cancel = cancels.FieldAsInteger(0);
+        row.Clear();
+        for (int column = 1; column < cancels.FieldCount(); ++column)
+            row.AddCell(cancels.FieldAsUtf8(column));
+        for (; !products.Eof() && products.FieldAsInteger(0) == cancel; products.Next()) {
+            for (int column = 1; column < products.FieldCount(); ++column)
+                row.AddCell(products.FieldAsUtf8(column));
+        }
+        row.End();
+        WriteText(file, row.Text());
+    }
 }
 
 TStringDynArray TTirovaOrderSQLite::MakeOrderCsvHeader(const std::vector<std::u16string>& itemChoiceNames,

@@ -352,6 +352,57 @@ void AppendUTF16ToAnsi(std::string& out, std::u16string_view text, TCodePageNumb
     IconvEncode(handle, text, out);
 }
 
+bool AppendUTF8ToAnsi(std::string& out, std::string_view text, TCodePageNumber codePage)
+{
+    const TCodePageEntry* entry = FindEntry(codePage);
+    if (entry == nullptr || entry->kind != TConverterKind::ckIconv || entry->codePage != cpShiftJis)
+        return false;
+    iconv_t handle = Converter(*entry, TDirection::drEncode);
+    if (handle == nullptr)
+        return false;
+    const std::size_t start = out.size();
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continues = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i);
+        char32_t c = lead;
+        std::size_t length = 1;
+        if (lead >= 0xF0 && lead <= 0xF4 && continues(i + 1) && continues(i + 2) && continues(i + 3)) {
+            c = (lead & 0x07u) << 18 | (byte(i + 1) & 0x3Fu) << 12 | (byte(i + 2) & 0x3Fu) << 6 | (byte(i + 3) & 0x3Fu);
+            length = 4;
+            if (c < 0x10000 || c > 0x10FFFF)
+                length = 0;
+        } else if (lead >= 0xE0 && lead <= 0xEF && continues(i + 1) && continues(i + 2)) {
+            c = (lead & 0x0Fu) << 12 | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
+            length = c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) ? 0 : 3;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continues(i + 1)) {
+            c = (lead & 0x1Fu) << 6 | (byte(i + 1) & 0x3Fu);
+            length = 2;
+        } else if (lead >= 0x80) {
+            length = 0;
+        }
+        if (length == 0) {
+            out.resize(start);
+            return false;
+        }
+        i += length;
+        if (c > 0xFFFF) {
+            // no character beyond the basic plane is in CP932
+            out += '?';
+            continue;
+        }
+        const auto unit = static_cast<char16_t>(c);
+        const std::uint32_t code = Cp932Code(handle, unit);
+        if (code == 0)
+            IconvEncode(handle, std::u16string_view(&unit, 1), out);
+        else if (code >> 16 == 2)
+            out += {static_cast<char>(code >> 8 & 0xFF), static_cast<char>(code & 0xFF)};
+        else
+            out += static_cast<char>(code & 0xFF);
+    }
+    return true;
+}
+
 bool IsKnownCodePage(TCodePageNumber codePage)
 {
     const TCodePageEntry* entry = FindEntry(codePage);

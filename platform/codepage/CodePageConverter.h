@@ -15,5 +15,8 @@ std::u16string AnsiToUTF16(std::string_view bytes, TCodePageNumber codePage);
 std::string UTF16ToAnsi(std::u16string_view text, TCodePageNumber codePage);
 // The same, appended to out.
 void AppendUTF16ToAnsi(std::string& out, std::u16string_view text, TCodePageNumber codePage);
+// Valid UTF-8 appended as AppendUTF16ToAnsi appends its UTF-16, without the detour; false, with nothing
+// appended, for a code page that has no such way (then AppendUTF16ToAnsi is the way) or text that is no UTF-8.
+bool AppendUTF8ToAnsi(std::string& out, std::string_view text, TCodePageNumber codePage);
 bool IsKnownCodePage(TCodePageNumber codePage);
 } // namespace TCodePageConverter

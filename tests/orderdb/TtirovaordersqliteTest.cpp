@@ -253,3 +253,52 @@ TEST_F(OrderStore, AFullDiskNeverLeavesACsvFileWithoutAnOrderItTook)
     for (const std::u16string& number : taken)
         ASSERT_NE(csv.find(number + u","), std::u16string::npos) << Utf16ToUtf8(number);
 }
+
+// Records put are stored on the store's thread, in the order put; one that cannot be stored fails every
+// reading of the store after it, so that no CSV file is written without it.
+TEST_F(OrderStore, RecordsPutAreStoredInOrderAndAFailureStopsTheCsvFiles)
+{
+    TCsvLayout layout;
+    {
+        auto store = MakeStore();
+        for (int n = 0; n < 1000; ++n) {
+            TOrder order;
+            order.number = u"300-" + Utf8ToUtf16(std::to_string(n % 700));
+            store->Put(TStoredRecord::Order(MakeOrder(order), layout));
+        }
+        store->Put(TStoredRecord::Cancel(MakeCancel(u"300-1", {{u"A"}})));
+        EXPECT_TRUE(store->Exists(u"300-699", u"orders"));
+        EXPECT_EQ(store->RowCount(TStoredRecord::TTable::tbOrders), 700);
+        EXPECT_EQ(store->RowCount(TStoredRecord::TTable::tbCancelOrders), 1);
+    }
+    EXPECT_EQ(Query(u"SELECT Number FROM orders WHERE rowid IN (1, 700)"), (TTable{{u"300-0"}, {u"300-699"}}));
+    {
+        TTirovaOrderSQLite closedStore(File("closed.db"), {}, {}, TFieldOptions());
+        TTirovaOrderSQLite* closed = &closedStore;
+        closed->Close();
+        closed->Put(TStoredRecord::Order(MakeOrder(TOrder{}), layout));
+        try {
+            closed->Exists(u"100-0001", u"orders");
+            ADD_FAILURE() << "no failure of the record put";
+        } catch (const ESQLiteException& e) {
+            EXPECT_TRUE(e.Message().starts_with(u"注文番号 100-0001 のメールの注文を保存できなかった"))
+                << Utf16ToUtf8(e.Message());
+        }
+    }
+
+    TFullFileSystem disk;
+    auto store = std::make_unique<TTirovaOrderSQLite>(PathText(disk.Folder() / "run.db"), std::vector<std::u16string>{},
+                                                      TTirovaOrderSQLite::TDeliveryDateTypes{}, TFieldOptions());
+    disk.Fill();
+    for (int n = 0; n < 20000; ++n) {
+        TOrder order;
+        order.number = u"200-" + Utf8ToUtf16(std::to_string(n));
+        order.products = {Product(u"商品 " + std::u16string(200, u'あ') + u" (P-1)"), Product()};
+        store->Put(TStoredRecord::Order(MakeOrder(order), layout));
+    }
+    disk.Empty();
+    // the record that failed, or the records that SQLite lost with it
+    EXPECT_THROW(store->MergeMobileEmailAddresses(), ESQLiteException);
+    EXPECT_THROW(store->SaveOrderCsv(File("order.csv"), 65001, true), ESQLiteException);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "order.csv"));
+}

@@ -300,3 +300,41 @@ TEST_F(TCodePageConverterTest, EveryCharacterIsWrittenAsTheSystemWritesIt)
         EXPECT_EQ(appended, "x" + system.Encode(u"表"));
     }
 }
+
+// UTF-8 goes to CP932 as its UTF-16 would, also for characters CP932 lacks; other code pages and text that is
+// no UTF-8 are left to the UTF-16 way.
+TEST_F(TCodePageConverterTest, Utf8GoesToShiftJisAsItsUtf16Would)
+{
+    for (const std::u16string& text :
+         {std::u16string(u"注文,\"A\"\r\n表ソ～①ｱ"), std::u16string(u"é€\uFFFD\u301C\u2016\u00A5\\~"),
+          std::u16string(u"\U00020B9F髙ⅰ\U0001F600x"), std::u16string()}) {
+        std::string utf8;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char32_t c = text[i];
+            if (c >= 0xD800 && c <= 0xDBFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            if (c < 0x80) {
+                utf8 += static_cast<char>(c);
+            } else if (c < 0x800) {
+                utf8 += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+            } else if (c < 0x10000) {
+                utf8 += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                         static_cast<char>(0x80 | (c & 0x3F))};
+            } else {
+                utf8 += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+                         static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+            }
+        }
+        std::string direct = "before";
+        ASSERT_TRUE(TCodePageConverter::AppendUTF8ToAnsi(direct, utf8, 932));
+        EXPECT_EQ(direct, "before" + TCodePageConverter::UTF16ToAnsi(text, 932));
+    }
+    for (const std::string_view bad : {"\xC0\xAF", "a\xE3\x81", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80"}) {
+        std::string out = "kept";
+        EXPECT_FALSE(TCodePageConverter::AppendUTF8ToAnsi(out, bad, 932));
+        EXPECT_EQ(out, "kept");
+    }
+    std::string out;
+    EXPECT_FALSE(TCodePageConverter::AppendUTF8ToAnsi(out, "a", 65001));
+    EXPECT_FALSE(TCodePageConverter::AppendUTF8ToAnsi(out, "a", 20932));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "orderdb/StoredRecord.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+// Stores records on a thread of its own, in the order they are put, so that the thread that puts them goes
+// on at once: the records gather and go to the store function in batches. The first failure of the store
+// function is kept, with the record it failed on, and the records after it are still stored.
+class TRecordWriter
+{
+public:
+    using TStore = std::function<void(const TStoredRecord&)>;
+
+    explicit TRecordWriter(TStore store);
+    // what was put and not yet stored is dropped
+    ~TRecordWriter();
+    TRecordWriter(const TRecordWriter&) = delete;
+    TRecordWriter& operator=(const TRecordWriter&) = delete;
+
+    // Waits while many records wait already.
+    void Put(TStoredRecord record);
+    // Waits until every record put has been stored (or failed), so that the store may be used on this thread.
+    void Drain();
+    // The failure of the first record that failed, and that record's number; null when none failed.
+    std::exception_ptr Failure() const { return m_failure; }
+    const std::u16string& FailedNumber() const { return m_failedNumber; }
+
+private:
+    // hands what is pending to the thread, once it is idle
+    void HandOver(std::unique_lock<std::mutex>& lock);
+    void Loop(std::stop_token stop);
+
+    TStore m_store;
+    std::mutex m_lock;
+    std::condition_variable_any m_changed;
+    std::vector<TStoredRecord> m_pending;
+    // the thread's while m_busy
+    std::vector<TStoredRecord> m_storing;
+    bool m_busy = false;
+    std::exception_ptr m_failure;
+    std::u16string m_failedNumber;
+    std::jthread m_thread;
+};
