@@ -55,7 +55,7 @@ TPreparedMail PrepareMail(std::unique_ptr<TBasicMail> mail, const TLoadMailCondi
 {
     TPreparedMail prepared;
     try {
-        const THeaderMap headers = mail->GetHeaders();
+        const THeaderMap& headers = mail->HeaderMap();
         if (condition && !CheckLoadCondition(*condition, *mail, headers, prepared))
             return prepared;
 

@@ -30,10 +30,14 @@ std::span<const std::string_view> TLineReader::Read(const std::filesystem::path&
             break;
     }
     char* const begin = m_bytes.get();
-    char* const end = std::remove(begin, begin + filled, '\r');
+    char* end = begin + filled;
+    if (auto* const firstReturn = static_cast<char*>(std::memchr(begin, '\r', filled)))
+        end = std::remove(firstReturn, end, '\r');
     m_lines.clear();
     for (char* start = begin;;) {
-        char* const feed = std::find(start, end, '\n');
+        auto* feed = static_cast<char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+        if (feed == nullptr)
+            feed = end;
         m_lines.emplace_back(start, static_cast<std::size_t>(feed - start));
         if (feed == end)
             return m_lines;

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 constexpr TCodePageNumber kHeaderNameCodePage = 932;
@@ -21,41 +23,68 @@ constexpr TCodePageNumber kUtf32Be = 12001;
 constexpr TCodePageNumber kUtf7 = 65000;
 constexpr TCodePageNumber kUsAscii = 20127;
 
-using TRawHeaders = std::map<std::u16string, std::vector<std::string>>;
+// The raw values of a header block by header name (upper-case with its colon), in the order of the names
+// as a THeaderMap orders them; the values point into the lines.
+using TRawValues = std::vector<std::string_view>;
+using TRawHeaders = std::vector<std::pair<std::u16string, TRawValues>>;
 
 TCodePageNumber ReadCodePageOfContentType(std::u16string_view contentType);
+
+TRawHeaders::iterator FindRaw(TRawHeaders& raw, std::u16string_view key)
+{
+    return std::ranges::lower_bound(raw, key, std::less<std::u16string_view>(),
+                                    [](const auto& entry) { return std::u16string_view(entry.first); });
+}
+
+TRawValues& RawValues(TRawHeaders& raw, const std::u16string& key)
+{
+    auto at = FindRaw(raw, key);
+    if (at == raw.end() || at->first != key)
+        at = raw.emplace(at, key, TRawValues());
+    return at->second;
+}
 
 template <typename TLine> TRawHeaders GroupHeaderLines(std::span<const TLine> lines)
 {
     TRawHeaders raw;
     std::u16string current;
     for (const TLine& whole : lines) {
-        const std::string_view line = std::string_view(whole).substr(0, whole.find('\0'));
+        const std::string_view line = std::string_view(whole).substr(0, std::string_view(whole).find('\0'));
         if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-            raw[current].emplace_back(line);
+            RawValues(raw, current).push_back(line);
             continue;
         }
         const std::size_t colon = line.find(':');
         if (colon == line.npos) {
             current.clear();
-            raw[current].emplace_back(line);
+            RawValues(raw, current).push_back(line);
             continue;
         }
-        current = TMailText::AnsiUpperCase(TCharNkfConv::ToUnicode(line.substr(0, colon + 1), kHeaderNameCodePage));
-        raw[current].emplace_back(line.substr(colon + 1));
+        current = TCharNkfConv::ToUnicode(line.substr(0, colon + 1), kHeaderNameCodePage);
+        TMailText::AnsiUpperCaseInPlace(current);
+        RawValues(raw, current).push_back(line.substr(colon + 1));
     }
     return raw;
 }
 
-TCodePageNumber BlockCodePage(const TRawHeaders& raw)
+TCodePageNumber BlockCodePage(TRawHeaders& raw)
 {
-    const auto contentType = raw.find(u"CONTENT-TYPE:");
-    if (contentType == raw.end())
+    const auto contentType = FindRaw(raw, u"CONTENT-TYPE:");
+    if (contentType == raw.end() || contentType->first != u"CONTENT-TYPE:")
         return cpUndetermined;
     std::vector<std::u16string> values;
-    for (const std::string& value : contentType->second)
+    for (const std::string_view value : contentType->second)
         values.push_back(TCharNkfConv::ToUnicode(value));
     return GetHeaderCodePage(GetContentTypeCodePage(values));
+}
+
+// A decoded value without the characters up to U+0020 at either end, as TMailText::Trim gives it.
+std::u16string Trimmed(std::u16string text)
+{
+    const auto kept = [](char16_t c) { return c > 0x20; };
+    text.erase(std::find_if(text.rbegin(), text.rend(), kept).base(), text.end());
+    text.erase(text.begin(), std::ranges::find_if(text, kept));
+    return text;
 }
 
 bool IsBlank(char16_t c)
@@ -90,11 +119,11 @@ std::u16string ParameterValue(std::u16string_view text, std::size_t start)
 }
 
 // A folded or repeated subject is one value: the later pieces lose the byte that folded them.
-std::string JoinSubject(const std::vector<std::string>& pieces)
+std::string JoinSubject(const TRawValues& pieces)
 {
-    std::string subject = pieces.front();
+    std::string subject(pieces.front());
     for (std::size_t i = 1; i < pieces.size(); ++i)
-        subject.append(pieces[i], std::min<std::size_t>(1, pieces[i].size()));
+        subject.append(pieces[i].substr(std::min<std::size_t>(1, pieces[i].size())));
     return subject;
 }
 
@@ -115,17 +144,18 @@ THeaderMap ParseHeaders(std::span<const std::string_view> lines)
 {
     THeaderMap headers;
     try {
-        const TRawHeaders raw = GroupHeaderLines(lines);
+        TRawHeaders raw = GroupHeaderLines(lines);
         const TCodePageNumber codePage = BlockCodePage(raw);
-        for (const auto& [key, values] : raw) {
+        for (auto& [key, values] : raw) {
             std::vector<std::u16string> decoded;
             if (key == u"SUBJECT:") {
-                decoded.push_back(TMailText::Trim(TCharNkfConv::DecodeHeader(JoinSubject(values), codePage)));
+                decoded.push_back(Trimmed(TCharNkfConv::DecodeHeader(JoinSubject(values), codePage)));
             } else {
-                for (const std::string& value : values)
-                    decoded.push_back(TMailText::Trim(TCharNkfConv::DecodeHeader(value, codePage)));
+                decoded.reserve(values.size());
+                for (const std::string_view value : values)
+                    decoded.push_back(Trimmed(TCharNkfConv::DecodeHeader(value, codePage)));
             }
-            headers.emplace(key, std::move(decoded));
+            headers.emplace_hint(headers.end(), std::move(key), std::move(decoded));
         }
     } catch (const Exception& error) {
         TMailWarning::Show(error.Message());
@@ -213,8 +243,10 @@ TCodePageNumber GetHeaderCodePage(TCodePageNumber contentTypeCodePage)
 std::vector<std::string> RawHeaderValues(std::span<const std::string> lines, const std::u16string& key)
 {
     TRawHeaders raw = GroupHeaderLines(lines);
-    const auto found = raw.find(key);
-    return found == raw.end() ? std::vector<std::string>() : std::move(found->second);
+    const auto found = FindRaw(raw, key);
+    if (found == raw.end() || found->first != key)
+        return {};
+    return std::vector<std::string>(found->second.begin(), found->second.end());
 }
 
 int GetTransferEncoding(const std::vector<std::u16string>& values)

@@ -13,9 +13,8 @@ bool IsSurrogate(char16_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-std::u16string MapUnits(std::u16string_view text, UChar32 (*map)(UChar32), char16_t from, char16_t to)
+void MapUnitsInPlace(std::u16string& result, UChar32 (*map)(UChar32), char16_t from, char16_t to)
 {
-    std::u16string result(text);
     for (char16_t& c : result) {
         // ASCII, most of what a mail's headers hold, maps as the locale maps it
         if (c < 0x80) {
@@ -30,6 +29,12 @@ std::u16string MapUnits(std::u16string_view text, UChar32 (*map)(UChar32), char1
         if (mapped <= 0xFFFF && !IsSurrogate(static_cast<char16_t>(mapped)))
             c = static_cast<char16_t>(mapped);
     }
+}
+
+std::u16string MapUnits(std::u16string_view text, UChar32 (*map)(UChar32), char16_t from, char16_t to)
+{
+    std::u16string result(text);
+    MapUnitsInPlace(result, map, from, to);
     return result;
 }
 
@@ -54,6 +59,11 @@ std::u16string AnsiUpperCase(std::u16string_view text)
 std::u16string AnsiLowerCase(std::u16string_view text)
 {
     return MapUnits(text, &u_tolower, u'A', u'Z');
+}
+
+void AnsiUpperCaseInPlace(std::u16string& text)
+{
+    MapUnitsInPlace(text, &u_toupper, u'a', u'z');
 }
 
 std::u16string Trim(std::u16string_view text)

@@ -10,6 +10,7 @@ namespace TMailText {
 // the converted text hold in the original.
 std::u16string AnsiUpperCase(std::u16string_view text);
 std::u16string AnsiLowerCase(std::u16string_view text);
+void AnsiUpperCaseInPlace(std::u16string& text);
 // The characters up to U+0020 removed at both ends (the plain trim; the ideographic space stays).
 std::u16string Trim(std::u16string_view text);
 // The lines of a text as a string list takes them: cut at CR LF, CR or LF, no empty line after a final

@@ -18,3 +18,17 @@ std::vector<std::u16string> TBasicMail::GetAllTextLines() const
 {
     return {};
 }
+
+const THeaderMap& TBasicMail::HeaderMap() const
+{
+    if (!m_headerMap)
+        m_headerMap = GetHeaders();
+    return *m_headerMap;
+}
+
+const std::vector<std::u16string>& TBasicMail::BodyLines() const
+{
+    if (!m_bodyLines)
+        m_bodyLines = GetBody();
+    return *m_bodyLines;
+}

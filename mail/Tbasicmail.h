@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,4 +30,13 @@ public:
     virtual std::u16string GetFileName() const;
     virtual std::vector<std::u16string> GetAttachedFileNames() const = 0;
     virtual std::vector<std::u16string> GetAllTextLines() const;
+
+    // The headers and the body for a reader that only looks at them, without a copy where the mail keeps
+    // them; otherwise the mail keeps what GetHeaders and GetBody gave the first time.
+    virtual const THeaderMap& HeaderMap() const;
+    virtual const std::vector<std::u16string>& BodyLines() const;
+
+private:
+    mutable std::optional<THeaderMap> m_headerMap;
+    mutable std::optional<std::vector<std::u16string>> m_bodyLines;
 };

@@ -8,6 +8,7 @@
 #include "mail/NkfBinding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr std::int32_t kDetectBytes = 102400;
@@ -37,6 +38,15 @@ std::string NarrowedWordCandidate(std::u16string_view text)
         }
     }
     return bytes;
+}
+
+// A piece of converted text appended; the first piece becomes the output as it stands.
+void Append(std::u16string& output, std::u16string&& piece)
+{
+    if (output.empty())
+        output = std::move(piece);
+    else
+        output += piece;
 }
 
 bool OnlyUnderscoresBlanked(std::u16string_view withUnderscores, std::u16string_view withBlanks)
@@ -99,7 +109,7 @@ std::u16string TCharNkfConv::ConvertHeader(std::string_view text, int codePage, 
     std::size_t position = 0;
     for (std::size_t at = text.find("=?", position); at != text.npos; at = text.find("=?", position)) {
         if (at > position)
-            output += FromAnsi(text.substr(position, at - position));
+            Append(output, FromAnsi(text.substr(position, at - position)));
         const std::string word = ExtractEncodedWord(text.substr(at));
         if (word.empty()) {
             output += u"=?";
@@ -111,7 +121,7 @@ std::u16string TCharNkfConv::ConvertHeader(std::string_view text, int codePage, 
             output += FromAnsi(word);
             continue;
         }
-        output += DecodeEncodedWord(ParseEncodedWord(word));
+        Append(output, DecodeEncodedWord(ParseEncodedWord(word)));
         // one blank between two encoded words is no part of the text
         const std::string_view rest = text.substr(position);
         if (rest.starts_with(" =?") && !ExtractEncodedWord(rest.substr(1)).empty())
@@ -119,7 +129,7 @@ std::u16string TCharNkfConv::ConvertHeader(std::string_view text, int codePage, 
     }
     if (position < text.size()) {
         const auto headerCodePage = codePage == -1 ? cpUndetermined : static_cast<TCodePageNumber>(codePage);
-        output += ToUnicode(text.substr(position), headerCodePage);
+        Append(output, ToUnicode(text.substr(position), headerCodePage));
     }
     return output;
 }

@@ -33,6 +33,8 @@ public:
     std::u16string GetBoundary() const override;
     std::vector<std::u16string> GetAttachedFileNames() const override;
     std::vector<std::u16string> GetAllTextLines() const override;
+    const THeaderMap& HeaderMap() const override { return m_headers; }
+    const std::vector<std::u16string>& BodyLines() const override { return m_body; }
 
     // The body lines joined by CR LF.
     virtual std::u16string GetBodyText() const;

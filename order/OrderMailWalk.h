@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The one-pass walk over the lines of a marketplace mail that all its parsers share. The walk is in one
@@ -49,6 +50,15 @@ enum class TWalkResult
 };
 
 TWalkResult WalkLines(const TLines& lines, std::size_t start, const std::vector<TWalkStep>& steps);
+
+// The steps in the given order, moved into the list.
+template <typename... TSteps> std::vector<TWalkStep> Steps(TSteps&&... steps)
+{
+    std::vector<TWalkStep> list;
+    list.reserve(sizeof...(steps));
+    (list.push_back(std::forward<TSteps>(steps)), ...);
+    return list;
+}
 
 // value := the trimmed rest of the heading's line
 TWalkStep ValueStep(std::u16string_view heading, std::u16string& value);

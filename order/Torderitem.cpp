@@ -4,6 +4,7 @@
 #include "common/CommaText.h"
 #include "order/OrderCommaText.h"
 
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -22,11 +23,17 @@ std::pair<double, std::int64_t> TimeStampOf(double dateTime)
 
 TOrderItem::TOrderItem(TOrderType type, double date, const std::u16string& number, const std::u16string& address,
                        std::int32_t amount, const IProductItemList& items)
+    : TOrderItem(type, date, number, address, amount, items.Clone())
+{
+}
+
+TOrderItem::TOrderItem(TOrderType type, double date, std::u16string number, const std::u16string& address,
+                       std::int32_t amount, std::unique_ptr<IProductItemList> items)
     : m_type(type)
     , m_date(date)
-    , m_number(number)
+    , m_number(std::move(number))
     , m_amount(amount)
-    , m_items(items.Clone())
+    , m_items(std::move(items))
 {
     SetPref(address);
 }

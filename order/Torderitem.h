@@ -47,6 +47,9 @@ protected:
     // Keeps a clone of the list; the prefecture is taken from the address, which is not kept.
     TOrderItem(TOrderType type, double date, const std::u16string& number, const std::u16string& address,
                std::int32_t amount, const IProductItemList& items);
+    // Keeps the list itself.
+    TOrderItem(TOrderType type, double date, std::u16string number, const std::u16string& address, std::int32_t amount,
+               std::unique_ptr<IProductItemList> items);
     TOrderItem(const TOrderItem&) = delete;
     TOrderItem& operator=(const TOrderItem&) = delete;
 

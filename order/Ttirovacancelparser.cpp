@@ -235,8 +235,8 @@ std::vector<std::unique_ptr<OrderItem::TTirovaCancelProductItem>> ParseItems(con
 
 std::unique_ptr<OrderItem::TTirovaCancelItem> Parse(const TBasicMail& mail)
 {
-    const TLines lines = mail.GetBody();
-    const std::u16string email = GetToAddress(GetToValues(mail.GetHeaders()));
+    const TLines& lines = mail.BodyLines();
+    const std::u16string email = GetToAddress(GetToValues(mail.HeaderMap()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::u16string& line = lines[i];
         if (line.find(kLayout1Marker) != std::u16string::npos) {

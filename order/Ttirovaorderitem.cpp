@@ -9,6 +9,7 @@
 #include "order/OrderCommaText.h"
 #include "order/OrderNumbers.h"
 
+#include <utility>
 #include <vector>
 
 namespace OrderItem {
@@ -22,36 +23,37 @@ std::u16string Base64OfUtf8(const std::u16string& text)
 
 } // namespace
 
-TTirovaOrderItem::TTirovaOrderItem(double date, const std::u16string& number, const std::u16string& customerName,
-                                   const std::u16string& customerYomi, const std::u16string& customerPost,
-                                   const std::u16string& customerAddress, const std::u16string& customerTel,
-                                   const std::u16string& customerEmailAddress, const std::u16string& paymentMethod,
-                                   const std::u16string& pointMethod, const std::u16string& deliveryMethod,
-                                   const std::u16string& deliveryDate, const std::u16string& remarks,
-                                   const std::u16string& shopName, std::int32_t subtotal, std::int32_t tax,
-                                   std::int32_t shippingCost, std::int32_t deliveryCost, std::int32_t pointUse,
-                                   std::int32_t total, const TTirovaProductItemList& items)
-    : TOrderItem(TOrderType::mtTirova, date, number, customerAddress, OrderNumbers::AddSaturated(pointUse, total),
-                 items)
-    , m_customerName(customerName)
-    , m_customerYomi(customerYomi)
-    , m_customerPost(customerPost)
-    , m_customerAddress(customerAddress)
-    , m_customerTel(customerTel)
-    , m_customerEmailAddress(customerEmailAddress)
-    , m_paymentMethod(paymentMethod)
-    , m_pointMethod(pointMethod)
-    , m_deliveryMethod(deliveryMethod)
-    , m_deliveryDate(deliveryDate)
-    , m_remarks(remarks)
-    , m_shopName(shopName)
+TTirovaOrderItem::TTirovaOrderItem(double date, std::u16string number, std::u16string customerName,
+                                   std::u16string customerYomi, std::u16string customerPost,
+                                   std::u16string customerAddress, std::u16string customerTel,
+                                   std::u16string customerEmailAddress, std::u16string paymentMethod,
+                                   std::u16string pointMethod, std::u16string deliveryMethod,
+                                   std::u16string deliveryDate, std::u16string remarks, std::u16string shopName,
+                                   std::int32_t subtotal, std::int32_t tax, std::int32_t shippingCost,
+                                   std::int32_t deliveryCost, std::int32_t pointUse, std::int32_t total,
+                                   TTirovaProductItemList items)
+    : TOrderItem(TOrderType::mtTirova, date, std::move(number), customerAddress,
+                 OrderNumbers::AddSaturated(pointUse, total),
+                 std::make_unique<TTirovaProductItemList>(std::move(items)))
+    , m_customerName(std::move(customerName))
+    , m_customerYomi(std::move(customerYomi))
+    , m_customerPost(std::move(customerPost))
+    , m_customerAddress(std::move(customerAddress))
+    , m_customerTel(std::move(customerTel))
+    , m_customerEmailAddress(std::move(customerEmailAddress))
+    , m_paymentMethod(std::move(paymentMethod))
+    , m_pointMethod(std::move(pointMethod))
+    , m_deliveryMethod(std::move(deliveryMethod))
+    , m_deliveryDate(std::move(deliveryDate))
+    , m_remarks(std::move(remarks))
+    , m_shopName(std::move(shopName))
     , m_subtotal(subtotal)
     , m_tax(tax)
     , m_shippingCost(shippingCost)
     , m_deliveryCost(deliveryCost)
     , m_pointUse(pointUse)
     , m_total(total)
-    , m_receivers(items)
+    , m_receivers(GetItems())
 {
 }
 

@@ -25,14 +25,13 @@ public:
     using TDeliveryDateTypes = std::set<TDeliveryDateType>;
     using TDeliveryDates = std::map<TDeliveryDateType, std::u16string>;
 
-    TTirovaOrderItem(double date, const std::u16string& number, const std::u16string& customerName,
-                     const std::u16string& customerYomi, const std::u16string& customerPost,
-                     const std::u16string& customerAddress, const std::u16string& customerTel,
-                     const std::u16string& customerEmailAddress, const std::u16string& paymentMethod,
-                     const std::u16string& pointMethod, const std::u16string& deliveryMethod,
-                     const std::u16string& deliveryDate, const std::u16string& remarks, const std::u16string& shopName,
-                     std::int32_t subtotal, std::int32_t tax, std::int32_t shippingCost, std::int32_t deliveryCost,
-                     std::int32_t pointUse, std::int32_t total, const TTirovaProductItemList& items);
+    TTirovaOrderItem(double date, std::u16string number, std::u16string customerName, std::u16string customerYomi,
+                     std::u16string customerPost, std::u16string customerAddress, std::u16string customerTel,
+                     std::u16string customerEmailAddress, std::u16string paymentMethod, std::u16string pointMethod,
+                     std::u16string deliveryMethod, std::u16string deliveryDate, std::u16string remarks,
+                     std::u16string shopName, std::int32_t subtotal, std::int32_t tax, std::int32_t shippingCost,
+                     std::int32_t deliveryCost, std::int32_t pointUse, std::int32_t total,
+                     TTirovaProductItemList items);
     TTirovaOrderItem(const TTirovaOrderItem& other);
 
     bool Equals(const TOrderItem& other) const override;

@@ -92,12 +92,13 @@ std::optional<std::size_t> ReadProduct(const TLines& lines, std::size_t index, T
     return i;
 }
 
-std::unique_ptr<OrderItem::TTirovaProductItem> MakeProduct(const TItemData& item)
+std::unique_ptr<OrderItem::TTirovaProductItem> MakeProduct(TItemData&& item)
 {
     return std::make_unique<OrderItem::TTirovaProductItem>(
-        item.Name, item.Price, item.Amount, item.Total, item.Choices, item.AcquisitionPoint, item.CustomerName,
-        item.CustomerYomi, item.CustomerPost, item.CustomerAddress, item.CustomerTel, item.CustomerGift,
-        OrderItem::TTirovaWrappingItemList(item.Wrappings));
+        std::move(item.Name), item.Price, item.Amount, item.Total, std::move(item.Choices),
+        std::move(item.AcquisitionPoint), std::move(item.CustomerName), std::move(item.CustomerYomi),
+        std::move(item.CustomerPost), std::move(item.CustomerAddress), std::move(item.CustomerTel),
+        std::move(item.CustomerGift), OrderItem::TTirovaWrappingItemList(std::move(item.Wrappings)));
 }
 
 // One line of the totals block; the amounts may come in any order until "合計 ".
@@ -133,20 +134,13 @@ std::vector<TWalkStep> OrderSteps(TOrderData& order)
     TWalkStep deliveryDate = BlockStep(u"[配送日時指定]", kRemarks, order.DeliveryDate, false);
     deliveryDate.optional = true;
     TWalkStep totals{u"", [&order](const TLines& lines, std::size_t& index) { return ReadTotal(lines[index], order); }};
-    return {RequiredValueStep(kNumber, order.Number),
-            DateStep(u"[日時]", order.Date),
-            customer,
-            post,
-            ValueStep(kTel, order.CustomerTel),
-            ValueStep(u"[支払方法]", order.PaymentMethod),
-            ValueStep(u"[ポイント利用方法]", order.PointMethod),
-            ValueStep(u"[配送方法]", order.DeliveryMethod),
-            deliveryDate,
-            BlockStep(kRemarks, kShop, order.Remarks, true),
-            ValueStep(kShop, order.ShopName),
-            MarkStep(u"=========="),
-            CollectStep(kAsterisks, [&order](const TLines& lines) { order.Products = ParseItems(lines); }),
-            totals};
+    return Steps(RequiredValueStep(kNumber, order.Number), DateStep(u"[日時]", order.Date), std::move(customer),
+                 std::move(post), ValueStep(kTel, order.CustomerTel), ValueStep(u"[支払方法]", order.PaymentMethod),
+                 ValueStep(u"[ポイント利用方法]", order.PointMethod), ValueStep(u"[配送方法]", order.DeliveryMethod),
+                 std::move(deliveryDate), BlockStep(kRemarks, kShop, order.Remarks, true),
+                 ValueStep(kShop, order.ShopName), MarkStep(u"=========="),
+                 CollectStep(kAsterisks, [&order](const TLines& lines) { order.Products = ParseItems(lines); }),
+                 std::move(totals));
 }
 
 std::unique_ptr<OrderItem::TTirovaOrderItem> MakeOrder(TOrderData& order)
@@ -154,12 +148,13 @@ std::unique_ptr<OrderItem::TTirovaOrderItem> MakeOrder(TOrderData& order)
     if (order.Number.empty() || order.Products.empty()) {
         return nullptr;
     }
-    const OrderItem::TTirovaProductItemList products(std::move(order.Products));
     return std::make_unique<OrderItem::TTirovaOrderItem>(
-        order.Date, order.Number, order.CustomerName, order.CustomerYomi, order.CustomerPost, order.CustomerAddress,
-        order.CustomerTel, order.CustomerEmailAddress, order.PaymentMethod, order.PointMethod, order.DeliveryMethod,
-        order.DeliveryDate, order.Remarks, order.ShopName, order.Subtotal, order.Tax, order.ShippingCost,
-        order.DeliveryCost, order.PointUse, order.Total, products);
+        order.Date, std::move(order.Number), std::move(order.CustomerName), std::move(order.CustomerYomi),
+        std::move(order.CustomerPost), std::move(order.CustomerAddress), std::move(order.CustomerTel),
+        std::move(order.CustomerEmailAddress), std::move(order.PaymentMethod), std::move(order.PointMethod),
+        std::move(order.DeliveryMethod), std::move(order.DeliveryDate), std::move(order.Remarks),
+        std::move(order.ShopName), order.Subtotal, order.Tax, order.ShippingCost, order.DeliveryCost, order.PointUse,
+        order.Total, OrderItem::TTirovaProductItemList(std::move(order.Products)));
 }
 
 } // namespace
@@ -173,7 +168,7 @@ std::vector<std::unique_ptr<OrderItem::TTirovaProductItem>> ParseItems(const std
         [&](std::size_t index) {
             const auto last = ReadProduct(lines, index, item);
             if (last) {
-                products.push_back(MakeProduct(item));
+                products.push_back(MakeProduct(std::move(item)));
                 // a ship-to group belongs to the first product after it only
                 item = TItemData();
             }
@@ -184,19 +179,19 @@ std::vector<std::unique_ptr<OrderItem::TTirovaProductItem>> ParseItems(const std
 
 std::unique_ptr<OrderItem::TTirovaOrderItem> Parse(const TBasicMail& mail)
 {
-    const TLines lines = mail.GetBody();
+    const TLines& lines = mail.BodyLines();
     TOrderData order;
-    order.CustomerEmailAddress = GetToAddress(GetToValues(mail.GetHeaders()));
+    order.CustomerEmailAddress = GetToAddress(GetToValues(mail.HeaderMap()));
     // a body that ends right at its "合計 " line is a complete order all the same
     return WalkLines(lines, 0, OrderSteps(order)) == TWalkResult::complete ? MakeOrder(order) : nullptr;
 }
 
 std::unique_ptr<OrderItem::TTirovaMobileOrderItem> ParseMobile(const TBasicMail& mail)
 {
-    for (const auto& line : mail.GetBody()) {
+    for (const auto& line : mail.BodyLines()) {
         if (BeginsWith(line, kNumber)) {
             return std::make_unique<OrderItem::TTirovaMobileOrderItem>(GetHeadingValue(kNumber, line),
-                                                                       GetToAddress(GetToValues(mail.GetHeaders())));
+                                                                       GetToAddress(GetToValues(mail.HeaderMap())));
         }
     }
     return nullptr;

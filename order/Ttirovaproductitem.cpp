@@ -3,27 +3,28 @@
 #include "common/CommaText.h"
 #include "order/OrderCommaText.h"
 
+#include <utility>
+
 namespace OrderItem {
 
-TTirovaProductItem::TTirovaProductItem(const std::u16string& name, std::int32_t price, std::int32_t amount,
-                                       std::int32_t total, const TChoices& choices,
-                                       const std::u16string& acquisitionPoint, const std::u16string& customerName,
-                                       const std::u16string& customerYomi, const std::u16string& customerPost,
-                                       const std::u16string& customerAddress, const std::u16string& customerTel,
-                                       const std::u16string& customerGift, const TTirovaWrappingItemList& wrappings)
-    : m_name(name)
+TTirovaProductItem::TTirovaProductItem(std::u16string name, std::int32_t price, std::int32_t amount, std::int32_t total,
+                                       TChoices choices, std::u16string acquisitionPoint, std::u16string customerName,
+                                       std::u16string customerYomi, std::u16string customerPost,
+                                       std::u16string customerAddress, std::u16string customerTel,
+                                       std::u16string customerGift, TTirovaWrappingItemList wrappings)
+    : m_name(std::move(name))
     , m_price(price)
     , m_amount(amount)
     , m_total(total)
-    , m_choices(choices)
-    , m_customerName(customerName)
-    , m_customerYomi(customerYomi)
-    , m_customerPost(customerPost)
-    , m_customerAddress(customerAddress)
-    , m_customerTel(customerTel)
-    , m_customerGift(customerGift)
-    , m_acquisitionPoint(acquisitionPoint)
-    , m_wrappings(wrappings)
+    , m_choices(std::move(choices))
+    , m_customerName(std::move(customerName))
+    , m_customerYomi(std::move(customerYomi))
+    , m_customerPost(std::move(customerPost))
+    , m_customerAddress(std::move(customerAddress))
+    , m_customerTel(std::move(customerTel))
+    , m_customerGift(std::move(customerGift))
+    , m_acquisitionPoint(std::move(acquisitionPoint))
+    , m_wrappings(std::move(wrappings))
 {
 }
 

@@ -19,12 +19,10 @@ class TTirovaProductItem : public IProductItem
 {
 public:
     // The points earned come before the ship-to texts here, and after them in the fields.
-    TTirovaProductItem(const std::u16string& name, std::int32_t price, std::int32_t amount, std::int32_t total,
-                       const TChoices& choices, const std::u16string& acquisitionPoint,
-                       const std::u16string& customerName, const std::u16string& customerYomi,
-                       const std::u16string& customerPost, const std::u16string& customerAddress,
-                       const std::u16string& customerTel, const std::u16string& customerGift,
-                       const TTirovaWrappingItemList& wrappings);
+    TTirovaProductItem(std::u16string name, std::int32_t price, std::int32_t amount, std::int32_t total,
+                       TChoices choices, std::u16string acquisitionPoint, std::u16string customerName,
+                       std::u16string customerYomi, std::u16string customerPost, std::u16string customerAddress,
+                       std::u16string customerTel, std::u16string customerGift, TTirovaWrappingItemList wrappings);
 
     bool Equals(const IProductItem& other) const override;
     std::unique_ptr<IProductItem> Clone() const override;
@@ -34,7 +32,7 @@ public:
     std::int32_t GetPrice() const { return m_price; }
     std::int32_t GetAmount() const { return m_amount; }
     std::int32_t GetTotal() const { return m_total; }
-    TChoices GetChoices() const { return m_choices; }
+    const TChoices& GetChoices() const { return m_choices; }
     const std::u16string& GetCustomerName() const { return m_customerName; }
     const std::u16string& GetCustomerYomi() const { return m_customerYomi; }
     const std::u16string& GetCustomerPost() const { return m_customerPost; }

@@ -2,10 +2,12 @@
 
 #include "common/CommaText.h"
 
+#include <utility>
+
 namespace OrderItem {
 
-TTirovaWrappingItemList::TTirovaWrappingItemList(const std::vector<TTirovaWrappingItem>& items)
-    : m_items(items)
+TTirovaWrappingItemList::TTirovaWrappingItemList(std::vector<TTirovaWrappingItem> items)
+    : m_items(std::move(items))
 {
 }
 

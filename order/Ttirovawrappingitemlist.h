@@ -14,7 +14,7 @@ class TTirovaWrappingItemList : private boost::equality_comparable<TTirovaWrappi
 {
 public:
     TTirovaWrappingItemList() = default;
-    explicit TTirovaWrappingItemList(const std::vector<TTirovaWrappingItem>& items);
+    explicit TTirovaWrappingItemList(std::vector<TTirovaWrappingItem> items);
 
     const std::vector<TTirovaWrappingItem>& Items() const { return m_items; }
     int GetCount() const { return static_cast<int>(m_items.size()); }

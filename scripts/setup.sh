@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     qt6-translations-l10n  # Qt's own texts (file choosers, standard buttons, calendar) in Japanese
     libsqlite3-dev libpcre2-dev libboost-dev libssl-dev libarchive-dev libicu-dev
+    libjemalloc-dev  # the programs' allocator
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libc6 locales ca-certificates
     fonts-noto-cjk shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin xvfb xauth

@@ -46,6 +46,8 @@ struct TName
     std::size_t offset;
     std::uint32_t size;
     bool keyFollows;
+    std::size_t byteOffset;
+    std::uint32_t byteSize;
     std::uint64_t head = 0;
 };
 
@@ -62,7 +64,10 @@ public:
             m_text.append(bytes.begin(), bytes.end());
         else
             m_text += BytesToUtf16(bytes);
-        return {offset, static_cast<std::uint32_t>(m_text.size() - offset), !ascii};
+        const std::size_t byteOffset = m_bytes.size();
+        m_bytes += bytes;
+        return {offset, static_cast<std::uint32_t>(m_text.size() - offset), !ascii, byteOffset,
+                static_cast<std::uint32_t>(bytes.size())};
     }
     void Keep(TName name, std::vector<TName>& names)
     {
@@ -76,11 +81,20 @@ public:
         }
         names.push_back(name);
     }
-    void Drop(const TName& name) { m_text.resize(name.offset); }
+    void Drop(const TName& name)
+    {
+        m_text.resize(name.offset);
+        m_bytes.resize(name.byteOffset);
+    }
 
     std::u16string_view Text(const TName& name) const
     {
         return std::u16string_view(m_text).substr(name.offset, name.size);
+    }
+    // the name as the file system gave it
+    std::string_view Bytes(const TName& name) const
+    {
+        return std::string_view(m_bytes).substr(name.byteOffset, name.byteSize);
     }
     // by the upper-cased UTF-16 units, then by the exact name, so that names that differ only in case
     // still come in a fixed order
@@ -112,6 +126,7 @@ private:
     }
 
     std::u16string m_text;
+    std::string m_bytes;
 };
 
 // Room for more without giving up the doubling of storage across many sub-folders.
@@ -124,8 +139,7 @@ template <typename TContainer> void ReserveMore(TContainer& container, std::size
 class TLister
 {
 public:
-    TLister(std::u16string& paths, std::vector<std::size_t>& ends, bool recursive,
-            const TFolderFileList::TFilter& filter)
+    TLister(std::string& paths, std::vector<std::size_t>& ends, bool recursive, const TFolderFileList::TFilter& filter)
         : m_paths(paths)
         , m_ends(ends)
         , m_recursive(recursive)
@@ -133,21 +147,21 @@ public:
     {
     }
 
-    // The files of the folder at path (with a trailing delimiter), each as prefix and name, then those of
-    // its sub-folders.
-    void List(TDirectory dir, const std::string& path, const std::u16string& prefix)
+    // The files of the folder at path (with a trailing delimiter), each as prefix (the bytes of its path
+    // inside the listed folder) and name, then those of its sub-folders.
+    void List(TDirectory dir, const std::string& path, const std::string& prefix)
     {
-        for (const std::u16string& sub : AddFiles(std::move(dir), prefix)) {
-            const std::string subPath = path + Utf16ToBytes(sub);
+        for (const std::string& sub : AddFiles(std::move(dir), prefix)) {
+            const std::string subPath = path + sub;
             // a folder that became a link since it was read is passed over too
             if (TDirectory subDir = OpenFolder(subPath, false))
-                List(std::move(subDir), subPath + '/', prefix + sub + u'/');
+                List(std::move(subDir), subPath + '/', prefix + sub + '/');
         }
     }
 
 private:
     // Adds the folder's files in order and gives the names of its sub-folders in order.
-    std::vector<std::u16string> AddFiles(TDirectory dir, const std::u16string& prefix)
+    std::vector<std::string> AddFiles(TDirectory dir, const std::string& prefix)
     {
         TFolderNames names;
         std::vector<TName> files;
@@ -172,22 +186,22 @@ private:
         names.Sort(folders);
         std::size_t units = files.size() * prefix.size();
         for (const TName& file : files)
-            units += file.size;
+            units += file.byteSize;
         ReserveMore(m_paths, units);
         ReserveMore(m_ends, files.size());
         for (const TName& file : files) {
             m_paths += prefix;
-            m_paths += names.Text(file);
+            m_paths += names.Bytes(file);
             m_ends.push_back(m_paths.size());
         }
-        std::vector<std::u16string> subs;
+        std::vector<std::string> subs;
         subs.reserve(folders.size());
         for (const TName& folder : folders)
-            subs.emplace_back(names.Text(folder));
+            subs.emplace_back(names.Bytes(folder));
         return subs;
     }
 
-    std::u16string& m_paths;
+    std::string& m_paths;
     std::vector<std::size_t>& m_ends;
     const bool m_recursive;
     const TFolderFileList::TFilter& m_filter;
@@ -202,17 +216,13 @@ TFolderFileList::TFolderFileList(const std::u16string& folder, bool recursive, c
     m_folder = folder.back() == u'/' ? folder : folder + u'/';
     const std::string path = Utf16ToBytes(m_folder);
     if (TDirectory dir = OpenFolder(path, true))
-        TLister(m_names, m_ends, recursive, filter).List(std::move(dir), path, u"");
+        TLister(m_names, m_ends, recursive, filter).List(std::move(dir), path, "");
 }
 
 std::u16string TFolderFileList::Path(std::size_t index) const
 {
     const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
-    std::u16string path;
-    path.reserve(m_folder.size() + m_ends[index] - begin);
-    path += m_folder;
-    path.append(m_names, begin, m_ends[index] - begin);
-    return path;
+    return m_folder + BytesToUtf16(std::string_view(m_names).substr(begin, m_ends[index] - begin));
 }
 
 std::vector<std::u16string> TFolderFileList::Paths() const

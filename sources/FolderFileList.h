@@ -7,7 +7,8 @@
 #include <vector>
 
 // The files of a folder as ListFolderFiles lists them, kept compactly for a source that holds on to many:
-// the folder's path once, and the rest of every file's path in one text.
+// the folder's path once, and the rest of every file's path in one text of the bytes the file system gave,
+// made UTF-16 as the file helpers make names (BytesToUtf16) when it is asked for.
 class TFolderFileList
 {
 public:
@@ -23,6 +24,6 @@ public:
 
 private:
     std::u16string m_folder;
-    std::u16string m_names; // the paths inside the folder, one after another
+    std::string m_names; // the paths inside the folder, one after another
     std::vector<std::size_t> m_ends;
 };

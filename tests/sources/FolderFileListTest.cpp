@@ -104,6 +104,23 @@ TEST_F(FolderFileList, SubFoldersFollowDepthFirstAndLinksToFoldersArePassedOver)
     EXPECT_EQ(list.Path(4), all[4]);
 }
 
+TEST_F(FolderFileList, FilesOfSubFoldersNamedInAnyBytesKeepTheirPaths)
+{
+    // a sub-folder name that is no UTF-8 and one that is, each holding a file of such a name
+    for (const char* folder : {"\xff", "\xff/\xe6\x97", "日本"})
+        fs::create_directory(m_folder / folder);
+    for (const char* file : {"\xff/é", "\xff/\xe6\x97/\xfe", "日本/ｂ\x80"})
+        Touch(m_folder / file);
+
+    TPaths expected;
+    for (const char* file : {"日本/ｂ\x80", "\xff/é", "\xff/\xe6\x97/\xfe"})
+        expected.push_back(Text(m_folder.Path()) + u"/" + TFileUtils::FromPath(file));
+    const TFolderFileList list(Text(m_folder.Path()), true);
+    EXPECT_EQ(list.Paths(), expected);
+    for (const std::u16string& path : list.Paths())
+        EXPECT_TRUE(fs::is_regular_file(TFileUtils::ToPath(path))) << "every listed path opens its file";
+}
+
 TEST_F(FolderFileList, PathThatIsNoReadableFolderGivesNothing)
 {
     Touch(m_folder / "file");
