@@ -209,9 +209,9 @@ private:
         // by name in UTF-16 order; of a name that comes twice the first value
         std::ranges::stable_sort(m_choices,
                                  [this](const TChoice& a, const TChoice& b) { return Utf16Less(Name(a), Name(b)); });
-        const auto same
-            = std::ranges::unique(m_choices, [this](const TChoice& a, const TChoice& b) { return Name(a) == Name(b); });
-        m_choices.erase(same.begin(), same.end());
+        const auto same = std::unique(m_choices.begin(), m_choices.end(),
+                                      [this](const TChoice& a, const TChoice& b) { return Name(a) == Name(b); });
+        m_choices.erase(same, m_choices.end());
         m_cell.clear();
         for (const TChoice& choice : m_choices) {
             if (!m_cell.empty())
