@@ -102,6 +102,11 @@ constexpr TEscape kEscapes[] = {
 // The escape sequence at the start of rest: its length, and the mode it switches to; 0 for none it knows.
 std::size_t EscapeAt(std::string_view rest, TDecodeMode& mode)
 {
+    // the two that every Japanese mail is made of
+    if (rest.size() >= 3 && rest[2] == 'B' && (rest[1] == '$' || rest[1] == '(')) {
+        mode = rest[1] == '$' ? TDecodeMode::dmJisX0208 : TDecodeMode::dmAscii;
+        return 3;
+    }
     for (const TEscape& escape : kEscapes) {
         if (rest.starts_with(escape.sequence)) {
             if (escape.switches)
