@@ -58,6 +58,8 @@ public:
         }
     }
     void Reset() { m_accumulator = 0, m_bits = 0; }
+    // no letter of a group read yet
+    bool Empty() const { return m_bits == 0; }
 
 private:
     std::uint32_t m_accumulator = 0;
@@ -107,7 +109,27 @@ std::string Decode(std::string_view text)
     std::string result;
     result.reserve(text.size() / 4 * 3 + 2);
     TSixBitBytes bytes;
-    for (const char c : text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // whole groups of four letters at a group's start, as most of a text is
+        if (bytes.Empty()) {
+            const auto value = [&](std::size_t at) { return kBase64Values[static_cast<unsigned char>(text[at])]; };
+            std::size_t end = i;
+            while (end + 4 <= text.size() && (value(end) | value(end + 1) | value(end + 2) | value(end + 3)) >= 0)
+                end += 4;
+            const std::size_t start = result.size();
+            result.resize(start + (end - i) / 4 * 3);
+            for (char* out = result.data() + start; i < end; i += 4, out += 3) {
+                const auto group = static_cast<std::uint32_t>(value(i) << 18 | value(i + 1) << 12 | value(i + 2) << 6
+                                                              | value(i + 3));
+                out[0] = static_cast<char>(group >> 16);
+                out[1] = static_cast<char>(group >> 8 & 0xFF);
+                out[2] = static_cast<char>(group & 0xFF);
+            }
+            if (i == text.size())
+                break;
+        }
+        const char c = text[i++];
         // "=" ends the group: the bits that make no whole byte go, and the next letter starts a new group
         if (c == '=') {
             bytes.Reset();

@@ -37,6 +37,9 @@ std::string_view Head(std::string_view bytes, std::int32_t count)
     return bytes.substr(0, static_cast<std::size_t>(std::max(count, 0)));
 }
 
+// the last character that FixInJisX0208 changes
+constexpr char16_t kLastFixedInJisX0208 = 0x301C;
+
 // the Unicode forms that the JIS X 0208 tables give, turned into those that the CP932 tables use
 char16_t FixInJisX0208(char16_t c)
 {
@@ -58,7 +61,7 @@ char16_t FixInJisX0208(char16_t c)
         return 0xFFE3;
     case 0x2212:
         return 0xFF0D;
-    case 0x301C:
+    case kLastFixedInJisX0208:
         return 0xFF5E;
     default:
         return c;
@@ -182,7 +185,11 @@ bool TakesJisX0208FixIn(TCodePageNumber codePage)
 void FixInPlace(std::u16string& text, TCodePageNumber codePage)
 {
     if (TakesJisX0208FixIn(codePage)) {
-        std::ranges::transform(text, text.begin(), FixInJisX0208);
+        // kana and kanji come after every character the fix touches
+        for (char16_t& c : text) {
+            if (c >= 0x00A2 && c <= kLastFixedInJisX0208)
+                c = FixInJisX0208(c);
+        }
     }
 }
 

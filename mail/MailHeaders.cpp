@@ -44,6 +44,22 @@ TRawValues& RawValues(TRawHeaders& raw, const std::u16string& key)
     return at->second;
 }
 
+// The name with its colon, upper-case, as the key of its values. A name of printable ASCII, as nearly
+// every name is, reads the same in the names' code page.
+std::u16string HeaderKey(std::string_view name)
+{
+    const bool printable = std::ranges::all_of(name, [](char c) { return c >= 0x20 && c <= 0x7E; });
+    if (printable && !TCharNkfConv::IsUseNkf()) {
+        std::u16string key(name.size(), u'\0');
+        std::ranges::transform(name, key.begin(),
+                               [](char c) { return static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+        return key;
+    }
+    std::u16string key = TCharNkfConv::ToUnicode(name, kHeaderNameCodePage);
+    TMailText::AnsiUpperCaseInPlace(key);
+    return key;
+}
+
 template <typename TLine> TRawHeaders GroupHeaderLines(std::span<const TLine> lines)
 {
     TRawHeaders raw;
@@ -60,8 +76,7 @@ template <typename TLine> TRawHeaders GroupHeaderLines(std::span<const TLine> li
             RawValues(raw, current).push_back(line);
             continue;
         }
-        current = TCharNkfConv::ToUnicode(line.substr(0, colon + 1), kHeaderNameCodePage);
-        TMailText::AnsiUpperCaseInPlace(current);
+        current = HeaderKey(line.substr(0, colon + 1));
         RawValues(raw, current).push_back(line.substr(colon + 1));
     }
     return raw;

@@ -4,7 +4,6 @@
 #include "common/TutilityText.h"
 #include "mail/MailAddressItem.h"
 #include "order/OrderNumbers.h"
-#include "platform/regex/Tregex.h"
 
 namespace OrderParser {
 
@@ -127,18 +126,87 @@ TPriceLine ParsePriceLine(std::u16string_view line)
             OrderNumbers::AmountToInt32(GetTextBetween(line, u" = ", u"("))};
 }
 
+namespace {
+// The units of the character at text[at] (a surrogate pair is one), or 0 for a surrogate half without its
+// partner, which is no character.
+std::size_t CharacterAt(std::u16string_view text, std::size_t at)
+{
+    const char16_t c = text[at];
+    if (c < 0xD800 || c > 0xDFFF)
+        return 1;
+    return c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF ? 2 : 0;
+}
+
+// "(kind:name)" from the line's start: the kind up to the first colon, the name up to the last closing
+// parenthesis before a line feed; both at least one character, with no surrogate half on the way.
+bool SplitWrappingKind(std::u16string_view line, std::u16string_view& kind, std::u16string_view& name)
+{
+    if (!line.starts_with(u'('))
+        return false;
+    std::size_t at = 1;
+    while (at < line.size() && line[at] != u':') {
+        const std::size_t units = CharacterAt(line, at);
+        if (units == 0)
+            return false;
+        at += units;
+    }
+    if (at == 1 || at == line.size())
+        return false;
+    const std::size_t nameStart = at + 1;
+    std::size_t close = 0;
+    for (at = nameStart; at < line.size() && line[at] != u'\n';) {
+        const std::size_t units = CharacterAt(line, at);
+        if (units == 0)
+            break;
+        if (line[at] == u')' && at > nameStart)
+            close = at;
+        at += units;
+    }
+    if (close == 0)
+        return false;
+    kind = line.substr(1, nameStart - 2);
+    name = line.substr(nameStart, close - nameStart);
+    return true;
+}
+
+// Digits and commas, at least one, at text[at] and followed by the mark; at moves past the mark.
+bool ReadAmountBefore(std::u16string_view text, std::size_t& at, std::u16string_view mark, std::u16string_view& amount)
+{
+    const std::size_t start = at;
+    while (at < text.size() && ((text[at] >= u'0' && text[at] <= u'9') || text[at] == u','))
+        ++at;
+    if (at == start || !text.substr(at).starts_with(mark))
+        return false;
+    amount = text.substr(start, at - start);
+    at += mark.size();
+    return true;
+}
+
+// "価格  P(円) x A(個) = T(円)" anywhere in the line.
+bool FindWrappingPrice(std::u16string_view line, std::u16string_view (&amounts)[3])
+{
+    static constexpr std::u16string_view kStart = u"価格  ";
+    for (std::size_t found = line.find(kStart); found != line.npos; found = line.find(kStart, found + 1)) {
+        std::size_t at = found + kStart.size();
+        if (ReadAmountBefore(line, at, u"(円) x ", amounts[0]) && ReadAmountBefore(line, at, u"(個) = ", amounts[1])
+            && ReadAmountBefore(line, at, u"(円)", amounts[2]))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 std::optional<OrderItem::TTirovaWrappingItem> ParseWrapping(std::u16string_view kindLine, std::u16string_view priceLine)
 {
-    static const TRegEx kind(u"^\\(([^:]+):(.+)\\)");
-    static const TRegEx price(u"価格  ([0-9,]+)\\(円\\) x ([0-9,]+)\\(個\\) = ([0-9,]+)\\(円\\)");
-    const TRegExMatch kindMatch = kind.Match(kindLine);
-    const TRegExMatch priceMatch = price.Match(priceLine);
-    if (!kindMatch.Success || !priceMatch.Success) {
+    std::u16string_view kind;
+    std::u16string_view name;
+    std::u16string_view amounts[3];
+    if (!SplitWrappingKind(kindLine, kind, name) || !FindWrappingPrice(priceLine, amounts)) {
         return std::nullopt;
     }
     return OrderItem::TTirovaWrappingItem(
-        kindMatch.Groups[1], kindMatch.Groups[2], OrderNumbers::AmountToInt32(priceMatch.Groups[1]),
-        OrderNumbers::AmountToInt32(priceMatch.Groups[2]), OrderNumbers::AmountToInt32(priceMatch.Groups[3]));
+        std::u16string(kind), std::u16string(name), OrderNumbers::AmountToInt32(amounts[0]),
+        OrderNumbers::AmountToInt32(amounts[1]), OrderNumbers::AmountToInt32(amounts[2]));
 }
 
 } // namespace OrderParser

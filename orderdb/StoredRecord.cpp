@@ -6,7 +6,15 @@
 #include "base/Utf.h"
 #include "order/OrderParser.h"
 
+#include <initializer_list>
+#include <string_view>
+
 using namespace OrderItem;
+
+namespace {
+// the texts of a row, each read where it stands
+using TTexts = std::initializer_list<std::u16string_view>;
+} // namespace
 
 TStoredRecord::TStoredRecord(TKind kind, std::u16string number)
     : m_kind(kind)
@@ -46,16 +54,17 @@ TStoredRecord TStoredRecord::Order(const TTirovaOrderItem& record, const TCsvLay
     const TTirovaOrderItem::TDeliveryDates parts = record.GetDeliveryDates(layout.deliveryDateTypes);
     const auto part = [&](TTirovaOrderItem::TDeliveryDateType type) {
         const auto found = parts.find(type);
-        return found != parts.end() ? found->second : std::u16string();
+        return found != parts.end() ? std::u16string_view(found->second) : std::u16string_view();
     };
     stored.BeginRow(TTable::tbOrders);
-    for (const std::u16string& text :
-         {record.GetNumber(), StoredText::FormatDate(record.GetDate()), record.GetCustomerName(),
-          record.GetCustomerYomi(), record.GetCustomerPost(), record.GetCustomerAddress(),
-          record.GetCustomerEmailAddress(), record.GetPref(), record.GetCustomerTel(), record.GetPaymentMethod(),
-          record.GetPointMethod(), record.GetDeliveryMethod(), OrderParser::Trim(record.GetDeliveryDate()),
-          part(TTirovaOrderItem::ddtDay), part(TTirovaOrderItem::ddtTime), part(TTirovaOrderItem::ddtNote),
-          record.GetRemarks(), record.GetShopName()})
+    const std::u16string date = StoredText::FormatDate(record.GetDate());
+    const std::u16string deliveryDate = OrderParser::Trim(record.GetDeliveryDate());
+    for (const std::u16string_view text :
+         TTexts{record.GetNumber(), date, record.GetCustomerName(), record.GetCustomerYomi(), record.GetCustomerPost(),
+                record.GetCustomerAddress(), record.GetCustomerEmailAddress(), record.GetPref(),
+                record.GetCustomerTel(), record.GetPaymentMethod(), record.GetPointMethod(), record.GetDeliveryMethod(),
+                deliveryDate, part(TTirovaOrderItem::ddtDay), part(TTirovaOrderItem::ddtTime),
+                part(TTirovaOrderItem::ddtNote), record.GetRemarks(), record.GetShopName()})
         stored.AddText(text);
     for (const std::int32_t value :
          {record.GetSubtotal(), record.GetTax(), record.GetShippingCost(), record.GetDeliveryCost(),
@@ -90,11 +99,11 @@ TStoredRecord TStoredRecord::Order(const TTirovaOrderItem& record, const TCsvLay
         stored.AddInteger(item.GetPrice());
         stored.AddInteger(item.GetAmount());
         stored.AddInteger(item.GetTotal());
-        for (const std::u16string& text :
-             {item.GetCustomerName(), item.GetCustomerYomi(), item.GetCustomerPost(), item.GetCustomerAddress(),
-              item.GetCustomerTel(), item.GetCustomerGift(), item.GetAcquisitionPoint()})
+        for (const std::u16string_view text :
+             TTexts{item.GetCustomerName(), item.GetCustomerYomi(), item.GetCustomerPost(), item.GetCustomerAddress(),
+                    item.GetCustomerTel(), item.GetCustomerGift(), item.GetAcquisitionPoint()})
             stored.AddText(text);
-        const TChoices choices = item.GetChoices();
+        const TChoices& choices = item.GetChoices();
         for (std::size_t j = 0; j < choices.size(); ++j) {
             stored.BeginRow(TTable::tbProductChoices);
             stored.AddText(record.GetNumber());

@@ -4,9 +4,12 @@
 #include "platform/codepage/CodePageConverter.h"
 #include "platform/codepage/KanaWidth.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr int kCells = 94;
@@ -17,11 +20,14 @@ constexpr char kShiftIn = '\x0F';
 constexpr TCodePageNumber cpIso2022Jp = 50220;
 constexpr TCodePageNumber cpIso2022JpSio = 50222;
 
+// The character of the two bytes first << 8 | second of a set: U+FFFD where the set has none, 0 where either
+// byte is no graphic byte (0x21..0x7E).
+using TPairTable = std::vector<char16_t>;
+
 struct TJisTables
 {
-    // [row * 94 + cell], both from 0; 0 where the set has no character
-    std::array<char16_t, kCells * kCells> jisX0208{};
-    std::array<char16_t, kCells * kCells> jisX0212{};
+    TPairTable jisX0208 = TPairTable(0x10000);
+    TPairTable jisX0212 = TPairTable(0x10000);
     // UTF-16 unit -> the two JIS X 0208 bytes (first << 8 | second); 0 where there is none
     std::vector<std::uint16_t> toJisX0208 = std::vector<std::uint16_t>(0x10000);
 };
@@ -51,16 +57,17 @@ TJisTables BuildTables()
     TJisTables tables;
     for (int row = 1; row <= kCells; ++row) {
         for (int cell = 1; cell <= kCells; ++cell) {
-            const int index = (row - 1) * kCells + cell - 1;
+            const int index = (row + 0x20) << 8 | (cell + 0x20);
             const char16_t character = SingleCharacter(TCodePageConverter::AnsiToUTF16(ShiftJisOf(row, cell), 932));
-            tables.jisX0208[index] = character;
+            tables.jisX0208[index] = character != 0 ? character : kReplacement;
             // where CP932 holds a character twice (row 2 and row 13, row 2 and row 92) the first is the one
             // CP932 itself writes
             if (character != 0 && tables.toJisX0208[character] == 0) {
                 tables.toJisX0208[character] = static_cast<std::uint16_t>((row + 0x20) << 8 | (cell + 0x20));
             }
             const std::string euc = {'\x8F', static_cast<char>(row + 0xA0), static_cast<char>(cell + 0xA0)};
-            tables.jisX0212[index] = SingleCharacter(TCodePageConverter::AnsiToUTF16(euc, 20932));
+            const char16_t supplement = SingleCharacter(TCodePageConverter::AnsiToUTF16(euc, 20932));
+            tables.jisX0212[index] = supplement != 0 ? supplement : kReplacement;
         }
     }
     for (const auto& [character, jis] : kStandardForms) {
@@ -102,6 +109,11 @@ constexpr TEscape kEscapes[] = {
 // The escape sequence at the start of rest: its length, and the mode it switches to; 0 for none it knows.
 std::size_t EscapeAt(std::string_view rest, TDecodeMode& mode)
 {
+    // the two that every Japanese mail is made of
+    if (rest.size() >= 3 && rest[2] == 'B' && (rest[1] == '$' || rest[1] == '(')) {
+        mode = rest[1] == '$' ? TDecodeMode::dmJisX0208 : TDecodeMode::dmAscii;
+        return 3;
+    }
     for (const TEscape& escape : kEscapes) {
         if (rest.starts_with(escape.sequence)) {
             if (escape.switches)
@@ -226,6 +238,30 @@ private:
     std::string m_out;
 };
 
+// The plain ASCII from bytes[i] on, sixteen bytes at a time, copied to out[written]: stops before the
+// sixteen that hold an escape, a shift or an eight-bit byte, and returns where it stopped.
+std::size_t CopyAsciiRun(std::string_view bytes, std::size_t i, char16_t* out, std::size_t& written)
+{
+#if defined(__SSE2__)
+    const __m128i escape = _mm_set1_epi8(kEsc);
+    const __m128i shiftOut = _mm_set1_epi8(kShiftOut);
+    const __m128i shiftIn = _mm_set1_epi8(kShiftIn);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= bytes.size(); i += 16, written += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        const __m128i switches
+            = _mm_or_si128(_mm_cmpeq_epi8(chunk, escape),
+                           _mm_or_si128(_mm_cmpeq_epi8(chunk, shiftOut), _mm_cmpeq_epi8(chunk, shiftIn)));
+        // the top bit of a byte: eight-bit, or one that switches
+        if (_mm_movemask_epi8(_mm_or_si128(chunk, switches)) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + written + 8), _mm_unpackhi_epi8(chunk, zero));
+    }
+#endif
+    return i;
+}
+
 // The bytes decoded into out, which has room for bytes.size() units; returns the number written.
 std::size_t DecodeInto(std::string_view bytes, char16_t* out)
 {
@@ -239,18 +275,16 @@ std::size_t DecodeInto(std::string_view bytes, char16_t* out)
     while (i < size) {
         if (mode == TDecodeMode::dmAscii && !shifted) {
             // the bulk of a mail: plain ASCII up to the next escape, shift or eight-bit byte
+            i = CopyAsciiRun(bytes, i, out, written);
             for (unsigned char byte;
                  i < size && (byte = byteAt(i)) < 0x80 && byte != kEsc && byte != kShiftOut && byte != kShiftIn; ++i)
                 out[written++] = byte;
             if (i == size)
                 break;
         } else if (!shifted && mode != TDecodeMode::dmKatakana) {
-            const auto& set = mode == TDecodeMode::dmJisX0208 ? tables.jisX0208 : tables.jisX0212;
-            while (i + 1 < size && IsGraphic(byteAt(i)) && IsGraphic(byteAt(i + 1))) {
-                const char16_t character = set[(byteAt(i) - 0x21) * kCells + byteAt(i + 1) - 0x21];
-                out[written++] = character != 0 ? character : kReplacement;
-                i += 2;
-            }
+            const char16_t* const set = (mode == TDecodeMode::dmJisX0208 ? tables.jisX0208 : tables.jisX0212).data();
+            for (char16_t character; i + 1 < size && (character = set[byteAt(i) << 8 | byteAt(i + 1)]) != 0; i += 2)
+                out[written++] = character;
             if (i == size)
                 break;
         }

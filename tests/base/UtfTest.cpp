@@ -16,6 +16,9 @@ const TUtfCase kRoundTrips[] = {
     {"kanji", "\xE8\xA1\xA8", u"表"},
     {"circled_one", "\xE2\x91\xA0", u"①"},
     {"astral", "\xF0\xA0\xAE\x9F", u"\U00020B9F"},
+    {"two_bytes", "caf\xC3\xA9", u"caf\u00E9"},
+    {"length_edges", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF",
+     u"\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF"},
 };
 } // namespace
 
@@ -37,6 +40,9 @@ TEST(Utf, BrokenInputBecomesReplacementCharacters)
                           "b"),
               u"\uFFFDb");
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+    std::string appended = "ab";
+    AppendUtf8(appended, std::u16string(u"\u00E9") + char16_t(0xDC00) + u"\U00020B9F" + char16_t(0xD800), "?");
+    EXPECT_EQ(appended, "ab\xC3\xA9?\xF0\xA0\xAE\x9F?");
 }
 
 TEST(Utf, BytesKeepEveryByteOfAFileName)

@@ -108,6 +108,7 @@ TEST(Base64, DecodingPassesOverForeignCharactersAndSplitsAtPadding)
         {"crlf_breaks", "foobar", "Zm9v\r\nYmFy\r\n"},         {"blanks_and_tabs", "foobar", " Zm 9v\tYm Fy "},
         {"foreign_bytes", "foobar", "Zm9v\xE3\x81\x82YmFy*!"}, {"padded_groups_in_a_row", "AAB", "QQ==QUI="},
         {"padding_at_third_place_ends_group", "f", "Zg=\r\n"}, {"concatenated_lines", "ff", "Zg==\r\nZg==\r\n"},
+        {"group_split_by_a_break", "foobar", "Zm\r\n9vYmFy"},  {"break_after_a_letter", "foobar", "Zm9vY\r\nmFy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,6 +35,18 @@ TEST(ParseHeaders, ContinuationBeforeTheFirstHeaderHasTheEmptyKey)
     EXPECT_EQ(headers.at(u"FROM:"), TValues{u"x"});
 }
 
+TEST(ParseHeaders, NamesAreReadInShiftJisAndUpperCased)
+{
+    const THeaderMap headers = ParseHeaders(std::vector<std::string>{"x-Mixed_Case~1: a", "X-\x95\x5c: b", "X\x01y: c",
+                                                                     "x-\x82\x81\x82\x82: d", "X-\xFF: e"});
+    EXPECT_EQ(headers.at(u"X-MIXED_CASE~1:"), TValues{u"a"});
+    EXPECT_EQ(headers.at(u"X-表:"), TValues{u"b"});
+    EXPECT_EQ(headers.at(u"X\u0001Y:"), TValues{u"c"});
+    EXPECT_EQ(headers.at(u"X-ＡＢ:"), TValues{u"d"});
+    EXPECT_EQ(headers.at(u"X-\uFFFD:"), TValues{u"e"});
+    EXPECT_EQ(headers.size(), 5u);
+}
+
 TEST(ParseHeaders, RepeatedSubjectLosesTheByteAfterItsColon)
 {
     const THeaderMap headers = ParseHeaders(std::vector<std::string>{"Subject: one", "Subject: two", "Subject:"});

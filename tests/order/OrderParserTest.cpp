@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace OrderParser;
@@ -102,6 +104,50 @@ TEST(OrderParserLines, ReadsWrappings)
     EXPECT_EQ(*nested, OrderItem::TTirovaWrappingItem(u"包装", u"紙:花(柄)", 1300, 2, 2600));
     EXPECT_FALSE(ParseWrapping(u"(A:B)", u"価格  無料"));
     EXPECT_FALSE(ParseWrapping(u"A:B", u"価格  300(円) x 1(個) = 300(円)"));
+}
+
+TEST(OrderParserLines, ReadsWrappingLinesAtTheirEdges)
+{
+    constexpr std::u16string_view kPrice = u"価格  300(円) x 1(個) = 300(円)";
+    struct TCase
+    {
+        std::u16string kindLine;
+        std::u16string priceLine;
+        std::optional<OrderItem::TTirovaWrappingItem> expected;
+    };
+    const std::u16string lone = std::u16string(u"(A") + char16_t(0xD800) + u":B)";
+    const std::u16string loneInName = std::u16string(u"(A:B") + char16_t(0xDC00) + u"C)";
+    const std::u16string pair = std::u16string(u"(A:") + char16_t(0xD83D) + char16_t(0xDE00) + u")";
+    const TCase cases[] = {
+        // the name runs to the last closing parenthesis, whatever follows it
+        {u"(A:B) (C) x", std::u16string(kPrice), OrderItem::TTirovaWrappingItem(u"A", u"B) (C", 300, 1, 300)},
+        {u"(A:))", std::u16string(kPrice), OrderItem::TTirovaWrappingItem(u"A", u")", 300, 1, 300)},
+        {u"(A:)", std::u16string(kPrice), std::nullopt},
+        {u"(:B)", std::u16string(kPrice), std::nullopt},
+        {u"(A:B", std::u16string(kPrice), std::nullopt},
+        {u" (A:B)", std::u16string(kPrice), std::nullopt},
+        {u"(A B:C D)", std::u16string(kPrice), OrderItem::TTirovaWrappingItem(u"A B", u"C D", 300, 1, 300)},
+        // a line feed ends the name, a carriage return does not
+        {u"(A:B)\nC)", std::u16string(kPrice), OrderItem::TTirovaWrappingItem(u"A", u"B", 300, 1, 300)},
+        {u"(A:B\n)", std::u16string(kPrice), std::nullopt},
+        {u"(A\n:B\r)", std::u16string(kPrice), OrderItem::TTirovaWrappingItem(u"A\n", u"B\r", 300, 1, 300)},
+        // a surrogate half without its partner is no character
+        {lone, std::u16string(kPrice), std::nullopt},
+        {loneInName, std::u16string(kPrice), std::nullopt},
+        {pair, std::u16string(kPrice), OrderItem::TTirovaWrappingItem(u"A", pair.substr(3, 2), 300, 1, 300)},
+        // the price line is found anywhere in the line
+        {u"(A:B)", u"xx価格  1,300(円) x 2(個) = 2,600(円)yy",
+         OrderItem::TTirovaWrappingItem(u"A", u"B", 1300, 2, 2600)},
+        {u"(A:B)", u"価格  300(円) x 1(個) = (円) 価格  5(円) x ,(個) = 5(円)",
+         OrderItem::TTirovaWrappingItem(u"A", u"B", 5, 0, 5)},
+        {u"(A:B)", u"価格 300(円) x 1(個) = 300(円)", std::nullopt},
+        {u"(A:B)", u"価格  300(円) x 1(個) = 300(円", std::nullopt},
+        {u"(A:B)", u"価格  3 00(円) x 1(個) = 300(円)", std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kindLine.size() << " " << c.priceLine.size());
+        EXPECT_EQ(ParseWrapping(c.kindLine, c.priceLine), c.expected);
+    }
 }
 
 TEST(OrderParserLines, SplitsChoicesAndCutsText)
