@@ -399,7 +399,9 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
     }
     struct TPiece
     {
-        std::string rows;
+        // the rows in the file's code page
+        std::string bytes;
+        bool encoded = false;
         std::exception_ptr failure;
         bool ready = false;
     };
@@ -412,6 +414,7 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
     const std::size_t readers = std::min(ranges.size(), kPieceReaders);
     const auto read = [&] {
         std::optional<TSQLiteDatabase> reader;
+        std::string rows;
         for (;;) {
             std::size_t index = 0;
             {
@@ -425,7 +428,9 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
             try {
                 if (!reader)
                     reader.emplace(OpenReader(m_fileName));
-                appendRows(*reader, ranges[index], piece.rows);
+                rows.clear();
+                appendRows(*reader, ranges[index], rows);
+                piece.encoded = file.EncodeUtf8(rows, piece.bytes);
             } catch (...) {
                 piece.failure = std::current_exception();
             }
@@ -449,17 +454,20 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
         for (std::size_t i = 0; i < readers; ++i)
             threads.emplace_back(read);
         for (TPiece& piece : pieces) {
-            std::string rows;
+            std::string bytes;
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return piece.ready; });
                 if (piece.failure)
                     std::rethrow_exception(piece.failure);
-                rows = std::move(piece.rows);
+                if (!piece.encoded)
+                    RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
+                bytes = std::move(piece.bytes);
                 ++taken;
             }
             changed.notify_all();
-            WriteText(file, rows);
+            if (!file.WriteEncoded(bytes))
+                RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
         }
     } catch (...) {
         // the readers stop before they are joined
