@@ -1,7 +1,7 @@
 // The CSV stage of a run on its own: N mails of the run benchmark, from one mbox file, converted once on all
-// cores, then the three CSV files written R times over (SaveCsvFiles, as run_bench writes them). Prints the
-// seconds of each writing and the peak memory of the process.
-// Run a Release build: csv_stage_bench [-r R] [-o order|item|cancel] N
+// cores (or read ahead on T threads), then the three CSV files written R times over (SaveCsvFiles, as run_bench
+// writes them). Prints the seconds of each writing and the peak memory of the process.
+// Run a Release build: csv_stage_bench [-r R] [-t T] [-o order|item|cancel] N
 #include "app/ConvertAllMails.h"
 #include "app/Tcsvconverter.h"
 
@@ -26,10 +26,13 @@ int main(int argc, char** argv)
 {
     int count = 100000;
     int rounds = 3;
+    int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
     std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "-r" && i + 1 < argc)
             rounds = std::atoi(argv[++i]);
+        else if (std::string(argv[i]) == "-t" && i + 1 < argc)
+            threads = std::atoi(argv[++i]);
         else if (std::string(argv[i]) == "-o" && i + 1 < argc)
             only = argv[++i];
         else
@@ -45,7 +48,7 @@ int main(int argc, char** argv)
     TRunFolder::WriteMbox(TRunFolder::TTemplates(), count, file);
 
     TCSVConverter converter(std::make_unique<TMBOXParser>(TFileUtils::FromPath(file)), u"");
-    converter.SetReadAheadThreads(std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1));
+    converter.SetReadAheadThreads(threads);
     TLoadMailCondition condition = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 1), ldtAfter);
     condition.SetIsCheckDate(true);
     converter.SetLoadCondition(condition);
@@ -58,6 +61,9 @@ int main(int argc, char** argv)
     ConvertAllMails(converter);
     converter.Finish();
 
+    rusage converted{};
+    ::getrusage(RUSAGE_SELF, &converted);
+    std::printf("converted %d mails: peak %.1f MB\n", count, static_cast<double>(converted.ru_maxrss) / 1024.0);
     std::vector<TCsvOutput> outputs;
     if (only.empty() || only == "order")
         outputs.push_back({TCsvOutput::TKind::ckOrder, TFileUtils::FromPath(root / "order.csv"), 0, true});

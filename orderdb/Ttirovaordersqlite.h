@@ -95,7 +95,7 @@ public:
     static TStringDynArray MakeCancelCsvHeader();
 
     // The CSV files are read in pieces of this many records stored, on several threads.
-    static constexpr int kRecordsAPiece = 1000;
+    static constexpr int kRecordsAPiece = 250;
 
 private:
     TSQLiteDatabase& Database() const;

@@ -32,7 +32,7 @@ using namespace OrderItem;
 namespace {
 constexpr std::u16string_view kLinefeed = u"\n";
 // the threads that read the pieces of one file
-constexpr std::size_t kPieceReaders = 4;
+constexpr std::size_t kPieceReaders = 3;
 
 std::u16string Numbered(std::u16string_view title, int n)
 {
