@@ -2,6 +2,7 @@
 #include "TestRecords.h"
 
 #include "orderdb/Tcsv.h"
+#include "orderdb/Tcsvsavefile.h"
 
 #include "base/Exception.h"
 #include "common/TutilityConversion.h"
@@ -162,9 +163,14 @@ TEST_F(OrderCsv, ManyRecordsComeInTheOrderOfTheMails)
             if (i % 9 == 0)
                 store->AddOrder(MakeOrder(order));
         }
-        store->SaveOrderCsv(File("order.csv"), 0, true);
-        store->SaveItemCsv(File("item.csv"), 65001, true);
-        store->SaveCancelCsv(File("cancel.csv"), 65001, true);
+        // the three files at the same time, as a run writes them
+        auto staged = store->StageCsvFiles({{TCsvOutput::TKind::ckOrder, File("order.csv"), 0, true},
+                                            {TCsvOutput::TKind::ckItem, File("item.csv"), 65001, true},
+                                            {TCsvOutput::TKind::ckCancel, File("cancel.csv"), 65001, true}});
+        for (TTirovaOrderSQLite::TStagedCsv& file : staged) {
+            ASSERT_TRUE(file.file);
+            TTirovaOrderSQLite::CommitCsv(*file.file);
+        }
     }
     const auto orders = Rows("order.csv");
     const auto items = Rows("item.csv");
