@@ -5,8 +5,8 @@
 #include "app/ConvertAllMails.h"
 #include "app/Tcsvconverter.h"
 
-#include "app/Tloadmailcondition.h"
 #include "bench/RunFolder.h"
+#include "bench/RunSettings.h"
 #include "common/TfileutilsShell.h"
 #include "sources/Tmboxparser.h"
 
@@ -49,13 +49,7 @@ int main(int argc, char** argv)
 
     TCSVConverter converter(std::make_unique<TMBOXParser>(TFileUtils::FromPath(file)), u"");
     converter.SetReadAheadThreads(threads);
-    TLoadMailCondition condition = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 1), ldtAfter);
-    condition.SetIsCheckDate(true);
-    converter.SetLoadCondition(condition);
-    converter.SetItemChoices({u"色", u"サイズ"});
-    converter.SetFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}),
-                              {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
-                               OrderItem::TTirovaOrderItem::ddtNote});
+    TRunSettings::Apply(converter);
     converter.GetCount();
     converter.Start();
     ConvertAllMails(converter);
