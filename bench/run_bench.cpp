@@ -11,8 +11,8 @@
 #include "app/ConvertAllMails.h"
 #include "app/Tcsvconverter.h"
 
-#include "app/Tloadmailcondition.h"
 #include "bench/RunFolder.h"
+#include "bench/RunSettings.h"
 #include "common/TfileutilsShell.h"
 #include "sources/FolderFiles.h"
 #include "sources/Temlparser.h"
@@ -70,13 +70,7 @@ TResult Run(const fs::path& mails, const fs::path& out, int threads)
         source = std::make_unique<TMBOXParser>(TFileUtils::FromPath(mails));
     TCSVConverter converter(std::move(source), u"");
     converter.SetReadAheadThreads(threads);
-    TLoadMailCondition condition = TLoadMailCondition::SingleDate(EncodeDateTime(2024, 1, 1), ldtAfter);
-    condition.SetIsCheckDate(true);
-    converter.SetLoadCondition(condition);
-    converter.SetItemChoices({u"色", u"サイズ"});
-    converter.SetFieldOptions(TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}),
-                              {OrderItem::TTirovaOrderItem::ddtDay, OrderItem::TTirovaOrderItem::ddtTime,
-                               OrderItem::TTirovaOrderItem::ddtNote});
+    TRunSettings::Apply(converter);
     converter.GetCount();
     converter.Start();
     result.failed = ConvertAllMails(converter).size();

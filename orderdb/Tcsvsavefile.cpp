@@ -179,12 +179,10 @@ bool TCsvSaveFile::WriteUtf8(std::string_view rows)
     if (!m_staged)
         return false;
     try {
-        // the ANSI code page has no mapping fix, so the text goes straight to its bytes
-        if (m_codePage == 0 && TCodePageConverter::AppendUTF8ToAnsi(m_pending, rows, cpAnsi))
-            return m_pending.size() < kPieceBytes || WritePending();
-        if (m_codePage != kUtf8)
-            return WriteText(Utf8Text(rows));
-        m_pending += rows;
+        if (!EncodeUtf8(rows, m_pending)) {
+            Drop();
+            return false;
+        }
         return m_pending.size() < kPieceBytes || WritePending();
     } catch (const std::exception&) {
         Drop();
@@ -192,10 +190,36 @@ bool TCsvSaveFile::WriteUtf8(std::string_view rows)
     }
 }
 
-std::u16string_view TCsvSaveFile::Utf8Text(std::string_view rows)
+bool TCsvSaveFile::EncodeUtf8(std::string_view rows, std::string& bytes) const
 {
-    AssignUtf16(m_row, rows);
-    return m_row;
+    // the ANSI code page has no mapping fix, so the text goes straight to its bytes
+    if (m_codePage == 0 && TCodePageConverter::AppendUTF8ToAnsi(bytes, rows, cpAnsi))
+        return true;
+    if (m_codePage == kUtf8) {
+        bytes += rows;
+        return true;
+    }
+    const std::u16string text = Utf8ToUtf16(rows);
+    const std::size_t before = bytes.size();
+    TUtility::AppendAnsi(bytes, text, m_codePage);
+    // an empty result for a text means a code page that cannot be written
+    return bytes.size() != before || text.empty();
+}
+
+bool TCsvSaveFile::WriteEncoded(std::string_view bytes)
+{
+    if (!m_staged)
+        return false;
+    try {
+        if (m_pending.size() + bytes.size() < kPieceBytes) {
+            m_pending += bytes;
+            return true;
+        }
+        return WritePending() && WriteBytes(bytes);
+    } catch (const std::exception&) {
+        Drop();
+        return false;
+    }
 }
 
 bool TCsvSaveFile::Write(const std::vector<TStringDynArray>& rows, bool firstLineIsRowName, bool writeRowName)

@@ -43,6 +43,10 @@ public:
     bool Write(std::span<const std::u16string> cells);
     // Rows that are CSV text already, UTF-8, each ended by CR LF, in the file's code page.
     bool WriteUtf8(std::string_view rows);
+    // The same in two steps, the first on any thread: the rows' bytes in the file's code page appended to
+    // bytes (false for a code page that cannot be written), and those bytes written.
+    bool EncodeUtf8(std::string_view rows, std::string& bytes) const;
+    bool WriteEncoded(std::string_view bytes);
     // Several rows; the first one only when WriteFirstLine says so. Stops at the first row that fails.
     bool Write(const std::vector<TStringDynArray>& rows, bool firstLineIsRowName, bool writeRowName);
     static bool WriteFirstLine(bool fileIsNew, bool firstLineIsRowName, bool writeRowName);
@@ -83,7 +87,6 @@ private:
     bool Create();
     bool OpenAtEnd();
     bool WriteText(std::u16string_view text);
-    std::u16string_view Utf8Text(std::string_view rows);
     bool WritePending();
     bool WriteBytes(std::string_view bytes);
     // drops whatever was written

@@ -161,6 +161,10 @@ void TTirovaOrderSQLite::Store(const TStoredRecord& record)
     try {
         InsertRows(db, record);
         ++m_recordsInRun;
+        if (++m_recordsSincePieceEnd == kRecordsAPiece) {
+            m_pieceEnds.push_back(m_rowIds);
+            m_recordsSincePieceEnd = 0;
+        }
         if (numbers)
             numbers->Add(record.Number());
     } catch (...) {

@@ -94,6 +94,9 @@ public:
                                              const TFieldOptions& fieldOptions);
     static TStringDynArray MakeCancelCsvHeader();
 
+    // The CSV files are read in pieces of this many records stored, on several threads.
+    static constexpr int kRecordsAPiece = 250;
+
 private:
     TSQLiteDatabase& Database() const;
     // Exists, on any thread
@@ -109,6 +112,14 @@ private:
     TSQLiteQuery& Insert(TStoredRecord::TTable table);
     // the last rowid of each table, by TStoredRecord::TTable
     using TRowIds = std::array<std::int64_t, TStoredRecord::kTableCount>;
+    // the rows of a piece of the records in each table: those after the rowids of after, up to those of upTo
+    struct TRowRange
+    {
+        TRowIds after;
+        TRowIds upTo;
+    };
+    // the records in pieces of kRecordsAPiece, each read on its own when the CSV files are written
+    std::vector<TRowRange> RecordPieces() const;
 
     // Ends the transaction of the records, before the store is read as a whole or closed.
     void CommitRecords();
@@ -123,6 +134,13 @@ private:
     std::unique_ptr<TCsvSaveFile> StageCsv(TSQLiteDatabase& db, const TCsvOutput& output) const;
     void WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const;
     void WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const;
+    // the rows of the records of the range, as CSV text
+    void AppendOrderRows(TSQLiteDatabase& db, const TRowRange& range, std::string& rows) const;
+    void AppendItemRows(TSQLiteDatabase& db, const TRowRange& range, std::string& rows) const;
+    // the rows of every piece of the records, made on several threads when there are several pieces and
+    // written in their order
+    template <typename TAppendRows>
+    void WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TAppendRows appendRows) const;
     static void WriteCancelCsv(TSQLiteDatabase& db, TCsvSaveFile& file);
 
     std::u16string m_fileName;
@@ -148,6 +166,9 @@ private:
     int m_recordsInRun = 0;
     TRowIds m_rowIds{};
     TRowIds m_committedRowIds{};
+    // the last rowids after every kRecordsAPiece-th record stored
+    std::vector<TRowIds> m_pieceEnds;
+    int m_recordsSincePieceEnd = 0;
     // the numbers stored in orders and in mobile_email_adddresses, as hashes: the database answers for a
     // number whose hash is there
     TNumberHashes m_orderNumbers;

@@ -15,9 +15,13 @@
 #include "platform/sqlite/Tsqlitedatabase.h"
 
 #include <algorithm>
-#include <charconv>
 #include <array>
+#include <charconv>
+#include <condition_variable>
 #include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -27,6 +31,8 @@ using namespace OrderItem;
 
 namespace {
 constexpr std::u16string_view kLinefeed = u"\n";
+// the threads that read the pieces of one file
+constexpr std::size_t kPieceReaders = 3;
 
 std::u16string Numbered(std::u16string_view title, int n)
 {
@@ -47,6 +53,14 @@ void Append(TStringDynArray& titles, std::initializer_list<std::u16string_view> 
     throw EArgumentException(text);
 }
 
+// a connection of a thread that reads the tables once: a page cache of its own would only hold memory
+TSQLiteDatabase OpenReader(const std::u16string& fileName)
+{
+    TSQLiteDatabase reader(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omReader);
+    reader.ExecSQL(u"PRAGMA cache_size=-128");
+    return reader;
+}
+
 void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells)
 {
     if (!file.Write(cells))
@@ -61,19 +75,21 @@ void WriteText(TCsvSaveFile& file, std::string_view text)
 
 // The rows of a record are stored one after the other in each table, and the records one after the other:
 // each table read in the order of its rows gives the rows of the records in the order the records were
-// stored, the rows of each in the order they were added. The CSV files step through the tables together.
+// stored, the rows of each in the order they were added. The CSV files step through the tables together, a
+// piece of the records (a range of rowids in each table) at a time.
 constexpr std::u16string_view kOrderRows
     = u"SELECT Number, Date, CustomerName, CustomerYomi, CustomerPost, CustomerAddress, CustomerTel, "
       u"CustomerEmailAddress, PaymentMethod, PointMethod, DeliveryMethod, DeliveryDate, DeliveryDateDay, "
       u"DeliveryDateTime, DeliveryDateNote, Remarks, ShopName, Subtotal, Tax, ShippingCost, DeliveryCost, PointUse, "
-      u"Total FROM orders ORDER BY rowid";
+      u"Total FROM orders WHERE rowid>? AND rowid<=? ORDER BY rowid";
 constexpr std::u16string_view kWrappingRows
-    = u"SELECT Number, Classification, Name, Price FROM wrappings ORDER BY rowid";
+    = u"SELECT Number, Classification, Name, Price FROM wrappings WHERE rowid>? AND rowid<=? ORDER BY rowid";
 constexpr std::u16string_view kProductRows
     = u"SELECT Number, RowNumber, Name, Code, Price, Amount, Total, CustomerName, CustomerYomi, CustomerPost, "
-      u"CustomerAddress, CustomerTel, CustomerGift, AcquisitionPoint FROM products ORDER BY rowid";
+      u"CustomerAddress, CustomerTel, CustomerGift, AcquisitionPoint FROM products WHERE rowid>? AND rowid<=? ORDER BY "
+      u"rowid";
 constexpr std::u16string_view kChoiceRows
-    = u"SELECT Number, RowNumber, Name, Value FROM product_choices ORDER BY rowid";
+    = u"SELECT Number, RowNumber, Name, Value FROM product_choices WHERE rowid>? AND rowid<=? ORDER BY rowid";
 
 // whether the cursor stands on a row whose first column is the number
 bool OfNumber(const TSQLiteUniTable& table, std::string_view number)
@@ -115,11 +131,17 @@ public:
         ocTotal
     };
 
-    TOrderRows(TSQLiteDatabase& db, const TCsvLayout& layout)
-        : m_orders(db.GetUniTable(kOrderRows))
-        , m_wrappings(db.GetUniTable(kWrappingRows))
-        , m_products(db.GetUniTable(kProductRows))
-        , m_choiceRows(db.GetUniTable(kChoiceRows))
+    using TTable = TStoredRecord::TTable;
+    using TRowIds = std::array<std::int64_t, TStoredRecord::kTableCount>;
+
+    // the rows after those of after up to those of upTo, by table
+    TOrderRows(TSQLiteDatabase& db, const TCsvLayout& layout, const TRowIds& after, const TRowIds& upTo)
+        : m_queries{db.PrepareSQL(kOrderRows), db.PrepareSQL(kWrappingRows), db.PrepareSQL(kProductRows),
+                    db.PrepareSQL(kChoiceRows)}
+        , m_orders(Rows(db, 0, after, upTo, TTable::tbOrders))
+        , m_wrappings(Rows(db, 1, after, upTo, TTable::tbWrappings))
+        , m_products(Rows(db, 2, after, upTo, TTable::tbProducts))
+        , m_choiceRows(Rows(db, 3, after, upTo, TTable::tbProductChoices))
     {
         for (const std::u16string& key : layout.choiceKeys)
             m_choiceKeys.push_back(Utf16ToUtf8(key));
@@ -143,6 +165,15 @@ public:
     }
 
 private:
+    TSQLiteUniTable Rows(TSQLiteDatabase& db, std::size_t query, const TRowIds& after, const TRowIds& upTo,
+                         TTable table)
+    {
+        const auto index = static_cast<std::size_t>(table);
+        db.BindSQL(m_queries[query], 1, after[index]);
+        db.BindSQL(m_queries[query], 2, upTo[index]);
+        return db.GetUniTable(m_queries[query]);
+    }
+
     // One line "classification:name price円" for each wrapping, the lines trimmed of the blanks and control
     // characters around them.
     void ReadWrappings()
@@ -229,6 +260,7 @@ private:
         m_row.AddCells(m_rest.Text());
     }
 
+    std::array<TSQLiteQuery, 4> m_queries;
     TSQLiteUniTable m_orders;
     TSQLiteUniTable m_wrappings;
     TSQLiteUniTable m_products;
@@ -295,7 +327,7 @@ std::vector<TTirovaOrderSQLite::TStagedCsv> TTirovaOrderSQLite::StageCsvFiles(co
                 staged[i].file = StageCsv(*db, outputs[i]);
                 return;
             }
-            TSQLiteDatabase reader(TFileUtils::ToPath(m_fileName), TSQLiteOpenMode::omReader);
+            TSQLiteDatabase reader = OpenReader(m_fileName);
             staged[i].file = StageCsv(reader, outputs[i]);
         } catch (...) {
             staged[i].file.reset();
@@ -338,16 +370,129 @@ TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
     return Database();
 }
 
+std::vector<TTirovaOrderSQLite::TRowRange> TTirovaOrderSQLite::RecordPieces() const
+{
+    std::vector<TRowRange> pieces;
+    TRowIds after{};
+    for (const TRowIds& end : m_pieceEnds) {
+        pieces.push_back({after, end});
+        after = end;
+    }
+    TRowIds last;
+    last.fill(std::numeric_limits<std::int64_t>::max());
+    pieces.push_back({after, last});
+    return pieces;
+}
+
+// A piece is read on a thread of its own, with a connection of its own, and the file is written in the order
+// of the pieces as they become ready. A thread begins a piece only when few wait to be written, so the rows
+// are never all in memory.
+template <typename TAppendRows>
+void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TAppendRows appendRows) const
+{
+    const std::vector<TRowRange> ranges = RecordPieces();
+    if (ranges.size() == 1) {
+        std::string rows;
+        appendRows(db, ranges.front(), rows);
+        WriteText(file, rows);
+        return;
+    }
+    struct TPiece
+    {
+        // the rows in the file's code page
+        std::string bytes;
+        bool encoded = false;
+        std::exception_ptr failure;
+        bool ready = false;
+    };
+    std::vector<TPiece> pieces(ranges.size());
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;
+    std::size_t taken = 0;
+    bool stop = false;
+    const std::size_t readers = std::min(ranges.size(), kPieceReaders);
+    const auto read = [&] {
+        std::optional<TSQLiteDatabase> reader;
+        std::string rows;
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stop || next == pieces.size() || next < taken + readers + 2; });
+                if (stop || next == pieces.size())
+                    return;
+                index = next++;
+            }
+            TPiece piece;
+            try {
+                if (!reader)
+                    reader.emplace(OpenReader(m_fileName));
+                rows.clear();
+                appendRows(*reader, ranges[index], rows);
+                piece.encoded = file.EncodeUtf8(rows, piece.bytes);
+            } catch (...) {
+                piece.failure = std::current_exception();
+            }
+            piece.ready = true;
+            {
+                std::lock_guard lock(mutex);
+                pieces[index] = std::move(piece);
+            }
+            changed.notify_all();
+        }
+    };
+    const auto stopReading = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+    };
+    std::vector<std::jthread> threads;
+    try {
+        for (std::size_t i = 0; i < readers; ++i)
+            threads.emplace_back(read);
+        for (TPiece& piece : pieces) {
+            std::string bytes;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return piece.ready; });
+                if (piece.failure)
+                    std::rethrow_exception(piece.failure);
+                if (!piece.encoded)
+                    RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
+                bytes = std::move(piece.bytes);
+                ++taken;
+            }
+            changed.notify_all();
+            if (!file.WriteEncoded(bytes))
+                RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
+        }
+    } catch (...) {
+        // the readers stop before they are joined
+        stopReading();
+        throw;
+    }
+}
+
 void TTirovaOrderSQLite::WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const
 {
     // the header row goes only into a new or empty file
     if (file.IsNewFile())
         WriteRow(file, MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
-    TOrderRows rows(db, m_layout);
+    WritePieces(db, file, [this](TSQLiteDatabase& reader, const TRowRange& range, std::string& rows) {
+        AppendOrderRows(reader, range, rows);
+    });
+}
+
+void TTirovaOrderSQLite::AppendOrderRows(TSQLiteDatabase& db, const TRowRange& range, std::string& rows) const
+{
+    TOrderRows orderRows(db, m_layout, range.after, range.upTo);
     TUtf8CsvRow row;
     const bool deliveryCost = m_layout.fieldOptions.Has(TFieldOptions::foDeliveryCost);
     const bool wrapping = m_layout.fieldOptions.Has(TFieldOptions::foWrapping);
-    rows.Read(
+    orderRows.Read(
         [&](const TSQLiteUniTable& order, std::string_view wrappingCell) {
             row.Clear();
             // number, date, name, reading, post code, address, telephone, e-mail address (as the merge left
@@ -374,7 +519,7 @@ void TTirovaOrderSQLite::WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) 
         [&](std::string_view product) { row.AddCells(product); },
         [&] {
             row.End();
-            WriteText(file, row.Text());
+            rows += row.Text();
         });
 }
 
@@ -382,12 +527,19 @@ void TTirovaOrderSQLite::WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) c
 {
     if (file.IsNewFile())
         WriteRow(file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
-    TOrderRows rows(db, m_layout);
+    WritePieces(db, file, [this](TSQLiteDatabase& reader, const TRowRange& range, std::string& rows) {
+        AppendItemRows(reader, range, rows);
+    });
+}
+
+void TTirovaOrderSQLite::AppendItemRows(TSQLiteDatabase& db, const TRowRange& range, std::string& rows) const
+{
+    TOrderRows orderRows(db, m_layout, range.after, range.upTo);
     std::string number;
     std::string wrappingCell;
     const bool wrapping = m_layout.fieldOptions.Has(TFieldOptions::foWrapping);
     TUtf8CsvRow row;
-    rows.Read(
+    orderRows.Read(
         [&](const TSQLiteUniTable& order, std::string_view wrappingOfOrder) {
             number.clear();
             TUtf8CsvRow::AppendCell(number, order.FieldAsUtf8(TOrderRows::ocNumber));
@@ -401,7 +553,7 @@ void TTirovaOrderSQLite::WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) c
             if (wrapping)
                 row.AddCell(wrappingCell);
             row.End();
-            WriteText(file, row.Text());
+            rows += row.Text();
         },
         [] {});
 }

@@ -1,13 +1,9 @@
 #include "orderdb/Utf8CsvRow.h"
 
+#include <array>
 #include <charconv>
 
 namespace {
-bool NeedsCleaning(std::string_view cell)
-{
-    return cell.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos;
-}
-
 // no NUL, CR LF and a lone CR as LF
 void Clean(std::string_view cell, std::string& cleaned)
 {
@@ -28,14 +24,31 @@ void Clean(std::string_view cell, std::string& cleaned)
     }
 }
 
-bool NeedsQuotes(std::string_view cell)
+// what a byte of a cell asks for: a NUL or CR is cleaned away, a quote, comma, blank or control character
+// needs quotes
+enum TByteNeed : unsigned char
 {
-    for (const char c : cell) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == ',' || (byte >= 0x01 && byte <= 0x20))
-            return true;
-    }
-    return false;
+    bnCleaning = 1,
+    bnQuotes = 2
+};
+
+constexpr auto kByteNeeds = [] {
+    std::array<unsigned char, 256> needs{};
+    needs[0] = bnCleaning;
+    for (unsigned char c = 0x01; c <= 0x20; ++c)
+        needs[c] = bnQuotes;
+    needs['\r'] = bnCleaning | bnQuotes;
+    needs['"'] = bnQuotes;
+    needs[','] = bnQuotes;
+    return needs;
+}();
+
+unsigned char Needs(std::string_view cell)
+{
+    unsigned char needs = 0;
+    for (const char c : cell)
+        needs |= kByteNeeds[static_cast<unsigned char>(c)];
+    return needs;
 }
 
 void AppendQuoted(std::string& out, std::string_view cell)
@@ -55,12 +68,14 @@ void AppendQuoted(std::string& out, std::string_view cell)
 
 void TUtf8CsvRow::AppendCell(std::string& out, std::string_view cell)
 {
+    unsigned char needs = Needs(cell);
     std::string cleaned;
-    if (NeedsCleaning(cell)) {
+    if ((needs & bnCleaning) != 0) {
         Clean(cell, cleaned);
         cell = cleaned;
+        needs = Needs(cell);
     }
-    if (NeedsQuotes(cell))
+    if ((needs & bnQuotes) != 0)
         AppendQuoted(out, cell);
     else
         out += cell;

@@ -209,11 +209,30 @@ void IconvEncode(iconv_t handle, std::u16string_view text, std::string& out)
 // CP932 lacks. An entry is 0 until known, else the byte count (1 or 2) above the bytes.
 std::atomic<std::uint32_t> g_cp932Codes[0x10000];
 
-std::uint32_t Cp932Code(iconv_t handle, char16_t c)
+std::uint32_t NewCp932Code(iconv_t handle, char16_t c);
+
+inline std::uint32_t Cp932Code(iconv_t handle, char16_t c)
 {
-    std::uint32_t code = g_cp932Codes[c].load(std::memory_order_relaxed);
-    if (code != 0)
-        return code;
+    const std::uint32_t code = g_cp932Codes[c].load(std::memory_order_relaxed);
+    return code != 0 ? code : NewCp932Code(handle, c);
+}
+
+// whether CP932 writes every ASCII character as its own byte, as it does on every system known
+bool AsciiIsCp932(iconv_t handle)
+{
+    static const bool same = [handle] {
+        for (char16_t c = 0; c < 0x80; ++c) {
+            if (Cp932Code(handle, c) != (1u << 16 | c))
+                return false;
+        }
+        return true;
+    }();
+    return same;
+}
+
+[[gnu::noinline]] std::uint32_t NewCp932Code(iconv_t handle, char16_t c)
+{
+    std::uint32_t code = 0;
     std::string bytes;
     IconvEncode(handle, std::u16string_view(&c, 1), bytes);
     if (bytes.size() == 1)
@@ -358,15 +377,23 @@ bool AppendUTF8ToAnsi(std::string& out, std::string_view text, TCodePageNumber c
     if (entry == nullptr || entry->kind != TConverterKind::ckIconv || entry->codePage != cpShiftJis)
         return false;
     iconv_t handle = Converter(*entry, TDirection::drEncode);
-    if (handle == nullptr)
+    if (handle == nullptr || !AsciiIsCp932(handle))
         return false;
     const std::size_t start = out.size();
+    // no character takes more bytes in CP932 than in UTF-8 (but for what the converter writes itself)
+    out.resize(start + text.size());
+    std::size_t written = start;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const auto continues = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = byte(i);
-        char32_t c = lead;
-        std::size_t length = 1;
+        if (lead < 0x80) {
+            out[written++] = static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        std::size_t length = 0;
         if (lead >= 0xF0 && lead <= 0xF4 && continues(i + 1) && continues(i + 2) && continues(i + 3)) {
             c = (lead & 0x07u) << 18 | (byte(i + 1) & 0x3Fu) << 12 | (byte(i + 2) & 0x3Fu) << 6 | (byte(i + 3) & 0x3Fu);
             length = 4;
@@ -378,8 +405,6 @@ bool AppendUTF8ToAnsi(std::string& out, std::string_view text, TCodePageNumber c
         } else if (lead >= 0xC2 && lead <= 0xDF && continues(i + 1)) {
             c = (lead & 0x1Fu) << 6 | (byte(i + 1) & 0x3Fu);
             length = 2;
-        } else if (lead >= 0x80) {
-            length = 0;
         }
         if (length == 0) {
             out.resize(start);
@@ -388,18 +413,24 @@ bool AppendUTF8ToAnsi(std::string& out, std::string_view text, TCodePageNumber c
         i += length;
         if (c > 0xFFFF) {
             // no character beyond the basic plane is in CP932
-            out += '?';
+            out[written++] = '?';
             continue;
         }
         const auto unit = static_cast<char16_t>(c);
         const std::uint32_t code = Cp932Code(handle, unit);
-        if (code == 0)
+        if (code >> 16 == 2) {
+            out[written++] = static_cast<char>(code >> 8 & 0xFF);
+            out[written++] = static_cast<char>(code & 0xFF);
+        } else if (code != 0) {
+            out[written++] = static_cast<char>(code & 0xFF);
+        } else {
+            out.resize(written);
             IconvEncode(handle, std::u16string_view(&unit, 1), out);
-        else if (code >> 16 == 2)
-            out += {static_cast<char>(code >> 8 & 0xFF), static_cast<char>(code & 0xFF)};
-        else
-            out += static_cast<char>(code & 0xFF);
+            written = out.size();
+            out.resize(written + text.size() - i);
+        }
     }
+    out.resize(written);
     return true;
 }
 

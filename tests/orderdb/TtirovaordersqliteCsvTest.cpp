@@ -2,6 +2,7 @@
 #include "TestRecords.h"
 
 #include "orderdb/Tcsv.h"
+#include "orderdb/Tcsvsavefile.h"
 
 #include "base/Exception.h"
 #include "common/TutilityConversion.h"
@@ -129,6 +130,75 @@ TEST_F(OrderCsv, WritesRowsInTheOrderOfTheMails)
         ASSERT_EQ(rows.size(), 4u);
         EXPECT_EQ(rows[1][0] + rows[2][0] + rows[3][0], u"300100200");
     }
+}
+
+// Many records are read in pieces on several threads: every row still comes once, in the order of the mails,
+// with its own products, choices and wrappings, also where a piece ends with an order without products and
+// with records of other kinds and duplicates between the orders.
+TEST_F(OrderCsv, ManyRecordsComeInTheOrderOfTheMails)
+{
+    constexpr int kOrders = 2 * TTirovaOrderSQLite::kRecordsAPiece + 500;
+    const auto number = [](int i) { return Utf8ToUtf16(std::to_string(900000 - i)); };
+    const auto productName
+        = [](int i, int j) { return Utf8ToUtf16("商品 " + std::to_string(i) + "-" + std::to_string(j)); };
+    {
+        auto store = MakeStore({}, {}, TFieldOptions({TFieldOptions::foWrapping}));
+        for (int i = 0; i < kOrders; ++i) {
+            TOrder order;
+            order.number = number(i);
+            order.products.clear();
+            for (int j = 0; j < i % 4; ++j) {
+                TProduct product = Product(productName(i, j));
+                if (j == 1)
+                    product.Choices({{u"色", Utf8ToUtf16(std::to_string(i))}});
+                if (i % 5 == 0)
+                    product.Wrappings({TTirovaWrappingItem(u"のし", Utf8ToUtf16(std::to_string(i)), 0, 1, 0)});
+                order.products.push_back(product);
+            }
+            store->AddOrder(MakeOrder(order));
+            if (i % 7 == 0)
+                store->AddCancel(MakeCancel(number(i), {{productName(i, 0)}}));
+            if (i % 5 == 0)
+                store->AddMobileOrder(TTirovaMobileOrderItem(number(i), u"mobile@example.jp"));
+            if (i % 9 == 0)
+                store->AddOrder(MakeOrder(order));
+        }
+        // the three files at the same time, as a run writes them
+        auto staged = store->StageCsvFiles({{TCsvOutput::TKind::ckOrder, File("order.csv"), 0, true},
+                                            {TCsvOutput::TKind::ckItem, File("item.csv"), 65001, true},
+                                            {TCsvOutput::TKind::ckCancel, File("cancel.csv"), 65001, true}});
+        for (TTirovaOrderSQLite::TStagedCsv& file : staged) {
+            ASSERT_TRUE(file.file);
+            TTirovaOrderSQLite::CommitCsv(*file.file);
+        }
+    }
+    const auto orders = Rows("order.csv");
+    const auto items = Rows("item.csv");
+    ASSERT_EQ(orders.size(), kOrders + 1u);
+    std::size_t item = 1;
+    for (int i = 0; i < kOrders; ++i) {
+        SCOPED_TRACE(i);
+        const TStringDynArray& row = orders[i + 1];
+        ASSERT_EQ(row[0], number(i));
+        const std::u16string wrapping
+            = i % 5 == 0 && i % 4 != 0 ? u"のし:" + Utf8ToUtf16(std::to_string(i)) + u" 0円" : u"";
+        EXPECT_EQ(row[19], wrapping);
+        for (int j = 0; j < 10; ++j) {
+            EXPECT_EQ(row[20 + 13 * j], j < i % 4 ? productName(i, j) : u"");
+            EXPECT_EQ(row[22 + 13 * j], j == 1 && i % 4 > 1 ? u"色:" + Utf8ToUtf16(std::to_string(i)) : u"");
+        }
+        for (int j = 0; j < i % 4; ++j, ++item) {
+            ASSERT_LT(item, items.size());
+            EXPECT_EQ(items[item][0], number(i));
+            EXPECT_EQ(items[item][1], productName(i, j));
+            EXPECT_EQ(items[item].back(), wrapping);
+        }
+    }
+    EXPECT_EQ(item, items.size());
+    const auto cancels = Rows("cancel.csv");
+    ASSERT_EQ(cancels.size(), (kOrders + 6) / 7 + 1u);
+    for (std::size_t k = 1; k < cancels.size(); ++k)
+        EXPECT_EQ(cancels[k][0], number(static_cast<int>(k - 1) * 7));
 }
 
 TEST_F(OrderCsv, WritesTheHeaderRowOnlyIntoANewOrEmptyFile)

@@ -301,13 +301,23 @@ TEST_F(TCodePageConverterTest, EveryCharacterIsWrittenAsTheSystemWritesIt)
     }
 }
 
+namespace {
+std::u16string AllAscii()
+{
+    std::u16string text;
+    for (char16_t c = 0; c < 0x80; ++c)
+        text += c;
+    return text;
+}
+} // namespace
+
 // UTF-8 goes to CP932 as its UTF-16 would, also for characters CP932 lacks; other code pages and text that is
 // no UTF-8 are left to the UTF-16 way.
 TEST_F(TCodePageConverterTest, Utf8GoesToShiftJisAsItsUtf16Would)
 {
     for (const std::u16string& text :
          {std::u16string(u"注文,\"A\"\r\n表ソ～①ｱ"), std::u16string(u"é€\uFFFD\u301C\u2016\u00A5\\~"),
-          std::u16string(u"\U00020B9F髙ⅰ\U0001F600x"), std::u16string()}) {
+          std::u16string(u"\U00020B9F髙ⅰ\U0001F600x"), std::u16string(), AllAscii()}) {
         std::string utf8;
         for (std::size_t i = 0; i < text.size(); ++i) {
             char32_t c = text[i];
