@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-// The files of the mails a run converted, in the order converted, kept compact: each folder once, each name
-// in one text of them all. A run of many mails remembers a few bytes a file. Copies share what they hold
-// until one of them takes another file.
+// The files of the mails a run converted, in the order converted, kept compact: each folder once for the
+// files that follow one another in it, each name in one text of them all, a byte a unit where its units
+// allow. A run of many mails remembers a few bytes a file. Copies share what they hold until one of them
+// takes another file.
 class TConvertedFiles
 {
 public:
@@ -20,7 +22,7 @@ public:
 
     void Add(std::u16string_view path);
     void Clear() { m_data.reset(); }
-    std::size_t Size() const { return m_data ? m_data->folderOf.size() : 0; }
+    std::size_t Size() const { return m_data ? m_data->nameEnds.size() : 0; }
     bool Empty() const { return Size() == 0; }
     std::u16string operator[](std::size_t index) const;
     std::vector<std::u16string> ToVector() const;
@@ -62,10 +64,12 @@ private:
     {
         std::vector<std::u16string> folders;
         std::unordered_map<std::u16string, std::uint32_t> folderIndexes;
-        // the names one after the other, each ending where its entry of nameEnds says
-        std::u16string names;
+        // the names one after the other, each ending where its entry of nameEnds says: a name of units
+        // below 0x100 a byte a unit, any other two bytes a unit, kWide set in its end
+        std::string names;
         std::vector<std::uint32_t> nameEnds;
-        std::vector<std::uint32_t> folderOf;
+        // each folder's first file and the folder, for the files up to the next one's first
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> folderRuns;
     };
 
     std::shared_ptr<TData> m_data;

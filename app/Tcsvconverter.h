@@ -101,6 +101,8 @@ public:
     // the newest mail date the date test read; 0 until one was read
     TDateTime GetNewestDate() const { return m_newestDate; }
     std::vector<std::u16string> GetConvertedFiles() const { return m_convertedFiles.ToVector(); }
+    // without making the paths
+    std::size_t GetConvertedFileCount() const { return m_convertedFiles.Size(); }
     IConvertAfterTask* GetAfterTask() const { return m_afterTask.get(); }
     // what the maker did to finish the endings of runs that ended before them, for the run log
     void SetLeftOverEndingLog(std::vector<std::u16string> log) { m_leftOverEndingLog = std::move(log); }

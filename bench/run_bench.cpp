@@ -86,7 +86,7 @@ TResult Run(const fs::path& mails, const fs::path& out, int threads)
     result.cpuSeconds = CpuSeconds() - cpuStart;
     result.mailSeconds = std::chrono::duration<double>(csvStart - start).count();
     result.csvSeconds = std::chrono::duration<double>(end - csvStart).count();
-    result.converted = converter.GetConvertedFiles().size();
+    result.converted = converter.GetConvertedFileCount();
     return result;
 }
 

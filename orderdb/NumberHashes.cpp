@@ -27,7 +27,8 @@ bool TNumberHashes::MayContain(std::u16string_view number) const
 
 void TNumberHashes::Add(std::u16string_view number)
 {
-    if (2 * (m_count + 1) > m_slots.size())
+    // at most three quarters full: a probe then reads a few neighbouring slots
+    if (4 * (m_count + 1) > 3 * m_slots.size())
         Grow();
     const std::uint64_t hash = Hash(number);
     std::uint64_t& slot = m_slots[Slot(hash)];

@@ -37,41 +37,43 @@ constexpr char16_t AsciiUpper(char16_t unit)
     return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit ^ 0x20) : unit;
 }
 
-// A name in the text of a folder's names. A name that is not all ASCII has its upper-cased text right
-// after it; an ASCII name is upper-cased unit by unit as it is compared, which gives the same. The first
-// units of the upper-cased name, one byte each, decide most comparisons: up to the first unit from 0xFF
-// on, which counts as 0xFF and ends them.
+// A name in the texts of a folder's names: its bytes as the file system gave them and, for a name that is
+// not all ASCII, its UTF-16 text as the file helpers read names (BytesToUtf16) with the upper-cased text
+// right after it. An ASCII name is its own text, upper-cased unit by unit as it is compared, which gives
+// the same. The first units of the upper-cased name, one byte each, decide most comparisons: up to the
+// first unit from 0xFF on, which counts as 0xFF and ends them.
 struct TName
 {
-    std::size_t offset;
-    std::uint32_t size;
-    bool keyFollows;
-    std::size_t byteOffset;
-    std::uint32_t byteSize;
     std::uint64_t head = 0;
+    std::size_t byteOffset = 0;
+    std::size_t textOffset = 0;
+    // a name of a folder entry has at most 255 bytes, and no more UTF-16 units than bytes
+    std::uint16_t byteSize = 0;
+    std::uint16_t size = 0;
+    bool ascii = true;
 };
 
 // The names of one folder, read one after another into one text.
 class TFolderNames
 {
 public:
-    // Appends the name as the file helpers read names (BytesToUtf16); Keep or Drop it before the next.
+    // Appends the name; Keep or Drop it before the next.
     TName Read(std::string_view bytes)
     {
-        const std::size_t offset = m_text.size();
-        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-        if (ascii)
-            m_text.append(bytes.begin(), bytes.end());
-        else
-            m_text += BytesToUtf16(bytes);
-        const std::size_t byteOffset = m_bytes.size();
+        TName name;
+        name.byteOffset = m_bytes.size();
+        name.byteSize = static_cast<std::uint16_t>(bytes.size());
         m_bytes += bytes;
-        return {offset, static_cast<std::uint32_t>(m_text.size() - offset), !ascii, byteOffset,
-                static_cast<std::uint32_t>(bytes.size())};
+        name.ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+        name.textOffset = m_text.size();
+        if (!name.ascii)
+            m_text += BytesToUtf16(bytes);
+        name.size = static_cast<std::uint16_t>(name.ascii ? bytes.size() : m_text.size() - name.textOffset);
+        return name;
     }
     void Keep(TName name, std::vector<TName>& names)
     {
-        if (name.keyFollows)
+        if (!name.ascii)
             m_text += TMailText::AnsiUpperCase(Text(name));
         bool ended = false;
         for (std::uint32_t i = 0; i < sizeof name.head; ++i) {
@@ -83,13 +85,18 @@ public:
     }
     void Drop(const TName& name)
     {
-        m_text.resize(name.offset);
         m_bytes.resize(name.byteOffset);
+        m_text.resize(name.textOffset);
     }
 
-    std::u16string_view Text(const TName& name) const
+    // the name's text, until the next call
+    std::u16string_view Text(const TName& name)
     {
-        return std::u16string_view(m_text).substr(name.offset, name.size);
+        if (!name.ascii)
+            return std::u16string_view(m_text).substr(name.textOffset, name.size);
+        const std::string_view bytes = Bytes(name);
+        m_asciiText.assign(bytes.begin(), bytes.end());
+        return m_asciiText;
     }
     // the name as the file system gave it
     std::string_view Bytes(const TName& name) const
@@ -104,9 +111,13 @@ public:
     }
 
 private:
+    char16_t Unit(const TName& name, std::uint32_t i) const
+    {
+        return name.ascii ? static_cast<char16_t>(m_bytes[name.byteOffset + i]) : m_text[name.textOffset + i];
+    }
     char16_t KeyUnit(const TName& name, std::uint32_t i) const
     {
-        return name.keyFollows ? m_text[name.offset + name.size + i] : AsciiUpper(m_text[name.offset + i]);
+        return name.ascii ? AsciiUpper(Unit(name, i)) : m_text[name.textOffset + name.size + i];
     }
 
     bool Less(const TName& a, const TName& b) const
@@ -122,11 +133,19 @@ private:
         }
         if (a.size != b.size)
             return a.size < b.size;
-        return Text(a) < Text(b);
+        for (std::uint32_t i = 0; i < common; ++i) {
+            const char16_t unitA = Unit(a, i);
+            const char16_t unitB = Unit(b, i);
+            if (unitA != unitB)
+                return unitA < unitB;
+        }
+        return false;
     }
 
-    std::u16string m_text;
     std::string m_bytes;
+    // the texts of the names that are not all ASCII
+    std::u16string m_text;
+    std::u16string m_asciiText;
 };
 
 // Room for more without giving up the doubling of storage across many sub-folders.

@@ -10,8 +10,9 @@ namespace {
 // when the original takes more.
 TEST(ConvertedFiles, GivesBackEveryPathInItsOrder)
 {
-    const std::vector<std::u16string> paths = {u"/m/in/a.eml", u"/m/in/b.eml", u"/m/other/c.eml",  u"/m/in/d.eml",
-                                               u"plain.eml",   u"/m/in/",      u"/m/in/\xDC80.eml"};
+    const std::vector<std::u16string> paths
+        = {u"/m/in/a.eml", u"/m/in/b.eml",      u"/m/other/c.eml", u"/m/in/d.eml",         u"plain.eml",
+           u"/m/in/",      u"/m/in/\xDC80.eml", u"/m/jp/注文.eml", u"/m/in/caf\u00E9.eml", u"/m/jp/a\u0100.eml"};
     TConvertedFiles files;
     EXPECT_TRUE(files.Empty());
     for (const std::u16string& path : paths)
