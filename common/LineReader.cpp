@@ -9,25 +9,23 @@
 
 std::span<const std::string_view> TLineReader::Read(const std::filesystem::path& fileName)
 {
-    constexpr std::size_t kFirstRead = 16 * 1024;
     TFileStream stream(fileName, TFileMode::fmOpenRead);
+    // the size the file had when it was opened comes in one read, and the file is taken to end there; one
+    // that has grown since (or tells no size) is read on to its end
+    const std::size_t opened = stream.OpenedSize();
     std::size_t filled = 0;
-    for (;;) {
-        if (filled == m_capacity) {
-            const std::size_t capacity = std::max(kFirstRead, m_capacity * 2);
-            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-            if (filled > 0)
-                std::memcpy(bytes.get(), m_bytes.get(), filled);
-            m_bytes = std::move(bytes);
-            m_capacity = capacity;
-        }
-        const std::size_t read = stream.Read(m_bytes.get() + filled, m_capacity - filled);
+    for (bool toEnd = false;;) {
+        Reserve(filled, (toEnd ? filled : opened) + 1);
+        const std::size_t room = m_capacity - filled;
+        const std::size_t wanted = toEnd ? room : std::max<std::size_t>(opened, 1) - filled;
+        const std::size_t read = stream.ReadAtLeast(m_bytes.get() + filled, room, wanted);
         if (stream.LastError() != 0)
             throw EReadError(u"ファイル \"" + PathText(fileName) + u"\" を読み込めません。"
                              + SystemErrorText(stream.LastError()));
         filled += read;
-        if (filled < m_capacity)
+        if (toEnd ? filled < m_capacity : filled <= opened)
             break;
+        toEnd = true;
     }
     char* const begin = m_bytes.get();
     char* end = begin + filled;
@@ -43,6 +41,19 @@ std::span<const std::string_view> TLineReader::Read(const std::filesystem::path&
             return m_lines;
         start = feed + 1;
     }
+}
+
+void TLineReader::Reserve(std::size_t kept, std::size_t needed)
+{
+    constexpr std::size_t kFirstRead = 16 * 1024;
+    if (needed <= m_capacity)
+        return;
+    const std::size_t capacity = std::max({kFirstRead, m_capacity * 2, needed});
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (kept > 0)
+        std::memcpy(bytes.get(), m_bytes.get(), kept);
+    m_bytes = std::move(bytes);
+    m_capacity = capacity;
 }
 
 void TLineReader::Trim(std::size_t keptBytes)

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// Reads files whole, one read each, and gives their lines as TFileUtility::ReadLines cuts them (LF ends a
-// line, CR is dropped wherever it stands, what follows the last LF is the last line), as views into storage
-// that the reader keeps for the next file.
+// Reads files whole, one read each (the size the file has when it is opened), and gives their lines as
+// TFileUtility::ReadLines cuts them (LF ends a line, CR is dropped wherever it stands, what follows the last LF is the
+// last line), as views into storage that the reader keeps for the next file.
 class TLineReader
 {
 public:
@@ -20,6 +20,9 @@ public:
     void Trim(std::size_t keptBytes);
 
 private:
+    // Room for needed bytes, the first kept of them kept.
+    void Reserve(std::size_t kept, std::size_t needed);
+
     std::unique_ptr<char[]> m_bytes;
     std::size_t m_capacity = 0;
     std::vector<std::string_view> m_lines;

@@ -316,13 +316,16 @@ std::vector<std::u16string> ToUnicodeLines(std::span<const std::string_view> lin
         }
         joined.pop_back();
         std::u16string text = TCodePageConverter::AnsiToUTF16(joined, codePage);
-        FixInPlace(text, codePage);
-        const char16_t* start = text.data();
-        const char16_t* const end = start + text.size();
-        for (const char16_t* at = start; at != end; ++at) {
+        // the lines cut and fixed in one pass over the text
+        const bool fix = TakesJisX0208FixIn(codePage);
+        char16_t* start = text.data();
+        char16_t* const end = start + text.size();
+        for (char16_t* at = start; at != end; ++at) {
             if (*at == u'\n') {
                 converted.emplace_back(start, at);
                 start = at + 1;
+            } else if (fix && *at >= 0x00A2 && *at <= kLastFixedInJisX0208) {
+                *at = FixInJisX0208(*at);
             }
         }
         converted.emplace_back(start, end);

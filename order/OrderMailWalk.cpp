@@ -14,7 +14,7 @@ bool Awaits(const TWalkStep& step, std::u16string_view line)
 
 } // namespace
 
-TWalkResult WalkLines(const TLines& lines, std::size_t start, const std::vector<TWalkStep>& steps)
+TWalkResult WalkLines(TLines lines, std::size_t start, const std::vector<TWalkStep>& steps)
 {
     std::size_t step = 0;
     for (std::size_t i = start; i < lines.size() && step < steps.size(); ++i) {
@@ -43,7 +43,7 @@ TWalkResult WalkLines(const TLines& lines, std::size_t start, const std::vector<
 
 TWalkStep ValueStep(std::u16string_view heading, std::u16string& value)
 {
-    return {heading, [heading, &value](const TLines& lines, std::size_t& index) {
+    return {heading, [heading, &value](TLines lines, std::size_t& index) {
                 value = GetHeadingValue(heading, lines[index]);
                 return TStepResult::next;
             }};
@@ -51,7 +51,7 @@ TWalkStep ValueStep(std::u16string_view heading, std::u16string& value)
 
 TWalkStep RequiredValueStep(std::u16string_view heading, std::u16string& value)
 {
-    return {heading, [heading, &value](const TLines& lines, std::size_t& index) {
+    return {heading, [heading, &value](TLines lines, std::size_t& index) {
                 value = GetHeadingValue(heading, lines[index]);
                 return value.empty() ? TStepResult::reject : TStepResult::next;
             }};
@@ -59,7 +59,7 @@ TWalkStep RequiredValueStep(std::u16string_view heading, std::u16string& value)
 
 TWalkStep DateStep(std::u16string_view heading, double& date)
 {
-    return {heading, [heading, &date](const TLines& lines, std::size_t& index) {
+    return {heading, [heading, &date](TLines lines, std::size_t& index) {
                 return TryParseDateTime(GetHeadingValue(heading, lines[index]), date) ? TStepResult::next
                                                                                       : TStepResult::reject;
             }};
@@ -67,7 +67,7 @@ TWalkStep DateStep(std::u16string_view heading, double& date)
 
 TWalkStep BlockStep(std::u16string_view heading, std::u16string_view stopHeading, std::u16string& value, bool trim)
 {
-    return {heading, [stopHeading, &value, trim](const TLines& lines, std::size_t& index) {
+    return {heading, [stopHeading, &value, trim](TLines lines, std::size_t& index) {
                 std::size_t stop = index + 1;
                 value = GetBlockText(lines, stopHeading, stop, trim);
                 index = stop - 1; // the next step reads the stop line
@@ -77,22 +77,27 @@ TWalkStep BlockStep(std::u16string_view heading, std::u16string_view stopHeading
 
 TWalkStep MarkStep(std::u16string_view heading)
 {
-    return {heading, [](const TLines&, std::size_t&) { return TStepResult::next; }};
+    return {heading, [](TLines, std::size_t&) { return TStepResult::next; }};
 }
 
-TWalkStep CollectStep(std::u16string_view endHeading, std::function<void(const TLines& lines)> read)
+TWalkStep CollectStep(std::u16string_view endHeading, std::function<void(TLines lines)> read)
 {
-    auto collected = std::make_shared<TLines>();
-    TWalkStep step{endHeading, [collected, read](const TLines&, std::size_t&) {
-                       read(*collected);
-                       collected->clear();
+    // every line from the step's start up to the end heading is one the step does not await
+    auto first = std::make_shared<const std::u16string*>(nullptr);
+    TWalkStep step{endHeading, [first, read](TLines lines, std::size_t& index) {
+                       const std::u16string* const end = lines.data() + index;
+                       read(*first == nullptr ? TLines() : TLines(*first, end));
+                       *first = nullptr;
                        return TStepResult::next;
                    }};
-    step.other = [collected](const std::u16string& line) { collected->push_back(line); };
+    step.other = [first](const std::u16string& line) {
+        if (*first == nullptr)
+            *first = &line;
+    };
     return step;
 }
 
-void WalkItemBlock(const TLines& lines, const std::function<std::size_t(std::size_t index)>& readShipTo,
+void WalkItemBlock(TLines lines, const std::function<std::size_t(std::size_t index)>& readShipTo,
                    const std::function<std::optional<std::size_t>(std::size_t index)>& readProduct)
 {
     bool afterSeparator = true; // the first line is read as if a separator line stood before it
@@ -115,7 +120,7 @@ void WalkItemBlock(const TLines& lines, const std::function<std::size_t(std::siz
     }
 }
 
-std::u16string_view LineAt(const TLines& lines, std::size_t index)
+std::u16string_view LineAt(TLines lines, std::size_t index)
 {
     return index < lines.size() ? std::u16string_view(lines[index]) : std::u16string_view();
 }

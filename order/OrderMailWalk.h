@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,7 +14,8 @@
 // that the step does not await is passed over.
 namespace OrderParser {
 
-using TLines = std::vector<std::u16string>;
+// The lines walked, or a run of them, as they stand in the mail's body.
+using TLines = std::span<const std::u16string>;
 
 enum class TStepResult
 {
@@ -25,7 +27,7 @@ enum class TStepResult
 struct TWalkStep
 {
     // May move index on to the last line it consumed.
-    using TAction = std::function<TStepResult(const TLines& lines, std::size_t& index)>;
+    using TAction = std::function<TStepResult(TLines lines, std::size_t& index)>;
 
     TWalkStep(std::u16string_view stepHeading, TAction stepAction)
         : heading(stepHeading)
@@ -38,7 +40,7 @@ struct TWalkStep
     TAction action;
     // An optional step lets the next step look at once at a line that it does not await.
     bool optional = false;
-    // Gets the lines that the step does not await.
+    // Gets the lines that the step does not await, each where it stands in the lines walked.
     std::function<void(const std::u16string& line)> other;
 };
 
@@ -49,7 +51,7 @@ enum class TWalkResult
     rejected
 };
 
-TWalkResult WalkLines(const TLines& lines, std::size_t start, const std::vector<TWalkStep>& steps);
+TWalkResult WalkLines(TLines lines, std::size_t start, const std::vector<TWalkStep>& steps);
 
 // The steps in the given order, moved into the list.
 template <typename... TSteps> std::vector<TWalkStep> Steps(TSteps&&... steps)
@@ -70,18 +72,18 @@ TWalkStep DateStep(std::u16string_view heading, double& date);
 TWalkStep BlockStep(std::u16string_view heading, std::u16string_view stopHeading, std::u16string& value, bool trim);
 // a line that begins with the heading, and nothing else
 TWalkStep MarkStep(std::u16string_view heading);
-// Collects the lines up to the one that begins with the end heading and hands them to read.
-TWalkStep CollectStep(std::u16string_view endHeading, std::function<void(const TLines& lines)> read);
+// Hands the lines up to the one that begins with the end heading to read.
+TWalkStep CollectStep(std::u16string_view endHeading, std::function<void(TLines lines)> read);
 
 // The walk of the item block between the separator and the asterisks. A line that begins with "[送付先]"
 // right after a separator line (or at the start) begins a ship-to group, and any other line there, or
 // right after "[商品]", a product. readShipTo and readProduct get the index of that line and give the
 // index of the last line they consumed; a product that runs out of lines ends the block. Every other
 // line only tells whether it is a separator "----------" or "[商品]".
-void WalkItemBlock(const TLines& lines, const std::function<std::size_t(std::size_t index)>& readShipTo,
+void WalkItemBlock(TLines lines, const std::function<std::size_t(std::size_t index)>& readShipTo,
                    const std::function<std::optional<std::size_t>(std::size_t index)>& readProduct);
 
 // The line at index, or the empty text past the end of the lines.
-std::u16string_view LineAt(const TLines& lines, std::size_t index);
+std::u16string_view LineAt(TLines lines, std::size_t index);
 
 } // namespace OrderParser

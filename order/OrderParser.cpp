@@ -35,8 +35,8 @@ bool TryParseDateTime(std::u16string_view text, double& result)
     return TryStrToDateTime(Trim(text), result);
 }
 
-std::u16string GetBlockText(const std::vector<std::u16string>& lines, std::u16string_view stopHeading,
-                            std::size_t& index, bool trim)
+std::u16string GetBlockText(std::span<const std::u16string> lines, std::u16string_view stopHeading, std::size_t& index,
+                            bool trim)
 {
     std::u16string text;
     for (; index < lines.size() && !BeginsWith(lines[index], stopHeading); ++index) {

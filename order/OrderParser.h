@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +27,8 @@ std::u16string GetHeadingValue(std::u16string_view heading, std::u16string_view 
 bool TryParseDateTime(std::u16string_view text, double& result);
 // The lines from index up to the first line that begins with the stop heading, each followed by CR LF,
 // trimmed when asked. On return index designates the stop line, or the number of lines when there is none.
-std::u16string GetBlockText(const std::vector<std::u16string>& lines, std::u16string_view stopHeading,
-                            std::size_t& index, bool trim);
+std::u16string GetBlockText(std::span<const std::u16string> lines, std::u16string_view stopHeading, std::size_t& index,
+                            bool trim);
 // "name (kana) 様" gives the name and the kana; "name 様" the name and an empty kana; no 様, two empty texts.
 std::pair<std::u16string, std::u16string> SplitNameAndKana(std::u16string_view value);
 // The postal code before the first blank and the address after it; without a blank all is the address.

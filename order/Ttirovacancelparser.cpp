@@ -81,31 +81,31 @@ TCancelPriceLine ParseCancelPriceLine(std::u16string_view line)
             WithoutCommas(GetTextBetween(line, u"＝ ", u"（"))};
 }
 
-TCancel ParseLayout1(const TLines& lines, std::size_t start, const std::u16string& email)
+TCancel ParseLayout1(TLines lines, std::size_t start, const std::u16string& email)
 {
     std::u16string number;
     std::u16string shopName;
     std::vector<std::u16string> names;
-    TWalkStep productNames{kStore, [&shopName](const TLines& l, std::size_t& index) {
+    TWalkStep productNames{kStore, [&shopName](TLines l, std::size_t& index) {
                                shopName = l[index].substr(kStore.size());
                                return TStepResult::next;
                            }};
     productNames.other = [&names](const std::u16string& line) { names.push_back(line); };
     WalkLines(lines, start,
               {{kLayout1Marker,
-                [&number](const TLines& l, std::size_t& index) {
+                [&number](TLines l, std::size_t& index) {
                     number = l[index].substr(kLayout1Marker.size());
                     return TStepResult::next;
                 }},
                {u"",
-                [](const TLines& l, std::size_t& index) {
+                [](TLines l, std::size_t& index) {
                     return l[index] == kProductNames ? TStepResult::next : TStepResult::stay;
                 }},
                productNames});
     return std::make_unique<OrderItem::TTirovaCancelItem>(number, email, shopName, names);
 }
 
-TCancel ParseLayout2(const TLines& lines, std::size_t start, const std::u16string& email)
+TCancel ParseLayout2(TLines lines, std::size_t start, const std::u16string& email)
 {
     std::u16string number;
     double date = 0;
@@ -158,18 +158,18 @@ void ReadTaxLine(std::u16string_view line, TFullNotice& notice)
     }
 }
 
-TCancel ParseLayout3(const TLines& lines, std::size_t start, const std::u16string& email)
+TCancel ParseLayout3(TLines lines, std::size_t start, const std::u16string& email)
 {
     TFullNotice notice;
-    TWalkStep customer{kCustomer, [&notice](const TLines& l, std::size_t& index) {
+    TWalkStep customer{kCustomer, [&notice](TLines l, std::size_t& index) {
                            notice.CustomerName = NameBeforeHonorific(kCustomer, l[index]);
                            return TStepResult::next;
                        }};
-    TWalkStep tax{kTax, [&notice](const TLines& l, std::size_t& index) {
+    TWalkStep tax{kTax, [&notice](TLines l, std::size_t& index) {
                       ReadTaxLine(l[index], notice);
                       return TStepResult::next;
                   }};
-    TWalkStep points{u"", [&notice](const TLines& l, std::size_t& index) {
+    TWalkStep points{u"", [&notice](TLines l, std::size_t& index) {
                          const std::u16string_view line = l[index];
                          if (BeginsWith(line, kPointUse)) {
                              notice.PointUse = BeforeYen(line.substr(kPointUse.size()));
@@ -188,7 +188,7 @@ TCancel ParseLayout3(const TLines& lines, std::size_t start, const std::u16strin
          ValueStep(kPaymentOfFullNotice, notice.PaymentMethod), ValueStep(kPointMethod, notice.PointMethod),
          ValueStep(kDeliveryMethod, notice.DeliveryMethod), BlockStep(kRemarks, kShop, notice.Remarks, true),
          ValueStep(kShop, notice.ShopName), MarkStep(kSeparator),
-         CollectStep(kAsterisks, [&notice](const TLines& l) { notice.Products = ParseItems(l); }), tax, points});
+         CollectStep(kAsterisks, [&notice](TLines l) { notice.Products = ParseItems(l); }), tax, points});
     if (walk == TWalkResult::rejected) {
         return nullptr;
     }
@@ -201,7 +201,7 @@ TCancel ParseLayout3(const TLines& lines, std::size_t start, const std::u16strin
 
 } // namespace
 
-std::vector<std::unique_ptr<OrderItem::TTirovaCancelProductItem>> ParseItems(const std::vector<std::u16string>& lines)
+std::vector<std::unique_ptr<OrderItem::TTirovaCancelProductItem>> ParseItems(std::span<const std::u16string> lines)
 {
     std::vector<std::unique_ptr<OrderItem::TTirovaCancelProductItem>> products;
     TItemData item;
@@ -235,7 +235,7 @@ std::vector<std::unique_ptr<OrderItem::TTirovaCancelProductItem>> ParseItems(con
 
 std::unique_ptr<OrderItem::TTirovaCancelItem> Parse(const TBasicMail& mail)
 {
-    const TLines& lines = mail.BodyLines();
+    TLines lines = mail.BodyLines();
     const std::u16string email = GetToAddress(GetToValues(mail.HeaderMap()));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::u16string& line = lines[i];

@@ -4,6 +4,7 @@
 #include "order/Ttirovacancelitem.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,6 @@ struct TItemData
 // Nothing when the layout rejects the mail; EArgumentException when no line holds a marker.
 std::unique_ptr<OrderItem::TTirovaCancelItem> Parse(const TBasicMail& mail);
 // The products of the lines between the separator and the asterisks; nothing outside them is read.
-std::vector<std::unique_ptr<OrderItem::TTirovaCancelProductItem>> ParseItems(const std::vector<std::u16string>& lines);
+std::vector<std::unique_ptr<OrderItem::TTirovaCancelProductItem>> ParseItems(std::span<const std::u16string> lines);
 
 } // namespace TTirovaCancelParser

@@ -48,7 +48,7 @@ struct TOrderData
 };
 
 // Reads the ship-to group that begins at index; returns the index of its last line.
-std::size_t ReadShipTo(const TLines& lines, std::size_t index, TItemData& item)
+std::size_t ReadShipTo(TLines lines, std::size_t index, TItemData& item)
 {
     std::tie(item.CustomerName, item.CustomerYomi) = SplitNameAndKana(GetHeadingValue(u"[送付先]", lines[index]));
     std::tie(item.CustomerPost, item.CustomerAddress)
@@ -63,7 +63,7 @@ std::size_t ReadShipTo(const TLines& lines, std::size_t index, TItemData& item)
 
 // Reads the product whose name is at index into item; returns the index of its last line, or nothing
 // when the block ends before its price line.
-std::optional<std::size_t> ReadProduct(const TLines& lines, std::size_t index, TItemData& item)
+std::optional<std::size_t> ReadProduct(TLines lines, std::size_t index, TItemData& item)
 {
     item.Name = lines[index];
     std::size_t i = index + 1;
@@ -121,25 +121,25 @@ TStepResult ReadTotal(std::u16string_view line, TOrderData& order)
 
 std::vector<TWalkStep> OrderSteps(TOrderData& order)
 {
-    TWalkStep customer{u"[注文者]", [&order](const TLines& lines, std::size_t& index) {
+    TWalkStep customer{u"[注文者]", [&order](TLines lines, std::size_t& index) {
                            std::tie(order.CustomerName, order.CustomerYomi)
                                = SplitNameAndKana(GetHeadingValue(u"[注文者]", lines[index]));
                            return TStepResult::next;
                        }};
-    TWalkStep post{kPost, [&order](const TLines& lines, std::size_t& index) {
+    TWalkStep post{kPost, [&order](TLines lines, std::size_t& index) {
                        std::tie(order.CustomerPost, order.CustomerAddress)
                            = SplitPostAndAddress(GetHeadingValue(kPost, lines[index]));
                        return TStepResult::next;
                    }};
     TWalkStep deliveryDate = BlockStep(u"[配送日時指定]", kRemarks, order.DeliveryDate, false);
     deliveryDate.optional = true;
-    TWalkStep totals{u"", [&order](const TLines& lines, std::size_t& index) { return ReadTotal(lines[index], order); }};
+    TWalkStep totals{u"", [&order](TLines lines, std::size_t& index) { return ReadTotal(lines[index], order); }};
     return Steps(RequiredValueStep(kNumber, order.Number), DateStep(u"[日時]", order.Date), std::move(customer),
                  std::move(post), ValueStep(kTel, order.CustomerTel), ValueStep(u"[支払方法]", order.PaymentMethod),
                  ValueStep(u"[ポイント利用方法]", order.PointMethod), ValueStep(u"[配送方法]", order.DeliveryMethod),
                  std::move(deliveryDate), BlockStep(kRemarks, kShop, order.Remarks, true),
                  ValueStep(kShop, order.ShopName), MarkStep(u"=========="),
-                 CollectStep(kAsterisks, [&order](const TLines& lines) { order.Products = ParseItems(lines); }),
+                 CollectStep(kAsterisks, [&order](TLines lines) { order.Products = ParseItems(lines); }),
                  std::move(totals));
 }
 
@@ -159,7 +159,7 @@ std::unique_ptr<OrderItem::TTirovaOrderItem> MakeOrder(TOrderData& order)
 
 } // namespace
 
-std::vector<std::unique_ptr<OrderItem::TTirovaProductItem>> ParseItems(const std::vector<std::u16string>& lines)
+std::vector<std::unique_ptr<OrderItem::TTirovaProductItem>> ParseItems(std::span<const std::u16string> lines)
 {
     std::vector<std::unique_ptr<OrderItem::TTirovaProductItem>> products;
     TItemData item;
@@ -179,7 +179,7 @@ std::vector<std::unique_ptr<OrderItem::TTirovaProductItem>> ParseItems(const std
 
 std::unique_ptr<OrderItem::TTirovaOrderItem> Parse(const TBasicMail& mail)
 {
-    const TLines& lines = mail.BodyLines();
+    TLines lines = mail.BodyLines();
     TOrderData order;
     order.CustomerEmailAddress = GetToAddress(GetToValues(mail.HeaderMap()));
     // a body that ends right at its "合計 " line is a complete order all the same

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,6 @@ struct TItemData
 std::unique_ptr<OrderItem::TTirovaOrderItem> Parse(const TBasicMail& mail);
 std::unique_ptr<OrderItem::TTirovaMobileOrderItem> ParseMobile(const TBasicMail& mail);
 // The products of the lines between the separator and the asterisks; nothing outside them is read.
-std::vector<std::unique_ptr<OrderItem::TTirovaProductItem>> ParseItems(const std::vector<std::u16string>& lines);
+std::vector<std::unique_ptr<OrderItem::TTirovaProductItem>> ParseItems(std::span<const std::u16string> lines);
 
 } // namespace TTirovaOrderParser

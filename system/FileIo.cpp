@@ -6,9 +6,14 @@
 namespace TFileIo {
 TResult ReadFully(int fd, void* buffer, std::size_t count)
 {
+    return ReadAtLeast(fd, buffer, count, count);
+}
+
+TResult ReadAtLeast(int fd, void* buffer, std::size_t count, std::size_t wanted)
+{
     TResult result;
     auto* out = static_cast<char*>(buffer);
-    while (result.done < count) {
+    while (result.done < wanted && result.done < count) {
         const ssize_t n = ::read(fd, out + result.done, count - result.done);
         if (n < 0 && errno == EINTR)
             continue;

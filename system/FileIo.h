@@ -15,6 +15,8 @@ struct TResult
 
 // Reads until count bytes are in or the file ends.
 TResult ReadFully(int fd, void* buffer, std::size_t count);
+// Reads into the count bytes of buffer until at least wanted bytes are in or the file ends.
+TResult ReadAtLeast(int fd, void* buffer, std::size_t count, std::size_t wanted);
 // Writes all count bytes; a write that makes no progress fails with EIO.
 TResult WriteFully(int fd, const void* buffer, std::size_t count);
 // Appends all that is left to read.

@@ -42,6 +42,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode)
         error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         m_fd.Close();
     }
+    m_openedSize = static_cast<std::uint64_t>(info.st_size);
     if (!m_fd.IsOpen()) {
         const std::u16string name = PathText(path);
         if (mode == TFileMode::fmCreate || mode == TFileMode::fmCreateNew)
@@ -61,7 +62,12 @@ bool TFileStream::TryLockExclusive()
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count)
 {
-    const TFileIo::TResult result = TFileIo::ReadFully(m_fd.Get(), buffer, count);
+    return ReadAtLeast(buffer, count, count);
+}
+
+std::size_t TFileStream::ReadAtLeast(void* buffer, std::size_t count, std::size_t wanted)
+{
+    const TFileIo::TResult result = TFileIo::ReadAtLeast(m_fd.Get(), buffer, count, wanted);
     m_lastError = result.error;
     return result.done;
 }

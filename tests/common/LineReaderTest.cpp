@@ -48,6 +48,20 @@ TEST(LineReader, GivesTheLinesOfReadLines)
     }
 }
 
+// Files of the system that tell the size 0 are read on to their end all the same.
+TEST(LineReader, ReadsAFileThatTellsNoSizeToItsEnd)
+{
+    TLineReader reader;
+    for (const std::filesystem::path file : {"/proc/version", "/proc/self/cmdline"}) {
+        SCOPED_TRACE(file.string());
+        std::vector<std::string> expected;
+        TFileUtility::ReadLines(file, expected, 10);
+        ASSERT_FALSE(expected.front().empty());
+        const auto read = reader.Read(file);
+        EXPECT_EQ(std::vector<std::string>(read.begin(), read.end()), expected);
+    }
+}
+
 TEST(LineReader, MissingFileRaisesAsReadLinesDoes)
 {
     TTestTempFolder folder;

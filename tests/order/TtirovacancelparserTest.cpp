@@ -9,6 +9,7 @@
 namespace {
 
 using namespace OrderItem;
+using TLines = std::vector<std::u16string>;
 
 const std::u16string kNumber = u"123456-20240105-0001234567";
 const std::u16string kIndent(12, u' ');
@@ -196,11 +197,11 @@ INSTANTIATE_TEST_SUITE_P(Cancel, TirovaCancelMutation, ::testing::ValuesIn(kCanc
 
 TEST(TirovaCancelParser, ItemBlockThatBreaksOffReadsNothingBeyondIt)
 {
-    EXPECT_TRUE(TTirovaCancelParser::ParseItems({u"[送付先] 山田 様", kIndent + u"〒 1"}).empty());
-    EXPECT_TRUE(TTirovaCancelParser::ParseItems({u"A", u"色:赤"}).empty());
-    const auto products = TTirovaCancelParser::ParseItems(
-        {u"A", u"価格  1,000（円） × 2（個） ＝ 2,000（円）", u"----------", u"[送付先] 佐藤様", kIndent + u"〒 2",
-         kIndent + u"住所", kIndent + u"(TEL) 3", u"[商品]", u"B", u"価格  5（円） × 1（個） ＝ 5（円）"});
+    EXPECT_TRUE(TTirovaCancelParser::ParseItems(TLines{u"[送付先] 山田 様", kIndent + u"〒 1"}).empty());
+    EXPECT_TRUE(TTirovaCancelParser::ParseItems(TLines{u"A", u"色:赤"}).empty());
+    const auto products = TTirovaCancelParser::ParseItems(TLines{
+        u"A", u"価格  1,000（円） × 2（個） ＝ 2,000（円）", u"----------", u"[送付先] 佐藤様", kIndent + u"〒 2",
+        kIndent + u"住所", kIndent + u"(TEL) 3", u"[商品]", u"B", u"価格  5（円） × 1（個） ＝ 5（円）"});
     ASSERT_EQ(products.size(), 2u);
     EXPECT_EQ(products[0]->GetPrice(), u"1000");
     EXPECT_EQ(products[0]->GetAmount(), u"2");

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace OrderItem;
+using TLines = std::vector<std::u16string>;
 
 const std::u16string kNumber = u"123456-20240105-0001234567";
 const std::u16string kAsterisks69(69, u'*');
@@ -209,12 +210,12 @@ TEST(TirovaOrderParser, ItemBlockThatBreaksOffReadsNothingBeyondIt)
 {
     const std::u16string s11(11, u' ');
     // a ship-to group cut short and a product without its price line
-    EXPECT_TRUE(TTirovaOrderParser::ParseItems({u"[送付先] 山田 様"}).empty());
-    EXPECT_TRUE(TTirovaOrderParser::ParseItems({u"[送付先] 山田 様", s11 + u"〒1 A"}).empty());
-    EXPECT_TRUE(TTirovaOrderParser::ParseItems({u"A", u"色:赤"}).empty());
+    EXPECT_TRUE(TTirovaOrderParser::ParseItems(TLines{u"[送付先] 山田 様"}).empty());
+    EXPECT_TRUE(TTirovaOrderParser::ParseItems(TLines{u"[送付先] 山田 様", s11 + u"〒1 A"}).empty());
+    EXPECT_TRUE(TTirovaOrderParser::ParseItems(TLines{u"A", u"色:赤"}).empty());
     const auto products
-        = TTirovaOrderParser::ParseItems({u"[送付先] 山田 様", s11 + u"〒1 A", s11 + u"(TEL) 1", u"[商品]", u"B",
-                                          u"価格  1(円) x 1(個) = 1(円)", u"[ラッピング]", u"(A:B)"});
+        = TTirovaOrderParser::ParseItems(TLines{u"[送付先] 山田 様", s11 + u"〒1 A", s11 + u"(TEL) 1", u"[商品]", u"B",
+                                                u"価格  1(円) x 1(個) = 1(円)", u"[ラッピング]", u"(A:B)"});
     ASSERT_EQ(products.size(), 1u);
     EXPECT_EQ(products[0]->GetCustomerTel(), u"1");
     EXPECT_EQ(products[0]->GetWrappings().GetCount(), 0);
@@ -223,9 +224,9 @@ TEST(TirovaOrderParser, ItemBlockThatBreaksOffReadsNothingBeyondIt)
 TEST(TirovaOrderParser, ShipToBelongsToTheFirstProductAfterIt)
 {
     const std::u16string s11(11, u' ');
-    const auto products = TTirovaOrderParser::ParseItems(
-        {u"[送付先] 山田 様", s11 + u"〒1 A", s11 + u"(TEL) 2", u"[商品]", u"A", u"", u"価格  1(円) x 1(個) = 1(円)",
-         u"----------", u"B", u"価格  2(円) x 1(個) = 2(円)", u"C", u"[商品]", u"D", u"価格  3(円) x 1(個) = 3(円)"});
+    const auto products = TTirovaOrderParser::ParseItems(TLines{
+        u"[送付先] 山田 様", s11 + u"〒1 A", s11 + u"(TEL) 2", u"[商品]", u"A", u"", u"価格  1(円) x 1(個) = 1(円)",
+        u"----------", u"B", u"価格  2(円) x 1(個) = 2(円)", u"C", u"[商品]", u"D", u"価格  3(円) x 1(個) = 3(円)"});
     ASSERT_EQ(products.size(), 3u);
     EXPECT_EQ(products[0]->GetCustomerName(), u"山田");
     // the line tested for the noshi heading is not consumed when it is none
