@@ -55,6 +55,28 @@ constexpr std::array<std::u16string_view, 7> kCreateTables = {
     u"Amount TEXT, Total TEXT)",
 };
 
+// by TStoredRecord::TTable
+constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kInserts = {
+    u"INSERT INTO orders(Number,Date,CustomerName,CustomerYomi,CustomerPost,"
+    u"CustomerAddress,CustomerEmailAddress,Pref,CustomerTel,PaymentMethod,"
+    u"PointMethod,DeliveryMethod,DeliveryDate,DeliveryDateDay,DeliveryDateTime,"
+    u"DeliveryDateNote,Remarks,ShopName,Subtotal,Tax,ShippingCost,DeliveryCost,"
+    u"PointUse,Total,Amount) VALUES "
+    u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+    u"INSERT INTO wrappings (Number,RowNumber,Classification,Name,"
+    u"Price,Amount,Total) values(?,?,?,?,?,?,?)",
+    u"INSERT INTO products (Number,RowNumber,Name,Code,Price,Amount,Total,CustomerName,"
+    u"CustomerYomi,CustomerPost,CustomerAddress,CustomerTel,CustomerGift,AcquisitionPoint) VALUES "
+    u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+    u"INSERT INTO product_choices (Number,RowNumber,ChoiceNumber,Name,Value) VALUES (?,?,?,?,?)",
+    u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)",
+    u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,"
+    u"CustomerEmailAddress,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,"
+    u"Remarks,ShopName,Tax,ShippingCost,PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+    u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
+    u"CustomerAddress,CustomerTel,CancelRowId) values (?,?,?,?,?,?,?,?,?,?,?)",
+};
+
 // The lookups by order number (Exists, the merge) go through these. They are made when first needed: an
 // index kept up to date with every record would cost the run more than making it once.
 constexpr std::u16string_view kCreateOrdersIndex = u"CREATE INDEX IF NOT EXISTS orders_number ON orders (Number)";
@@ -316,42 +338,8 @@ std::int64_t TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRe
 
 TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
 {
-    switch (table) {
-    case TStoredRecord::TTable::tbOrders:
-        return Prepared(m_inserts.order,
-                        u"INSERT INTO orders(Number,Date,CustomerName,CustomerYomi,CustomerPost,"
-                        u"CustomerAddress,CustomerEmailAddress,Pref,CustomerTel,PaymentMethod,"
-                        u"PointMethod,DeliveryMethod,DeliveryDate,DeliveryDateDay,DeliveryDateTime,"
-                        u"DeliveryDateNote,Remarks,ShopName,Subtotal,Tax,ShippingCost,DeliveryCost,"
-                        u"PointUse,Total,Amount) VALUES "
-                        u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbWrappings:
-        return Prepared(m_inserts.wrapping,
-                        u"INSERT INTO wrappings (Number,RowNumber,Classification,Name,"
-                        u"Price,Amount,Total) values(?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbProducts:
-        return Prepared(m_inserts.product,
-                        u"INSERT INTO products (Number,RowNumber,Name,Code,Price,Amount,Total,CustomerName,"
-                        u"CustomerYomi,CustomerPost,CustomerAddress,CustomerTel,CustomerGift,AcquisitionPoint) VALUES "
-                        u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbProductChoices:
-        return Prepared(m_inserts.choice,
-                        u"INSERT INTO product_choices (Number,RowNumber,ChoiceNumber,Name,Value) VALUES (?,?,?,?,?)");
-    case TStoredRecord::TTable::tbMobileEmailAddresses:
-        return Prepared(m_inserts.mobile,
-                        u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)");
-    case TStoredRecord::TTable::tbCancelOrders:
-        return Prepared(
-            m_inserts.cancel,
-            u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,"
-            u"CustomerEmailAddress,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,"
-            u"Remarks,ShopName,Tax,ShippingCost,PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbCancelProducts:
-        break;
-    }
-    return Prepared(m_inserts.cancelProduct,
-                    u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
-                    u"CustomerAddress,CustomerTel,CancelRowId) values (?,?,?,?,?,?,?,?,?,?,?)");
+    const auto index = static_cast<std::size_t>(table);
+    return Prepared(m_inserts.rows[index], kInserts[index]);
 }
 
 void TTirovaOrderSQLite::MergeMobileEmailAddresses()

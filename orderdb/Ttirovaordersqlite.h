@@ -149,15 +149,10 @@ private:
     // each INSERT, and the duplicate test of each table, is prepared once for the whole run
     struct TInserts
     {
-        TSQLiteQuery order;
-        TSQLiteQuery wrapping;
-        TSQLiteQuery product;
-        TSQLiteQuery choice;
-        TSQLiteQuery mobile;
+        // by TStoredRecord::TTable
+        std::array<TSQLiteQuery, TStoredRecord::kTableCount> rows;
         TSQLiteQuery existsOrder;
         TSQLiteQuery existsMobile;
-        TSQLiteQuery cancel;
-        TSQLiteQuery cancelProduct;
         std::array<TSQLiteQuery, TStoredRecord::kTableCount> removes;
     };
     TInserts m_inserts;
