@@ -54,15 +54,16 @@ void TRecordWriter::Loop(std::stop_token stop)
     std::unique_lock lock(m_lock);
     while (m_changed.wait(lock, stop, [this] { return m_busy; })) {
         lock.unlock();
-        for (const TStoredRecord& record : m_storing) {
-            try {
-                m_store(record);
-            } catch (...) {
-                if (!m_failure) {
-                    m_failure = std::current_exception();
-                    m_failedNumber = record.Number();
-                }
+        const auto noteFailure = [this](const TStoredRecord& record) {
+            if (!m_failure) {
+                m_failure = std::current_exception();
+                m_failedNumber = record.Number();
             }
+        };
+        try {
+            m_store(m_storing, noteFailure);
+        } catch (...) {
+            noteFailure(m_storing.front());
         }
         m_storing.clear();
         lock.lock();

@@ -7,17 +7,21 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
 // Stores records on a thread of its own, in the order they are put, so that the thread that puts them goes
-// on at once: the records gather and go to the store function in batches. The first failure of the store
-// function is kept, with the record it failed on, and the records after it are still stored.
+// on at once: the records gather and go to the store function in batches. The first failure the store
+// function notes is kept, with the record it failed on, and the records after it are still stored.
 class TRecordWriter
 {
 public:
-    using TStore = std::function<void(const TStoredRecord&)>;
+    // called by the store function while it handles the failure of the record
+    using TNoteFailure = std::function<void(const TStoredRecord&)>;
+    // stores the batch's records in order, noting each that it could not store
+    using TStore = std::function<void(std::span<const TStoredRecord>, const TNoteFailure&)>;
 
     explicit TRecordWriter(TStore store);
     // what was put and not yet stored is dropped

@@ -13,7 +13,9 @@
 #include "platform/sqlite/Tsqlitedatabase.h"
 #include "platform/sqlite/SQLiteTransaction.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <initializer_list>
 #include <utility>
 #include <string_view>
@@ -53,6 +55,28 @@ constexpr std::array<std::u16string_view, 7> kCreateTables = {
     u"CustomerName TEXT, CustomerPost TEXT, CustomerAddress TEXT, CustomerTel TEXT, CancelRowId INTEGER)",
     u"CREATE TABLE wrappings (Number TEXT, RowNumber INTEGER, Classification TEXT, Name TEXT, Price TEXT, "
     u"Amount TEXT, Total TEXT)",
+};
+
+// by TStoredRecord::TTable
+constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kInserts = {
+    u"INSERT INTO orders(Number,Date,CustomerName,CustomerYomi,CustomerPost,"
+    u"CustomerAddress,CustomerEmailAddress,Pref,CustomerTel,PaymentMethod,"
+    u"PointMethod,DeliveryMethod,DeliveryDate,DeliveryDateDay,DeliveryDateTime,"
+    u"DeliveryDateNote,Remarks,ShopName,Subtotal,Tax,ShippingCost,DeliveryCost,"
+    u"PointUse,Total,Amount) VALUES "
+    u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+    u"INSERT INTO wrappings (Number,RowNumber,Classification,Name,"
+    u"Price,Amount,Total) values(?,?,?,?,?,?,?)",
+    u"INSERT INTO products (Number,RowNumber,Name,Code,Price,Amount,Total,CustomerName,"
+    u"CustomerYomi,CustomerPost,CustomerAddress,CustomerTel,CustomerGift,AcquisitionPoint) VALUES "
+    u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+    u"INSERT INTO product_choices (Number,RowNumber,ChoiceNumber,Name,Value) VALUES (?,?,?,?,?)",
+    u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)",
+    u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,"
+    u"CustomerEmailAddress,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,"
+    u"Remarks,ShopName,Tax,ShippingCost,PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+    u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
+    u"CustomerAddress,CustomerTel,CancelRowId) values (?,?,?,?,?,?,?,?,?,?,?)",
 };
 
 // The lookups by order number (Exists, the merge) go through these. They are made when first needed: an
@@ -109,7 +133,10 @@ void TTirovaOrderSQLite::Add(const TStoredRecord& record)
 void TTirovaOrderSQLite::Put(TStoredRecord record)
 {
     if (!m_writer)
-        m_writer = std::make_unique<TRecordWriter>([this](const TStoredRecord& stored) { Store(stored); });
+        m_writer = std::make_unique<TRecordWriter>(
+            [this](std::span<const TStoredRecord> records, const TRecordWriter::TNoteFailure& noteFailure) {
+                StoreBatch(records, noteFailure);
+            });
     m_writer->Put(std::move(record));
 }
 
@@ -144,32 +171,143 @@ void TTirovaOrderSQLite::Store(const TStoredRecord& record)
         m_run = std::make_unique<TSQLiteTransaction>(db);
         m_recordsInRun = 0;
     }
-    // only the first record of an order number, and the first address of a mobile-order mail; a number whose
-    // hash is not among those stored is new without asking the database
-    TNumberHashes* numbers = nullptr;
-    std::u16string_view table;
-    if (record.Kind() == TStoredRecord::TKind::rkOrder) {
-        numbers = &m_orderNumbers;
-        table = kOrders;
-    } else if (record.Kind() == TStoredRecord::TKind::rkMobileOrder) {
-        numbers = &m_mobileNumbers;
-        table = kMobileEmailAddresses;
-    }
+    const auto [numbers, table] = FirstOnly(record.Kind());
     if (numbers && numbers->MayContain(record.Number()) && Stored(record.Number(), table))
         return;
     const TRowIds before = m_rowIds;
     try {
         InsertRows(db, record);
-        ++m_recordsInRun;
-        if (++m_recordsSincePieceEnd == kRecordsAPiece) {
-            m_pieceEnds.push_back(m_rowIds);
-            m_recordsSincePieceEnd = 0;
-        }
+        CountRecord(m_rowIds);
         if (numbers)
             numbers->Add(record.Number());
     } catch (...) {
         NoteFailure(db, before);
         throw;
+    }
+}
+
+// Only the first record of an order number is stored, and the first address of a mobile-order mail: the
+// numbers stored, and the table to ask when a number's hash is among them.
+std::pair<TNumberHashes*, std::u16string_view> TTirovaOrderSQLite::FirstOnly(TStoredRecord::TKind kind)
+{
+    if (kind == TStoredRecord::TKind::rkOrder)
+        return {&m_orderNumbers, kOrders};
+    if (kind == TStoredRecord::TKind::rkMobileOrder)
+        return {&m_mobileNumbers, kMobileEmailAddresses};
+    return {nullptr, {}};
+}
+
+// The records of a batch go into each table with INSERTs of many rows, which cost SQLite far less a row than
+// one INSERT a row. When that fails, nothing of it stays, and the records go one by one, so that only those
+// that fail are not stored.
+void TTirovaOrderSQLite::StoreBatch(std::span<const TStoredRecord> records,
+                                    const TRecordWriter::TNoteFailure& noteFailure)
+{
+    try {
+        if (StoreTogether(records))
+            return;
+    } catch (...) {
+        // SQLite lost the transaction, the records stored before with it
+        noteFailure(records.front());
+    }
+    for (const TStoredRecord& record : records) {
+        try {
+            Store(record);
+        } catch (...) {
+            noteFailure(record);
+        }
+    }
+}
+
+bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
+{
+    // a store that takes no records fails each record as it would alone
+    if (!m_database || m_lost || !m_unstored.empty())
+        return false;
+    TSQLiteDatabase& db = *m_database;
+    const TRowIds before = m_rowIds;
+    const int recordsBefore = m_recordsInRun;
+    const std::size_t piecesBefore = m_pieceEnds.size();
+    const int sincePieceEndBefore = m_recordsSincePieceEnd;
+    try {
+        if (!m_run) {
+            m_run = std::make_unique<TSQLiteTransaction>(db);
+            m_recordsInRun = 0;
+        }
+        for (const TStoredRecord& record : records) {
+            if (record.Rows().empty())
+                continue;
+            const auto [numbers, table] = FirstOnly(record.Kind());
+            if (numbers && numbers->MayContain(record.Number())) {
+                InsertPending(db);
+                if (Stored(record.Number(), table))
+                    continue;
+            }
+            AddPending(record);
+            TRowIds last = m_rowIds;
+            for (std::size_t pending = 0; pending < last.size(); ++pending)
+                last[pending] += static_cast<std::int64_t>(m_pending[pending].size());
+            CountRecord(last);
+            if (numbers)
+                numbers->Add(record.Number());
+        }
+        InsertPending(db);
+        return true;
+    } catch (...) {
+        for (std::vector<TPendingRow>& rows : m_pending)
+            rows.clear();
+        m_recordsInRun = recordsBefore;
+        m_pieceEnds.resize(piecesBefore);
+        m_recordsSincePieceEnd = sincePieceEndBefore;
+        NoteFailure(db, before);
+        if (m_lost)
+            throw;
+        return false;
+    }
+}
+
+void TTirovaOrderSQLite::CountRecord(const TRowIds& last)
+{
+    ++m_recordsInRun;
+    if (++m_recordsSincePieceEnd == kRecordsAPiece) {
+        m_pieceEnds.push_back(last);
+        m_recordsSincePieceEnd = 0;
+    }
+}
+
+void TTirovaOrderSQLite::AddPending(const TStoredRecord& record)
+{
+    std::int64_t firstRowId = 0;
+    for (const TStoredRecord::TRow& row : record.Rows()) {
+        std::vector<TPendingRow>& rows = m_pending[static_cast<std::size_t>(row.table)];
+        // a table's new rows take the rowids after its last one, in turn
+        if (&row == &record.Rows().front())
+            firstRowId = m_rowIds[static_cast<std::size_t>(row.table)] + static_cast<std::int64_t>(rows.size()) + 1;
+        rows.push_back({&record, &row, firstRowId});
+    }
+}
+
+void TTirovaOrderSQLite::InsertPending(TSQLiteDatabase& db)
+{
+    for (std::size_t table = 0; table < m_pending.size(); ++table) {
+        std::vector<TPendingRow>& rows = m_pending[table];
+        for (std::size_t done = 0; done < rows.size();) {
+            // as many rows as the largest statement that they fill
+            const auto size = static_cast<std::size_t>(
+                std::bit_width(std::min(rows.size() - done, std::size_t{1} << (kInsertSizes - 1))) - 1);
+            const std::size_t count = std::size_t{1} << size;
+            TSQLiteQuery& query = Insert(static_cast<TStoredRecord::TTable>(table), size);
+            int index = 0;
+            for (std::size_t i = done; i < done + count; ++i)
+                BindRow(db, query, index, *rows[i].record, *rows[i].row, rows[i].firstRowId);
+            db.ExecSQL(query);
+            const std::int64_t last = m_rowIds[table] + static_cast<std::int64_t>(count);
+            if (db.LastInsertRowId() != last)
+                throw ESQLiteException(u"注文データベースの行が想定と異なる位置に保存されました。", kSqliteMisuse);
+            m_rowIds[table] = last;
+            done += count;
+        }
+        rows.clear();
     }
 }
 
@@ -290,21 +428,9 @@ std::int64_t TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRe
 {
     std::int64_t firstRowId = 0;
     for (const TStoredRecord::TRow& row : record.Rows()) {
-        TSQLiteQuery& query = Insert(row.table);
+        TSQLiteQuery& query = Insert(row.table, 0);
         int index = 0;
-        for (const TStoredRecord::TValue& value : record.Values(row)) {
-            switch (value.type) {
-            case TStoredRecord::TValue::TType::vtText:
-                db.BindSQLUtf8(query, ++index, record.Text(value));
-                break;
-            case TStoredRecord::TValue::TType::vtInteger:
-                db.BindSQL(query, ++index, value.integer);
-                break;
-            case TStoredRecord::TValue::TType::vtFirstRowId:
-                db.BindSQL(query, ++index, firstRowId);
-                break;
-            }
-        }
+        BindRow(db, query, index, record, row, firstRowId);
         db.ExecSQL(query);
         const std::int64_t rowId = db.LastInsertRowId();
         m_rowIds[static_cast<std::size_t>(row.table)] = rowId;
@@ -314,44 +440,36 @@ std::int64_t TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRe
     return firstRowId;
 }
 
-TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table)
+void TTirovaOrderSQLite::BindRow(TSQLiteDatabase& db, TSQLiteQuery& query, int& index, const TStoredRecord& record,
+                                 const TStoredRecord::TRow& row, std::int64_t firstRowId)
 {
-    switch (table) {
-    case TStoredRecord::TTable::tbOrders:
-        return Prepared(m_inserts.order,
-                        u"INSERT INTO orders(Number,Date,CustomerName,CustomerYomi,CustomerPost,"
-                        u"CustomerAddress,CustomerEmailAddress,Pref,CustomerTel,PaymentMethod,"
-                        u"PointMethod,DeliveryMethod,DeliveryDate,DeliveryDateDay,DeliveryDateTime,"
-                        u"DeliveryDateNote,Remarks,ShopName,Subtotal,Tax,ShippingCost,DeliveryCost,"
-                        u"PointUse,Total,Amount) VALUES "
-                        u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbWrappings:
-        return Prepared(m_inserts.wrapping,
-                        u"INSERT INTO wrappings (Number,RowNumber,Classification,Name,"
-                        u"Price,Amount,Total) values(?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbProducts:
-        return Prepared(m_inserts.product,
-                        u"INSERT INTO products (Number,RowNumber,Name,Code,Price,Amount,Total,CustomerName,"
-                        u"CustomerYomi,CustomerPost,CustomerAddress,CustomerTel,CustomerGift,AcquisitionPoint) VALUES "
-                        u"(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbProductChoices:
-        return Prepared(m_inserts.choice,
-                        u"INSERT INTO product_choices (Number,RowNumber,ChoiceNumber,Name,Value) VALUES (?,?,?,?,?)");
-    case TStoredRecord::TTable::tbMobileEmailAddresses:
-        return Prepared(m_inserts.mobile,
-                        u"INSERT INTO mobile_email_adddresses (Number,CustomerEmailAddress) VALUES (?,?)");
-    case TStoredRecord::TTable::tbCancelOrders:
-        return Prepared(
-            m_inserts.cancel,
-            u"INSERT INTO cancel_orders(Number,Date,CustomerName,CustomerPost,CustomerAddress,"
-            u"CustomerEmailAddress,CustomerTel,PaymentMethod,PointMethod,DeliveryMethod,DeliveryDate,"
-            u"Remarks,ShopName,Tax,ShippingCost,PointUse,Total) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    case TStoredRecord::TTable::tbCancelProducts:
-        break;
+    for (const TStoredRecord::TValue& value : record.Values(row)) {
+        switch (value.type) {
+        case TStoredRecord::TValue::TType::vtText:
+            db.BindSQLUtf8(query, ++index, record.Text(value));
+            break;
+        case TStoredRecord::TValue::TType::vtInteger:
+            db.BindSQL(query, ++index, value.integer);
+            break;
+        case TStoredRecord::TValue::TType::vtFirstRowId:
+            db.BindSQL(query, ++index, firstRowId);
+            break;
+        }
     }
-    return Prepared(m_inserts.cancelProduct,
-                    u"insert into cancel_products(Number,RowNumber,Name,Price,Amount,Total,CustomerName,CustomerPost,"
-                    u"CustomerAddress,CustomerTel,CancelRowId) values (?,?,?,?,?,?,?,?,?,?,?)");
+}
+
+TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table, std::size_t size)
+{
+    TSQLiteQuery& query = m_inserts.rows[static_cast<std::size_t>(table)][size];
+    if (query.IsPrepared())
+        return query;
+    // the row's values as often again as the statement takes rows
+    const std::u16string_view sql = kInserts[static_cast<std::size_t>(table)];
+    const std::u16string_view values = sql.substr(sql.rfind(u'('));
+    std::u16string rows(sql);
+    for (std::size_t more = (std::size_t{1} << size) - 1; more > 0; --more)
+        rows.append(u",").append(values);
+    return Prepared(query, rows);
 }
 
 void TTirovaOrderSQLite::MergeMobileEmailAddresses()

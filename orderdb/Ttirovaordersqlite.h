@@ -3,6 +3,7 @@
 #include "orderdb/CsvLayout.h"
 #include "orderdb/CsvOutput.h"
 #include "orderdb/NumberHashes.h"
+#include "orderdb/RecordWriter.h"
 #include "orderdb/StoredRecord.h"
 #include "orderdb/Tfieldoptions.h"
 #include "orderdb/Tstringdynarray.h"
@@ -19,13 +20,15 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
 class TSQLiteDatabase;
 class TSQLiteTransaction;
 class TCsvSaveFile;
-class TRecordWriter;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
 // of the order, item and cancellation CSV files made from them. The database is private to the run: it is
@@ -104,14 +107,29 @@ private:
     // waits for the records put; raises when one of them failed
     void AwaitPut();
     void Store(const TStoredRecord& record);
+    std::pair<TNumberHashes*, std::u16string_view> FirstOnly(TStoredRecord::TKind kind);
+    void StoreBatch(std::span<const TStoredRecord> records, const TRecordWriter::TNoteFailure& noteFailure);
+    // false when the records are to go one by one, with nothing of them stored; raises when SQLite lost the
+    // transaction
+    bool StoreTogether(std::span<const TStoredRecord> records);
+    void AddPending(const TStoredRecord& record);
+    // the rows added since, in INSERTs of many rows
+    void InsertPending(TSQLiteDatabase& db);
     void CreateTables();
     // the rowid of the record's first row
     std::int64_t InsertRows(TSQLiteDatabase& db, const TStoredRecord& record);
     // the statement, prepared on its first use and kept until Close
     TSQLiteQuery& Prepared(TSQLiteQuery& query, std::u16string_view sql);
-    TSQLiteQuery& Insert(TStoredRecord::TTable table);
+    // the row's values from index + 1 on
+    static void BindRow(TSQLiteDatabase& db, TSQLiteQuery& query, int& index, const TStoredRecord& record,
+                        const TStoredRecord::TRow& row, std::int64_t firstRowId);
+    // the INSERT of 2^size rows of the table
+    TSQLiteQuery& Insert(TStoredRecord::TTable table, std::size_t size);
+    static constexpr std::size_t kInsertSizes = 6;
     // the last rowid of each table, by TStoredRecord::TTable
     using TRowIds = std::array<std::int64_t, TStoredRecord::kTableCount>;
+    // a record stored, with its tables' last rowids after it
+    void CountRecord(const TRowIds& last);
     // the rows of a piece of the records in each table: those after the rowids of after, up to those of upTo
     struct TRowRange
     {
@@ -149,15 +167,10 @@ private:
     // each INSERT, and the duplicate test of each table, is prepared once for the whole run
     struct TInserts
     {
-        TSQLiteQuery order;
-        TSQLiteQuery wrapping;
-        TSQLiteQuery product;
-        TSQLiteQuery choice;
-        TSQLiteQuery mobile;
+        // by TStoredRecord::TTable, then by the log2 of the rows they take
+        std::array<std::array<TSQLiteQuery, kInsertSizes>, TStoredRecord::kTableCount> rows;
         TSQLiteQuery existsOrder;
         TSQLiteQuery existsMobile;
-        TSQLiteQuery cancel;
-        TSQLiteQuery cancelProduct;
         std::array<TSQLiteQuery, TStoredRecord::kTableCount> removes;
     };
     TInserts m_inserts;
@@ -165,6 +178,14 @@ private:
     std::unique_ptr<TSQLiteTransaction> m_run;
     int m_recordsInRun = 0;
     TRowIds m_rowIds{};
+    // the rows of a batch not yet inserted, by table, with the rowid of their record's first row
+    struct TPendingRow
+    {
+        const TStoredRecord* record;
+        const TStoredRecord::TRow* row;
+        std::int64_t firstRowId;
+    };
+    std::array<std::vector<TPendingRow>, TStoredRecord::kTableCount> m_pending;
     TRowIds m_committedRowIds{};
     // the last rowids after every kRecordsAPiece-th record stored
     std::vector<TRowIds> m_pieceEnds;

@@ -15,9 +15,8 @@ ESQLiteException Make(sqlite3* db, int code, std::u16string_view action)
     return ESQLiteException(std::u16string(action) + Utf8ToUtf16(detail), code);
 }
 
-void Check(sqlite3* db, int code, std::u16string_view action)
+void Raise(sqlite3* db, int code, std::u16string_view action)
 {
-    if (code != SQLITE_OK)
-        throw Make(db, code, action);
+    throw Make(db, code, action);
 }
 } // namespace TSQLiteError

@@ -10,6 +10,11 @@ struct sqlite3;
 namespace TSQLiteError {
 // action followed by SQLite's text for the code (the connection's own message where it has one)
 ESQLiteException Make(sqlite3* db, int code, std::u16string_view action);
-// raises Make(...) when code is not SQLITE_OK
-void Check(sqlite3* db, int code, std::u16string_view action);
+[[noreturn]] void Raise(sqlite3* db, int code, std::u16string_view action);
+// raises Make(...) when code is not SQLITE_OK (0); called for every bound value, so the test stays inline
+inline void Check(sqlite3* db, int code, std::u16string_view action)
+{
+    if (code != 0) [[unlikely]]
+        Raise(db, code, action);
+}
 } // namespace TSQLiteError

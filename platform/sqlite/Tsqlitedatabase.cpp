@@ -11,6 +11,9 @@
 #include <utility>
 
 namespace {
+// a constant, so that binding a value does not measure the text first
+constexpr std::u16string_view kBindFailed = u"SQL のパラメータを設定できません。";
+
 void RunStatement(sqlite3_stmt* stmt)
 {
     int rc = SQLITE_ROW;
@@ -116,7 +119,7 @@ TSQLiteQuery TSQLiteDatabase::PrepareWithParams(std::u16string_view sql)
             const std::string& text = std::get<std::string>(found->value);
             rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
-        TSQLiteError::Check(m_db.get(), rc, u"SQL のパラメータを設定できません。");
+        TSQLiteError::Check(m_db.get(), rc, kBindFailed);
     }
     for (std::size_t i = 0; i < params.size(); ++i) {
         if (!used[i])
@@ -145,8 +148,7 @@ TSQLiteQuery TSQLiteDatabase::PrepareSQL(std::u16string_view sql)
 void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::int64_t value)
 {
     sqlite3_stmt* stmt = RequirePrepared(query.m_stmt.get());
-    TSQLiteError::Check(sqlite3_db_handle(stmt), sqlite3_bind_int64(stmt, index, value),
-                        u"SQL のパラメータを設定できません。");
+    TSQLiteError::Check(sqlite3_db_handle(stmt), sqlite3_bind_int64(stmt, index, value), kBindFailed);
 }
 
 void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::u16string_view value)
@@ -165,7 +167,7 @@ void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::u16string_vie
         }
         rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
-    TSQLiteError::Check(sqlite3_db_handle(stmt), rc, u"SQL のパラメータを設定できません。");
+    TSQLiteError::Check(sqlite3_db_handle(stmt), rc, kBindFailed);
 }
 
 void TSQLiteDatabase::BindSQLUtf8(TSQLiteQuery& query, int index, std::string_view value)
@@ -173,7 +175,7 @@ void TSQLiteDatabase::BindSQLUtf8(TSQLiteQuery& query, int index, std::string_vi
     sqlite3_stmt* stmt = RequirePrepared(query.m_stmt.get());
     TSQLiteError::Check(sqlite3_db_handle(stmt),
                         sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8),
-                        u"SQL のパラメータを設定できません。");
+                        kBindFailed);
 }
 
 void TSQLiteDatabase::ReleaseSQL(TSQLiteQuery& query) noexcept

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +31,10 @@ protected:
     std::u16string File(const char* name) const { return PathText(m_folder / name); }
 
     // Every field of every row as text, read through a connection of its own.
-    TTable Query(const std::u16string& sql) const
+    TTable Query(const std::u16string& sql) const { return Query(sql, m_folder / "run.db"); }
+    static TTable Query(const std::u16string& sql, const std::filesystem::path& file)
     {
-        TSQLiteDatabase db(m_folder / "run.db");
+        TSQLiteDatabase db(file);
         TTable rows;
         for (TSQLiteUniTable table = db.GetUniTable(sql); !table.Eof(); table.Next()) {
             std::vector<std::u16string> row;

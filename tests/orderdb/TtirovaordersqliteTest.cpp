@@ -254,6 +254,59 @@ TEST_F(OrderStore, AFullDiskNeverLeavesACsvFileWithoutAnOrderItTook)
         ASSERT_NE(csv.find(number + u","), std::u16string::npos) << Utf16ToUtf8(number);
 }
 
+// Records put go in batches, many rows of a table in one statement: the tables come out as when each record
+// is added alone, the duplicates, the empty mobile addresses and the cancellations' own products with them.
+TEST_F(OrderStore, RecordsPutFillTheTablesAsRecordsAddedOneByOne)
+{
+    const auto record = [](int n) {
+        const std::u16string number = u"400-" + Utf8ToUtf16(std::to_string(n % 900));
+        if (n % 5 == 3) {
+            std::vector<TCancelProduct> products(static_cast<std::size_t>(n % 4), TCancelProduct{u"C"});
+            return TStoredRecord::Cancel(MakeCancel(number, products));
+        }
+        if (n % 5 == 4)
+            return TStoredRecord::MobileOrder(TTirovaMobileOrderItem(number, n % 3 == 0 ? u"" : u"m@mobile.jp"));
+        TOrder order;
+        order.number = number;
+        order.products.assign(static_cast<std::size_t>(1 + n % 6), Product(u"商品 " + number));
+        order.products.front().Choices({{u"色", u"赤"}, {u"サイズ", u"L"}});
+        if (n % 2 == 0)
+            order.products.front().Wrappings({TTirovaWrappingItem(u"包装", u"花柄", 300, 1, 300)});
+        return TStoredRecord::Order(MakeOrder(order), TCsvLayout());
+    };
+    const std::filesystem::path put = m_folder / "put.db";
+    {
+        auto added = MakeStore();
+        TTirovaOrderSQLite putStore(PathText(put), {}, {}, TFieldOptions());
+        for (int n = 0; n < 1500; ++n) {
+            added->Add(record(n));
+            putStore.Put(record(n));
+        }
+        // the CSV files read the records in pieces of records
+        for (const char* prefix : {"added-", "put-"}) {
+            TTirovaOrderSQLite& store = prefix == std::string("put-") ? putStore : *added;
+            store.SaveOrderCsv(File((prefix + std::string("order.csv")).c_str()), 65001, true);
+            store.SaveItemCsv(File((prefix + std::string("item.csv")).c_str()), 65001, true);
+            store.SaveCancelCsv(File((prefix + std::string("cancel.csv")).c_str()), 65001, true);
+        }
+    }
+    const auto bytes = [&](const std::string& name) {
+        std::ifstream in(m_folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const char* csv : {"order.csv", "item.csv", "cancel.csv"}) {
+        EXPECT_GT(bytes(std::string("put-") + csv).size(), 1000u) << csv;
+        EXPECT_EQ(bytes(std::string("put-") + csv), bytes(std::string("added-") + csv)) << csv;
+    }
+    for (const char16_t* table : {u"orders", u"wrappings", u"products", u"product_choices", u"mobile_email_adddresses",
+                                  u"cancel_orders", u"cancel_products"}) {
+        const std::u16string sql = u"SELECT rowid, * FROM " + std::u16string(table) + u" ORDER BY rowid";
+        const TTable rows = Query(sql, put);
+        EXPECT_FALSE(rows.empty()) << Utf16ToUtf8(table);
+        EXPECT_EQ(rows, Query(sql)) << Utf16ToUtf8(table);
+    }
+}
+
 // Records put are stored on the store's thread, in the order put; one that cannot be stored fails every
 // reading of the store after it, so that no CSV file is written without it.
 TEST_F(OrderStore, RecordsPutAreStoredInOrderAndAFailureStopsTheCsvFiles)
