@@ -207,8 +207,10 @@ void TTirovaOrderSQLite::StoreBatch(std::span<const TStoredRecord> records,
         if (StoreTogether(records))
             return;
     } catch (...) {
-        // SQLite lost the transaction, the records stored before with it
+        // SQLite lost the transaction, the records stored before with it: no record of the batch can be
+        // stored now
         noteFailure(records.front());
+        return;
     }
     for (const TStoredRecord& record : records) {
         try {
