@@ -167,10 +167,7 @@ void TTirovaOrderSQLite::Store(const TStoredRecord& record)
     if (record.Rows().empty())
         return;
     TSQLiteDatabase& db = Database();
-    if (!m_run) {
-        m_run = std::make_unique<TSQLiteTransaction>(db);
-        m_recordsInRun = 0;
-    }
+    BeginRun(db);
     const auto [numbers, table] = FirstOnly(record.Kind());
     if (numbers && numbers->MayContain(record.Number()) && Stored(record.Number(), table))
         return;
@@ -232,10 +229,7 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
     const std::size_t piecesBefore = m_pieceEnds.size();
     const int sincePieceEndBefore = m_recordsSincePieceEnd;
     try {
-        if (!m_run) {
-            m_run = std::make_unique<TSQLiteTransaction>(db);
-            m_recordsInRun = 0;
-        }
+        BeginRun(db);
         for (const TStoredRecord& record : records) {
             if (record.Rows().empty())
                 continue;
@@ -246,10 +240,7 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
                     continue;
             }
             AddPending(record);
-            TRowIds last = m_rowIds;
-            for (std::size_t pending = 0; pending < last.size(); ++pending)
-                last[pending] += static_cast<std::int64_t>(m_pending[pending].size());
-            CountRecord(last);
+            CountRecord(PendingLastRowIds());
             if (numbers)
                 numbers->Add(record.Number());
         }
@@ -266,6 +257,23 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
             throw;
         return false;
     }
+}
+
+// the records stored since the last commit go into one transaction
+void TTirovaOrderSQLite::BeginRun(TSQLiteDatabase& db)
+{
+    if (m_run)
+        return;
+    m_run = std::make_unique<TSQLiteTransaction>(db);
+    m_recordsInRun = 0;
+}
+
+TTirovaOrderSQLite::TRowIds TTirovaOrderSQLite::PendingLastRowIds() const
+{
+    TRowIds last = m_rowIds;
+    for (std::size_t table = 0; table < last.size(); ++table)
+        last[table] += static_cast<std::int64_t>(m_pending[table].size());
+    return last;
 }
 
 void TTirovaOrderSQLite::CountRecord(const TRowIds& last)

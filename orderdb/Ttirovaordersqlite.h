@@ -130,6 +130,9 @@ private:
     using TRowIds = std::array<std::int64_t, TStoredRecord::kTableCount>;
     // a record stored, with its tables' last rowids after it
     void CountRecord(const TRowIds& last);
+    // the last rowids the tables will have when the rows waiting are inserted
+    TRowIds PendingLastRowIds() const;
+    void BeginRun(TSQLiteDatabase& db);
     // the rows of a piece of the records in each table: those after the rowids of after, up to those of upTo
     struct TRowRange
     {
