@@ -31,8 +31,12 @@ using namespace OrderItem;
 
 namespace {
 constexpr std::u16string_view kLinefeed = u"\n";
-// the threads that read the pieces of one file
-constexpr std::size_t kPieceReaders = 3;
+// The threads that read the pieces of one file: the order and the item file are written at once, each on
+// about half the cores.
+std::size_t PieceReaders()
+{
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 3, 6);
+}
 
 std::u16string Numbered(std::u16string_view title, int n)
 {
@@ -411,7 +415,7 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
     std::size_t next = 0;
     std::size_t taken = 0;
     bool stop = false;
-    const std::size_t readers = std::min(ranges.size(), kPieceReaders);
+    const std::size_t readers = std::min(ranges.size(), PieceReaders());
     const auto read = [&] {
         std::optional<TSQLiteDatabase> reader;
         std::string rows;
