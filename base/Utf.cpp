@@ -1,5 +1,7 @@
 #include "base/Utf.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -63,22 +65,9 @@ TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
 
 void AppendUtf8(std::string& out, std::u16string_view text, std::string_view loneSurrogate)
 {
-    std::size_t size = out.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80)
-            size += 1;
-        else if (c < 0x800)
-            size += 2;
-        else if (c < 0xD800 || c > 0xDFFF)
-            size += 3;
-        else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-            size += 4, ++i;
-        else
-            size += loneSurrogate.size();
-    }
+    // room for the longest form first (a unit takes at most three bytes, a pair four), then one pass
     std::size_t written = out.size();
-    out.resize(size);
+    out.resize(written + text.size() * std::max<std::size_t>(3, loneSurrogate.size()));
     char* p = out.data();
     const auto put = [&](char32_t value) { p[written++] = static_cast<char>(value); };
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -103,6 +92,7 @@ void AppendUtf8(std::string& out, std::u16string_view text, std::string_view lon
                 p[written++] = byte;
         }
     }
+    out.resize(written);
 }
 
 void AssignUtf8(std::string& out, std::u16string_view text)

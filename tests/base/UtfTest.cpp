@@ -43,6 +43,10 @@ TEST(Utf, BrokenInputBecomesReplacementCharacters)
     std::string appended = "ab";
     AppendUtf8(appended, std::u16string(u"\u00E9") + char16_t(0xDC00) + u"\U00020B9F" + char16_t(0xD800), "?");
     EXPECT_EQ(appended, "ab\xC3\xA9?\xF0\xA0\xAE\x9F?");
+    // a replacement longer than any character's bytes, for every unit
+    std::string replaced;
+    AppendUtf8(replaced, std::u16string(3, char16_t(0xDC00)), "<lone>");
+    EXPECT_EQ(replaced, "<lone><lone><lone>");
 }
 
 TEST(Utf, BytesKeepEveryByteOfAFileName)
