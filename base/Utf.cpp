@@ -66,33 +66,31 @@ TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
 void AppendUtf8(std::string& out, std::u16string_view text, std::string_view loneSurrogate)
 {
     // room for the longest form first (a unit takes at most three bytes, a pair four), then one pass
-    std::size_t written = out.size();
-    out.resize(written + text.size() * std::max<std::size_t>(3, loneSurrogate.size()));
-    char* p = out.data();
-    const auto put = [&](char32_t value) { p[written++] = static_cast<char>(value); };
+    const std::size_t start = out.size();
+    out.resize(start + text.size() * std::max<std::size_t>(3, loneSurrogate.size()));
+    char* p = out.data() + start;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
-            put(c);
+            *p++ = static_cast<char>(c);
         } else if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (c < 0xD800 || c > 0xDFFF) {
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            for (const char byte : loneSurrogate)
-                p[written++] = byte;
+            p = std::copy(loneSurrogate.begin(), loneSurrogate.end(), p);
         }
     }
-    out.resize(written);
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void AssignUtf8(std::string& out, std::u16string_view text)
