@@ -61,14 +61,11 @@ TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
         return {0, j == i + 1 ? 1 : j - i, false};
     return {cp, j - i, true};
 }
-} // namespace
 
-void AppendUtf8(std::string& out, std::u16string_view text, std::string_view loneSurrogate)
+// The UTF-8 of the text written from p on, with the given bytes for each lone surrogate; returns the end.
+// A unit takes at most three bytes (a pair four).
+char* EncodeUtf8(std::u16string_view text, std::string_view loneSurrogate, char* p)
 {
-    // room for the longest form first (a unit takes at most three bytes, a pair four), then one pass
-    const std::size_t start = out.size();
-    out.resize(start + text.size() * std::max<std::size_t>(3, loneSurrogate.size()));
-    char* p = out.data() + start;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
@@ -90,7 +87,30 @@ void AppendUtf8(std::string& out, std::u16string_view text, std::string_view lon
             p = std::copy(loneSurrogate.begin(), loneSurrogate.end(), p);
         }
     }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    return p;
+}
+} // namespace
+
+void AppendUtf8(std::string& out, std::u16string_view text, std::string_view loneSurrogate)
+{
+    const std::size_t start = out.size();
+    const std::size_t longest = text.size() * std::max<std::size_t>(3, loneSurrogate.size());
+    if (out.capacity() - start >= longest) {
+        out.resize(start + longest);
+        out.resize(static_cast<std::size_t>(EncodeUtf8(text, loneSurrogate, out.data() + start) - out.data()));
+        return;
+    }
+    // The string grows by the bytes written only, not by room for the longest form, so that a string
+    // texts are appended to grows no further than they take it.
+    constexpr std::size_t kShort = 256;
+    if (longest <= kShort) {
+        char bytes[kShort];
+        out.append(bytes, EncodeUtf8(text, loneSurrogate, bytes));
+        return;
+    }
+    std::string encoded(longest, '\0');
+    encoded.resize(static_cast<std::size_t>(EncodeUtf8(text, loneSurrogate, encoded.data()) - encoded.data()));
+    out += encoded;
 }
 
 void AssignUtf8(std::string& out, std::u16string_view text)

@@ -49,6 +49,24 @@ TEST(Utf, BrokenInputBecomesReplacementCharacters)
     EXPECT_EQ(replaced, "<lone><lone><lone>");
 }
 
+TEST(Utf, AppendsShortAndLongTextsWithAndWithoutRoom)
+{
+    std::u16string text;
+    std::string utf8;
+    for (int i = 0; i < 100; ++i) {
+        text += u"a\u00E9\u8868\U00020B9F";
+        utf8 += "a\xC3\xA9\xE8\xA1\xA8\xF0\xA0\xAE\x9F";
+        for (const bool room : {false, true}) {
+            SCOPED_TRACE(testing::Message() << i << (room ? " room" : " no room"));
+            std::string out = "x";
+            if (room)
+                out.reserve(1 + text.size() * 3);
+            AppendUtf8(out, text, "?");
+            ASSERT_EQ(out, "x" + utf8);
+        }
+    }
+}
+
 TEST(Utf, BytesKeepEveryByteOfAFileName)
 {
     struct TCase
