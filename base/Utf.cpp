@@ -1,5 +1,7 @@
 #include "base/Utf.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -59,50 +61,56 @@ TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
         return {0, j == i + 1 ? 1 : j - i, false};
     return {cp, j - i, true};
 }
+
+// The UTF-8 of the text written from p on, with the given bytes for each lone surrogate; returns the end.
+// A unit takes at most three bytes (a pair four).
+char* EncodeUtf8(std::u16string_view text, std::string_view loneSurrogate, char* p)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            p = std::copy(loneSurrogate.begin(), loneSurrogate.end(), p);
+        }
+    }
+    return p;
+}
 } // namespace
 
 void AppendUtf8(std::string& out, std::u16string_view text, std::string_view loneSurrogate)
 {
-    std::size_t size = out.size();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80)
-            size += 1;
-        else if (c < 0x800)
-            size += 2;
-        else if (c < 0xD800 || c > 0xDFFF)
-            size += 3;
-        else if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-            size += 4, ++i;
-        else
-            size += loneSurrogate.size();
+    const std::size_t start = out.size();
+    const std::size_t longest = text.size() * std::max<std::size_t>(3, loneSurrogate.size());
+    if (out.capacity() - start >= longest) {
+        out.resize(start + longest);
+        out.resize(static_cast<std::size_t>(EncodeUtf8(text, loneSurrogate, out.data() + start) - out.data()));
+        return;
     }
-    std::size_t written = out.size();
-    out.resize(size);
-    char* p = out.data();
-    const auto put = [&](char32_t value) { p[written++] = static_cast<char>(value); };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c < 0x80) {
-            put(c);
-        } else if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
-        } else if (c < 0xD800 || c > 0xDFFF) {
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        } else if (IsHighSurrogate(static_cast<char16_t>(c)) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        } else {
-            for (const char byte : loneSurrogate)
-                p[written++] = byte;
-        }
+    // The string grows by the bytes written only, not by room for the longest form, so that a string
+    // texts are appended to grows no further than they take it.
+    constexpr std::size_t kShort = 256;
+    if (longest <= kShort) {
+        char bytes[kShort];
+        out.append(bytes, EncodeUtf8(text, loneSurrogate, bytes));
+        return;
     }
+    std::string encoded(longest, '\0');
+    encoded.resize(static_cast<std::size_t>(EncodeUtf8(text, loneSurrogate, encoded.data()) - encoded.data()));
+    out += encoded;
 }
 
 void AssignUtf8(std::string& out, std::u16string_view text)

@@ -69,6 +69,7 @@ int ToInt(std::u16string_view s)
 std::vector<std::u16string> Words(std::u16string_view text)
 {
     std::vector<std::u16string> words;
+    words.reserve(8); // a date and its time and zone, with a day name
     std::u16string word;
     int depth = 0;
     auto flush = [&] {

@@ -64,6 +64,24 @@ TPieces<Char> SplitAtAny(std::basic_string_view<Char> text, const TPieces<Char>&
     return pieces;
 }
 
+// Cut at CR LF, CR and LF, as SplitAtAny with those three does in one walk; no piece after a last break.
+template <typename Char> TPieces<Char> SplitAtLineBreaks(std::basic_string_view<Char> text)
+{
+    TPieces<Char> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != Char('\r') && text[i] != Char('\n'))
+            continue;
+        pieces.emplace_back(text.substr(start, i - start));
+        if (text[i] == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
 std::mutex g_openerLock;
 TStringUtility::TFileOpener g_opener;
 
@@ -102,14 +120,12 @@ std::vector<std::string> Split(std::string_view text, const std::vector<std::str
 
 std::vector<std::u16string> SplitLines(std::u16string_view text)
 {
-    static const std::vector<std::u16string> lineBreaks{u"\r\n", u"\r", u"\n"};
-    return SplitAtAny(text, lineBreaks, false);
+    return SplitAtLineBreaks(text);
 }
 
 std::vector<std::string> SplitLines(std::string_view text)
 {
-    static const std::vector<std::string> lineBreaks{"\r\n", "\r", "\n"};
-    return SplitAtAny(text, lineBreaks, false);
+    return SplitAtLineBreaks(text);
 }
 
 std::vector<std::string> StreamToLines(TStream& stream)

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr TCodePageNumber cpShiftJis = 932;
 constexpr TCodePageNumber cpUtf16LE = 1200;
@@ -220,6 +224,37 @@ bool ReadsAlikeJoined(TCodePageNumber codePage)
     return codePage == cpUtf8 || IsJapaneseCodePage(codePage);
 }
 
+bool EndsLineOrTakesFix(char16_t c, bool fix)
+{
+    return c == u'\n' || (fix && c >= 0x00A2 && c <= kLastFixedInJisX0208);
+}
+
+// The first unit from at on that ends a line or, with fix, that the JIS X 0208 fix may change; end for none.
+// Eight units at a time where it can: kana and kanji, the bulk of a Japanese text, are neither.
+char16_t* NextLineEndOrFix(char16_t* at, char16_t* end, bool fix)
+{
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i first = _mm_set1_epi16(static_cast<short>(0x00A2));
+    const __m128i span = _mm_set1_epi16(static_cast<short>(kLastFixedInJisX0208 - 0x00A2));
+    const __m128i zero = _mm_setzero_si128();
+    for (; end - at >= 8; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        __m128i stops = _mm_cmpeq_epi16(units, lineFeed);
+        if (fix) {
+            // unit - 0xA2 <= span as unsigned numbers: nothing is left of it less span, saturated at 0
+            const __m128i above = _mm_subs_epu16(_mm_sub_epi16(units, first), span);
+            stops = _mm_or_si128(stops, _mm_cmpeq_epi16(above, zero));
+        }
+        if (const int mask = _mm_movemask_epi8(stops); mask != 0)
+            return at + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    while (at != end && !EndsLineOrTakesFix(*at, fix))
+        ++at;
+    return at;
+}
+
 // Whether the bytes read as the characters of their values: ASCII but for the bytes that switch the
 // character sets of ISO-2022-JP, in a code page that reads ASCII so.
 bool ReadsAsciiAsItself(TCodePageNumber codePage, std::string_view bytes)
@@ -320,11 +355,11 @@ std::vector<std::u16string> ToUnicodeLines(std::span<const std::string_view> lin
         const bool fix = TakesJisX0208FixIn(codePage);
         char16_t* start = text.data();
         char16_t* const end = start + text.size();
-        for (char16_t* at = start; at != end; ++at) {
+        for (char16_t* at = start; (at = NextLineEndOrFix(at, end, fix)) != end; ++at) {
             if (*at == u'\n') {
                 converted.emplace_back(start, at);
                 start = at + 1;
-            } else if (fix && *at >= 0x00A2 && *at <= kLastFixedInJisX0208) {
+            } else {
                 *at = FixInJisX0208(*at);
             }
         }

@@ -36,11 +36,11 @@ TRawHeaders::iterator FindRaw(TRawHeaders& raw, std::u16string_view key)
                                     [](const auto& entry) { return std::u16string_view(entry.first); });
 }
 
-TRawValues& RawValues(TRawHeaders& raw, const std::u16string& key)
+TRawValues& RawValues(TRawHeaders& raw, std::u16string key)
 {
     auto at = FindRaw(raw, key);
     if (at == raw.end() || at->first != key)
-        at = raw.emplace(at, key, TRawValues());
+        at = raw.emplace(at, std::move(key), TRawValues());
     return at->second;
 }
 
@@ -63,21 +63,26 @@ std::u16string HeaderKey(std::string_view name)
 template <typename TLine> TRawHeaders GroupHeaderLines(std::span<const TLine> lines)
 {
     TRawHeaders raw;
-    std::u16string current;
+    // the values of the header line before, which its folded lines continue; lines before any header
+    // and lines without a colon go under the empty name. Only a header line adds names, so this stays
+    // valid until the next.
+    TRawValues* current = nullptr;
     for (const TLine& whole : lines) {
         const std::string_view line = std::string_view(whole).substr(0, std::string_view(whole).find('\0'));
         if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-            RawValues(raw, current).push_back(line);
+            if (current == nullptr)
+                current = &RawValues(raw, {});
+            current->push_back(line);
             continue;
         }
         const std::size_t colon = line.find(':');
         if (colon == line.npos) {
-            current.clear();
-            RawValues(raw, current).push_back(line);
+            current = &RawValues(raw, {});
+            current->push_back(line);
             continue;
         }
-        current = HeaderKey(line.substr(0, colon + 1));
-        RawValues(raw, current).push_back(line.substr(colon + 1));
+        current = &RawValues(raw, HeaderKey(line.substr(0, colon + 1)));
+        current->push_back(line.substr(colon + 1));
     }
     return raw;
 }

@@ -49,6 +49,57 @@ void Append(std::u16string& output, std::u16string&& piece)
         output += piece;
 }
 
+// The length of the complete encoded word "=?charset?encoding?text?=" at the start of a text that begins
+// with "=?"; 0 when there is none.
+std::size_t EncodedWordLength(std::string_view text)
+{
+    int marks = 0;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        if (text[i] != '?' || ++marks < 3)
+            continue;
+        return i + 1 < text.size() && text[i + 1] == '=' ? i + 2 : 0;
+    }
+    return 0;
+}
+
+// The parts of an encoded word as written.
+struct TWordParts
+{
+    std::string_view charset;
+    std::string_view encoding;
+    std::string_view text;
+};
+
+TWordParts WordParts(std::string_view word)
+{
+    const std::size_t charsetEnd = std::min(word.find('?', 2), word.size());
+    const std::size_t encodingStart = std::min(charsetEnd + 1, word.size());
+    const std::size_t encodingEnd = std::min(word.find('?', encodingStart), word.size());
+    const std::size_t textStart = std::min(encodingEnd + 1, word.size());
+    const std::size_t textEnd = std::min(word.find("?=", textStart), word.size());
+    return {word.substr(2, charsetEnd - 2), word.substr(encodingStart, encodingEnd - encodingStart),
+            word.substr(textStart, textEnd - textStart)};
+}
+
+bool IsEncoding(std::string_view encoding, char upper)
+{
+    return encoding.size() == 1 && (encoding[0] == upper || encoding[0] == upper - 'A' + 'a');
+}
+
+// The code page of a charset name in any case. The words of a mail, and of one sender's mails, name the
+// same charset over and over: the last one is remembered.
+TCodePageNumber CharsetCodePage(std::string_view charset)
+{
+    thread_local std::string lastCharset;
+    thread_local TCodePageNumber lastCodePage = cpUndetermined;
+    if (lastCharset.empty() || charset != lastCharset) {
+        lastCodePage
+            = TCodePage::GetInstance().GetCodePage(TUtility::ToUnicode(TUtility::UpperCase(charset), cpUndetermined));
+        lastCharset = charset;
+    }
+    return lastCodePage;
+}
+
 bool OnlyUnderscoresBlanked(std::u16string_view withUnderscores, std::u16string_view withBlanks)
 {
     return withUnderscores.size() == withBlanks.size()
@@ -110,21 +161,23 @@ std::u16string TCharNkfConv::ConvertHeader(std::string_view text, int codePage, 
     for (std::size_t at = text.find("=?", position); at != text.npos; at = text.find("=?", position)) {
         if (at > position)
             Append(output, FromAnsi(text.substr(position, at - position)));
-        const std::string word = ExtractEncodedWord(text.substr(at));
-        if (word.empty()) {
+        const std::size_t length = EncodedWordLength(text.substr(at));
+        if (length == 0) {
             output += u"=?";
             position = at + 2;
             continue;
         }
-        position = at + word.size();
+        const std::string_view word = text.substr(at, length);
+        position = at + length;
         if (!decodeWords) {
             output += FromAnsi(word);
             continue;
         }
-        Append(output, DecodeEncodedWord(ParseEncodedWord(word)));
+        const TWordParts parts = WordParts(word);
+        Append(output, DecodeWord(word, parts.charset, parts.encoding, parts.text));
         // one blank between two encoded words is no part of the text
         const std::string_view rest = text.substr(position);
-        if (rest.starts_with(" =?") && !ExtractEncodedWord(rest.substr(1)).empty())
+        if (rest.starts_with(" =?") && EncodedWordLength(rest.substr(1)) != 0)
             ++position;
     }
     if (position < text.size()) {
@@ -211,43 +264,36 @@ std::string TCharNkfConv::DecodeQuotedPrintableLines(const std::vector<std::stri
 
 std::string TCharNkfConv::ExtractEncodedWord(std::string_view text)
 {
-    int marks = 0;
-    for (std::size_t i = 2; i < text.size(); ++i) {
-        if (text[i] != '?' || ++marks < 3)
-            continue;
-        if (i + 1 < text.size() && text[i + 1] == '=')
-            return std::string(text.substr(0, i + 2));
-        return {};
-    }
-    return {};
+    return std::string(text.substr(0, EncodedWordLength(text)));
 }
 
 TCharNkfConv::TEncodedWord TCharNkfConv::ParseEncodedWord(std::string_view word)
 {
+    const TWordParts parts = WordParts(word);
     TEncodedWord parsed;
     parsed.Word = word;
-    const std::size_t charsetEnd = std::min(word.find('?', 2), word.size());
-    parsed.Charset = TUtility::UpperCase(word.substr(2, charsetEnd - 2));
-    const std::size_t encodingStart = std::min(charsetEnd + 1, word.size());
-    const std::size_t encodingEnd = std::min(word.find('?', encodingStart), word.size());
-    parsed.Encoding = TUtility::UpperCase(word.substr(encodingStart, encodingEnd - encodingStart));
-    const std::size_t textStart = std::min(encodingEnd + 1, word.size());
-    const std::size_t textEnd = std::min(word.find("?=", textStart), word.size());
-    parsed.EncodedText = word.substr(textStart, textEnd - textStart);
+    parsed.Charset = TUtility::UpperCase(parts.charset);
+    parsed.Encoding = TUtility::UpperCase(parts.encoding);
+    parsed.EncodedText = parts.text;
     return parsed;
 }
 
 std::u16string TCharNkfConv::DecodeEncodedWord(const TEncodedWord& word)
 {
-    const TCodePageNumber codePage
-        = TCodePage::GetInstance().GetCodePage(TUtility::ToUnicode(word.Charset, cpUndetermined));
+    return DecodeWord(word.Word, word.Charset, word.Encoding, word.EncodedText);
+}
+
+std::u16string TCharNkfConv::DecodeWord(std::string_view word, std::string_view charset, std::string_view encoding,
+                                        std::string_view text)
+{
+    const TCodePageNumber codePage = CharsetCodePage(charset);
     if (codePage == cpUndetermined)
-        return FromAnsi(word.Word);
-    if (word.Encoding == "Q")
-        return DecodeQText(word.EncodedText, codePage);
-    if (word.Encoding == "B")
-        return ToUnicode(DecodeBase64(word.EncodedText), codePage);
-    return FromAnsi(word.EncodedText);
+        return FromAnsi(word);
+    if (IsEncoding(encoding, 'Q'))
+        return DecodeQText(text, codePage);
+    if (IsEncoding(encoding, 'B'))
+        return ToUnicode(DecodeBase64(text), codePage);
+    return FromAnsi(text);
 }
 
 std::u16string TCharNkfConv::DecodeQText(std::string_view text, TCodePageNumber codePage)

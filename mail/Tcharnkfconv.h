@@ -72,6 +72,9 @@ private:
 
     static std::u16string ConvertHeader(std::string_view text, int codePage, bool decodeWords);
     static std::u16string DecodeQText(std::string_view text, TCodePageNumber codePage);
+    // An encoded word from its parts, charset and encoding in any case.
+    static std::u16string DecodeWord(std::string_view word, std::string_view charset, std::string_view encoding,
+                                     std::string_view text);
 
     // loaded exactly while the switch is on
     std::unique_ptr<INkfBinding> m_nkf;

@@ -6,8 +6,9 @@
 #include "order/OrderNumbers.h"
 
 namespace OrderParser {
-
-std::u16string Trim(std::u16string_view text)
+namespace {
+// the text without the characters up to U+0020 at either end, where it stands
+std::u16string_view Trimmed(std::u16string_view text)
 {
     std::size_t first = 0;
     std::size_t last = text.size();
@@ -17,7 +18,13 @@ std::u16string Trim(std::u16string_view text)
     while (last > first && text[last - 1] <= u' ') {
         --last;
     }
-    return std::u16string(text.substr(first, last - first));
+    return text.substr(first, last - first);
+}
+} // namespace
+
+std::u16string Trim(std::u16string_view text)
+{
+    return std::u16string(Trimmed(text));
 }
 
 bool BeginsWith(std::u16string_view line, std::u16string_view heading)
@@ -32,7 +39,7 @@ std::u16string GetHeadingValue(std::u16string_view heading, std::u16string_view 
 
 bool TryParseDateTime(std::u16string_view text, double& result)
 {
-    return TryStrToDateTime(Trim(text), result);
+    return TryStrToDateTime(Trimmed(text), result);
 }
 
 std::u16string GetBlockText(std::span<const std::u16string> lines, std::u16string_view stopHeading, std::size_t& index,
@@ -76,9 +83,9 @@ bool TryParseYen(std::u16string_view line, std::u16string_view label, std::int32
     if (!BeginsWith(line, label)) {
         return false;
     }
-    const std::u16string text = Trim(line.substr(label.size()));
+    const std::u16string_view text = Trimmed(line.substr(label.size()));
     const auto yen = text.find(u"(円)");
-    amount = yen == std::u16string::npos ? 0 : OrderNumbers::AmountToInt32(Trim(text.substr(0, yen)));
+    amount = yen == std::u16string_view::npos ? 0 : OrderNumbers::AmountToInt32(Trimmed(text.substr(0, yen)));
     return true;
 }
 

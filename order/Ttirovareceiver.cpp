@@ -1,19 +1,21 @@
 #include "order/Ttirovareceiver.h"
 
+#include <utility>
+
 namespace OrderItem {
 
 TTirovaReceiver::TTirovaReceiver(const std::u16string& customerName, const std::u16string& customerYomi,
                                  const std::u16string& customerPost, const std::u16string& customerAddress,
                                  const std::u16string& customerTel, const std::u16string& customerGift,
-                                 const TTirovaProductItemList& products, const TTirovaWrappingItemList& wrappings)
+                                 TTirovaProductItemList products, TTirovaWrappingItemList wrappings)
     : m_customerName(customerName)
     , m_customerYomi(customerYomi)
     , m_customerPost(customerPost)
     , m_customerAddress(customerAddress)
     , m_customerTel(customerTel)
     , m_customerGift(customerGift)
-    , m_products(products)
-    , m_wrappings(wrappings)
+    , m_products(std::move(products))
+    , m_wrappings(std::move(wrappings))
 {
 }
 

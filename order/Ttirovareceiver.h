@@ -16,7 +16,7 @@ public:
     TTirovaReceiver(const std::u16string& customerName, const std::u16string& customerYomi,
                     const std::u16string& customerPost, const std::u16string& customerAddress,
                     const std::u16string& customerTel, const std::u16string& customerGift,
-                    const TTirovaProductItemList& products, const TTirovaWrappingItemList& wrappings);
+                    TTirovaProductItemList products, TTirovaWrappingItemList wrappings);
 
     const std::u16string& GetCustomerName() const { return m_customerName; }
     const std::u16string& GetCustomerYomi() const { return m_customerYomi; }

@@ -129,6 +129,14 @@ bool IsGraphic(unsigned char byte)
     return byte >= 0x21 && byte <= 0x7E;
 }
 
+// ASCII that switches nothing: printable (the one test most bytes take), or a control byte but the three
+// that switch the character set
+bool IsPlainAscii(unsigned char byte)
+{
+    return static_cast<unsigned char>(byte - 0x20) < 0x60
+        || (byte < 0x20 && byte != kEsc && byte != kShiftOut && byte != kShiftIn);
+}
+
 char16_t HalfWidthKatakana(unsigned char byte)
 {
     // 0x21..0x5F of JIS X 0201 katakana
@@ -276,8 +284,7 @@ std::size_t DecodeInto(std::string_view bytes, char16_t* out)
         if (mode == TDecodeMode::dmAscii && !shifted) {
             // the bulk of a mail: plain ASCII up to the next escape, shift or eight-bit byte
             i = CopyAsciiRun(bytes, i, out, written);
-            for (unsigned char byte;
-                 i < size && (byte = byteAt(i)) < 0x80 && byte != kEsc && byte != kShiftOut && byte != kShiftIn; ++i)
+            for (unsigned char byte; i < size && IsPlainAscii(byte = byteAt(i)); ++i)
                 out[written++] = byte;
             if (i == size)
                 break;

@@ -43,6 +43,28 @@ TEST(Utf, BrokenInputBecomesReplacementCharacters)
     std::string appended = "ab";
     AppendUtf8(appended, std::u16string(u"\u00E9") + char16_t(0xDC00) + u"\U00020B9F" + char16_t(0xD800), "?");
     EXPECT_EQ(appended, "ab\xC3\xA9?\xF0\xA0\xAE\x9F?");
+    // a replacement longer than any character's bytes, for every unit
+    std::string replaced;
+    AppendUtf8(replaced, std::u16string(3, char16_t(0xDC00)), "<lone>");
+    EXPECT_EQ(replaced, "<lone><lone><lone>");
+}
+
+TEST(Utf, AppendsShortAndLongTextsWithAndWithoutRoom)
+{
+    std::u16string text;
+    std::string utf8;
+    for (int i = 0; i < 100; ++i) {
+        text += u"a\u00E9\u8868\U00020B9F";
+        utf8 += "a\xC3\xA9\xE8\xA1\xA8\xF0\xA0\xAE\x9F";
+        for (const bool room : {false, true}) {
+            SCOPED_TRACE(testing::Message() << i << (room ? " room" : " no room"));
+            std::string out = "x";
+            if (room)
+                out.reserve(1 + text.size() * 3);
+            AppendUtf8(out, text, "?");
+            ASSERT_EQ(out, "x" + utf8);
+        }
+    }
 }
 
 TEST(Utf, BytesKeepEveryByteOfAFileName)

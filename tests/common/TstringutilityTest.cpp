@@ -111,6 +111,9 @@ TEST(TStringUtilitySplit, SplitLines)
         {u"ab\r\nc", {u"ab", u"c"}},
         {u"a\n\rb", {u"a", u"", u"b"}},
         {u"\n\n", {u"", u""}},
+        {u"\r", {u""}},
+        {u"a\r", {u"a"}},
+        {u"\r\r\n\n", {u"", u"", u""}},
         {u"注文\r\n商品", {u"注文", u"商品"}},
     };
     for (const auto& [text, expected] : cases) {

@@ -384,3 +384,22 @@ TEST_F(StringUtilityTest, LinesReadAsEachLineAlone)
         }
     }
 }
+
+// The fix and the line ends are found many units at a time: the characters at either edge of the fixed
+// range, at every place of a long line, read as in a line alone.
+TEST_F(StringUtilityTest, LongLinesFixedAsEachLineAlone)
+{
+    const std::string edges[] = {"\xC2\xA1",     "\xC2\xA2",     "\xC2\xAC",     "\xE2\x88\x92",
+                                 "\xE3\x80\x9C", "\xE3\x80\x9D", "\xE3\x81\x82", "\xEF\xBD\x9E"};
+    for (const std::string& edge : edges) {
+        for (std::size_t before = 0; before < 20; ++before) {
+            SCOPED_TRACE(testing::Message() << before << " " << edge);
+            const std::vector<std::string> lines = {std::string(before, 'a') + edge + std::string(9, 'b'), edge,
+                                                    edge + edge + std::string(before, 'c') + edge};
+            std::vector<std::u16string> expected;
+            for (const std::string& line : lines)
+                expected.push_back(TUtility::ToUnicode(line, 65001));
+            ASSERT_EQ(TUtility::ToUnicodeLines(lines, 65001), expected);
+        }
+    }
+}

@@ -35,6 +35,15 @@ TEST(ParseHeaders, ContinuationBeforeTheFirstHeaderHasTheEmptyKey)
     EXPECT_EQ(headers.at(u"FROM:"), TValues{u"x"});
 }
 
+TEST(ParseHeaders, FoldedLinesFollowTheirHeaderWhereverItsNameSorts)
+{
+    const THeaderMap headers = ParseHeaders(std::vector<std::string>{"X-Later: x", " x2", "A-Early: a", " a2",
+                                                                     "M-Middle: m", "\tm2", "X-Later: x3", " x4"});
+    EXPECT_EQ(headers.at(u"A-EARLY:"), (TValues{u"a", u"a2"}));
+    EXPECT_EQ(headers.at(u"M-MIDDLE:"), (TValues{u"m", u"m2"}));
+    EXPECT_EQ(headers.at(u"X-LATER:"), (TValues{u"x", u"x2", u"x3", u"x4"}));
+}
+
 TEST(ParseHeaders, NamesAreReadInShiftJisAndUpperCased)
 {
     const THeaderMap headers = ParseHeaders(std::vector<std::string>{"x-Mixed_Case~1: a", "X-\x95\x5c: b", "X\x01y: c",

@@ -24,6 +24,11 @@ const THeaderCase kHeaderCases[] = {
     {"tab_stays", "=?UTF-8?B?5pel?=\t=?UTF-8?B?5pys?=", -1, u"日\t本"},
     {"adjacent_words", "=?UTF-8?B?5pel?==?UTF-8?B?5pys?=", -1, u"日本"},
     {"lower_case_charset_and_q", "=?utf-8?q?a_b=E6=97=A5?=", -1, u"a b日"},
+    {"lower_case_b", "=?utf-8?b?5pel?=", -1, u"日"},
+    {"words_of_changing_charsets",
+     "=?ISO-2022-JP?B?GyRCOzNFRBsoQg==?= =?utf-8?B?5pel?= =?x-no-such?B?YQ==?= =?UTF-8?B?5pys?= "
+     "=?iso-2022-jp?B?GyRCOzNFRBsoQg==?=",
+     -1, u"山田日=?x-no-such?B?YQ==?=本山田"},
     {"q_escape_of_underscore_is_an_underscore", "=?UTF-8?Q?a=5Fb_c?=", -1, u"a_b c"},
     {"unknown_charset_keeps_word", "=?x-no-such?B?YWJj?=", -1, u"=?x-no-such?B?YWJj?="},
     {"unknown_encoding_gives_text", "=?UTF-8?X?abc?=", -1, u"abc"},

@@ -55,6 +55,10 @@ const TCodecCase kDecodeOnly[] = {
      "1\n1",
      u"ｱ\n1"},
     {"blank_in_two_byte_mode", "\x1B$BI= I=\x1B(B", u"表 表"},
+    {"ascii_controls_delete_and_eight_bit",
+     "a\tb\x7F\x01\x1F~\x80"
+     "c",
+     u"a\tb\x7F\x01\x1F~\uFFFDc"},
     // damaged input
     {"lead_cut_by_end", "\x1B$BI=I", u"表\uFFFD"},
     {"lead_before_control",
