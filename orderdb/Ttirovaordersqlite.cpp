@@ -2,6 +2,7 @@
 
 #include "orderdb/RecordWriter.h"
 #include "orderdb/StoredText.h"
+#include "orderdb/TaskThread.h"
 #include "orderdb/Tcsvsavefile.h"
 
 #include "base/Exception.h"
@@ -26,7 +27,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <initializer_list>
-#include <thread>
 #include <utility>
 #include <string_view>
 
@@ -179,6 +179,7 @@ void TTirovaOrderSQLite::Close()
         } catch (const ESQLiteException&) {
         }
     }
+    m_itemThread.reset();
     m_run.reset();
     m_itemRun.reset();
     // the statements go first, so that the connections close at once
@@ -379,19 +380,20 @@ void TTirovaOrderSQLite::InsertPending()
         return;
     }
     // the files' rows at the same time: their tables and rowids are apart, each connection on one thread
-    std::exception_ptr itemFailure;
-    {
-        const std::jthread items([this, &itemFailure] {
-            try {
-                InsertPending(*m_itemDatabase, kItemTables);
-            } catch (...) {
-                itemFailure = std::current_exception();
-            }
-        });
+    if (!m_itemThread)
+        m_itemThread = std::make_unique<TTaskThread>();
+    m_itemThread->Start([this] { InsertPending(*m_itemDatabase, kItemTables); });
+    try {
         InsertPending(*m_database, kOrderTables);
+    } catch (...) {
+        // what failed first is raised: the rows of both files go
+        try {
+            m_itemThread->Wait();
+        } catch (...) {
+        }
+        throw;
     }
-    if (itemFailure)
-        std::rethrow_exception(itemFailure);
+    m_itemThread->Wait();
 }
 
 void TTirovaOrderSQLite::InsertPending(TSQLiteDatabase& db, std::span<const TStoredRecord::TTable> tables)

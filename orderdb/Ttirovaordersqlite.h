@@ -28,6 +28,7 @@
 
 class TSQLiteDatabase;
 class TSQLiteTransaction;
+class TTaskThread;
 class TCsvSaveFile;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
@@ -180,6 +181,8 @@ private:
     std::unique_ptr<TSQLiteDatabase> m_database;
     // the connection that writes products and product_choices, in the second file
     std::unique_ptr<TSQLiteDatabase> m_itemDatabase;
+    // where the second file's rows go in, from the first batch put
+    std::unique_ptr<TTaskThread> m_itemThread;
     // whether m_database reads the second file's tables too
     bool m_itemsAttached = false;
     // each INSERT, and the duplicate test of each table, is prepared once for the whole run
