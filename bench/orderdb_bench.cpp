@@ -2,7 +2,9 @@
 // 1 to 5 products, 1 or 2 ship-to groups) are parsed and stored, then the three CSV files are written.
 // Prints mails/s, the time per mail against that of the first run, and the peak memory of the process. The
 // generating of the mails' raw lines (the mail source's part) is not timed.
-// Run a Release build: orderdb_bench [N ...] (default 1000 10000 100000).
+// Run a Release build: orderdb_bench [N ...] (default 1000 10000 100000). With -w the mails' records are
+// made first and then put into the store all at once, and only storing them is timed: the wall and CPU
+// seconds of the store's thread (and the threads it takes) from the first record put to the last stored.
 #include "orderdb/Ttirovaordersqlite.h"
 
 #include "mail/Temlmail.h"
@@ -21,8 +23,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,7 +246,8 @@ std::vector<std::string> MakeMail(const TTemplates& templates, int i)
     return pick(templates.cancels, recent);
 }
 
-void StoreMail(TTirovaOrderSQLite& store, const std::vector<std::string>& lines)
+// the rows of the mail's record, none for a mail the parser gives nothing of
+std::optional<TStoredRecord> MakeRecord(const TCsvLayout& layout, const std::vector<std::string>& lines)
 {
     TEMLMail mail(lines, u"");
     const THeaderMap headers = mail.GetHeaders();
@@ -251,20 +259,33 @@ void StoreMail(TTirovaOrderSQLite& store, const std::vector<std::string>& lines)
     switch (TOrderTypeUtils::GetOrderType(subject)) {
     case TOrderType::mtTirova:
         if (const auto record = TTirovaOrderParser::Parse(mail))
-            store.AddOrder(*record);
-        return;
+            return TStoredRecord::Order(*record, layout);
+        return std::nullopt;
     case TOrderType::mtTirovaMobile:
         if (const auto record = TTirovaOrderParser::ParseMobile(mail))
-            store.AddMobileOrder(*record);
-        return;
+            return TStoredRecord::MobileOrder(*record);
+        return std::nullopt;
     case TOrderType::mtTirovaCancel:
         if (const auto record = TTirovaCancelParser::Parse(mail))
-            store.AddCancel(*record);
-        return;
+            return TStoredRecord::Cancel(*record);
+        return std::nullopt;
     default:
         std::fprintf(stderr, "mail %s is no order mail\n", Utf16ToUtf8(subject).c_str());
         std::exit(1);
     }
+}
+
+void StoreMail(TTirovaOrderSQLite& store, const std::vector<std::string>& lines)
+{
+    if (const auto record = MakeRecord(store.GetCsvLayout(), lines))
+        store.Add(*record);
+}
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 long PeakMemoryKb()
@@ -281,13 +302,39 @@ struct TResult
     std::uintmax_t csvBytes = 0;
 };
 
+std::unique_ptr<TTirovaOrderSQLite> MakeStore(const std::u16string& fileName)
+{
+    return std::make_unique<TTirovaOrderSQLite>(
+        fileName, std::vector<std::u16string>{u"色", u"ｻｲｽﾞ"},
+        TTirovaOrderItem::TDeliveryDateTypes{TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime,
+                                             TTirovaOrderItem::ddtNote},
+        TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}));
+}
+
+// the wall and CPU seconds of storing the records put
+std::pair<double, double> PutAll(const TTemplates& templates, int count)
+{
+    const auto databaseFile = TUtility::CreateTempFile();
+    const auto store = MakeStore(databaseFile->GetFileName());
+    std::vector<TStoredRecord> records;
+    for (int i = 0; i < count; ++i) {
+        if (auto record = MakeRecord(store->GetCsvLayout(), MakeMail(templates, i)))
+            records.push_back(std::move(*record));
+    }
+    const double cpuStart = CpuSeconds();
+    const auto start = TClock::now();
+    for (TStoredRecord& record : records)
+        store->Put(std::move(record));
+    store->RowCount(TStoredRecord::TTable::tbOrders);
+    return {std::chrono::duration<double>(TClock::now() - start).count(), CpuSeconds() - cpuStart};
+}
+
 TResult Run(const TTemplates& templates, int count, const std::filesystem::path& folder)
 {
     TResult result;
     const auto databaseFile = TUtility::CreateTempFile();
-    TTirovaOrderSQLite store(databaseFile->GetFileName(), {u"色", u"ｻｲｽﾞ"},
-                             {TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtTime, TTirovaOrderItem::ddtNote},
-                             TFieldOptions({TFieldOptions::foWrapping, TFieldOptions::foDeliveryCost}));
+    const auto owned = MakeStore(databaseFile->GetFileName());
+    TTirovaOrderSQLite& store = *owned;
     for (int i = 0; i < count; ++i) {
         const std::vector<std::string> lines = MakeMail(templates, i); // the mail source's part, not timed
         const auto start = TClock::now();
@@ -309,10 +356,24 @@ TResult Run(const TTemplates& templates, int count, const std::filesystem::path&
 int main(int argc, char** argv)
 {
     std::vector<int> counts;
-    for (int i = 1; i < argc; ++i)
-        counts.push_back(std::atoi(argv[i]));
+    bool putOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "-w")
+            putOnly = true;
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
     if (counts.empty())
         counts = {1000, 10000, 100000};
+    if (putOnly) {
+        const TTemplates templates = MakeTemplates();
+        std::printf("%8s %10s %10s %12s\n", "mails", "store s", "cpu s", "us/record");
+        for (const int count : counts) {
+            const auto [wall, cpu] = PutAll(templates, count);
+            std::printf("%8d %10.3f %10.3f %12.2f\n", count, wall, cpu, wall * 1e6 / count);
+        }
+        return 0;
+    }
 
     std::u16string folderText;
     if (!TFileUtils::CreateTempDirectory(u"", u"", folderText)) {

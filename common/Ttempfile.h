@@ -39,7 +39,7 @@ std::shared_ptr<ITempFile> CreateTempFile(std::u16string_view ext = {});
 // lives, so that RemoveStaleTempFiles can tell it from one whose process ended. Raises EInOutError.
 std::shared_ptr<ITempFile> CreateLockedTempFile(std::string_view prefix);
 // Removes the user's files of CreateLockedTempFile with this prefix that no process holds, with the files
-// beside them whose names begin with theirs ("<name>-csv").
+// beside them whose names begin with theirs ("<name>-items").
 void RemoveStaleTempFiles(std::string_view prefix);
 // A copy of sourceFileName made at destFileName, replacing a file there; raises EInOutError, leaving no
 // half-made copy, when it cannot be made.

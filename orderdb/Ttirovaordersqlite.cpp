@@ -2,6 +2,7 @@
 
 #include "orderdb/RecordWriter.h"
 #include "orderdb/StoredText.h"
+#include "orderdb/TaskThread.h"
 #include "orderdb/Tcsvsavefile.h"
 
 #include "base/Exception.h"
@@ -13,9 +14,18 @@
 #include "platform/sqlite/Tsqlitedatabase.h"
 #include "platform/sqlite/SQLiteTransaction.h"
 
+#include "system/FileDescriptor.h"
+#include "system/SystemError.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
+#include <filesystem>
 #include <initializer_list>
 #include <utility>
 #include <string_view>
@@ -34,12 +44,21 @@ constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kTableName
     = {kOrders,          u"wrappings",      u"products", u"product_choices", kMobileEmailAddresses,
        u"cancel_orders", u"cancel_products"};
 
-constexpr std::array<std::u16string_view, 7> kCreateTables = {
+// the tables of the second file, and those of the first
+constexpr std::array kItemTables = {TStoredRecord::TTable::tbProducts, TStoredRecord::TTable::tbProductChoices};
+constexpr std::array kOrderTables = {TStoredRecord::TTable::tbOrders, TStoredRecord::TTable::tbWrappings,
+                                     TStoredRecord::TTable::tbMobileEmailAddresses,
+                                     TStoredRecord::TTable::tbCancelOrders, TStoredRecord::TTable::tbCancelProducts};
+
+// by TStoredRecord::TTable
+constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kCreateTables = {
     u"CREATE TABLE orders (Number TEXT, Date TEXT, CustomerName TEXT, CustomerYomi TEXT, CustomerPost TEXT, "
     u"CustomerAddress TEXT, Pref TEXT, CustomerEmailAddress TEXT, CustomerTel TEXT, PaymentMethod TEXT, "
     u"PointMethod TEXT, DeliveryMethod TEXT, DeliveryDate TEXT, DeliveryDateDay TEXT, DeliveryDateTime TEXT, "
     u"DeliveryDateNote TEXT, Remarks TEXT, ShopName TEXT, Subtotal INTEGER, Tax INTEGER, ShippingCost INTEGER, "
     u"DeliveryCost INTEGER, PointUse INTEGER, Total INTEGER, Amount INTEGER)",
+    u"CREATE TABLE wrappings (Number TEXT, RowNumber INTEGER, Classification TEXT, Name TEXT, Price TEXT, "
+    u"Amount TEXT, Total TEXT)",
     u"CREATE TABLE products (Number TEXT, RowNumber INTEGER, Name TEXT, Code TEXT, Price INTEGER, Amount INTEGER, "
     u"Total INTEGER, CustomerName TEXT, CustomerYomi TEXT, CustomerPost TEXT, CustomerAddress TEXT, "
     u"CustomerTel TEXT, CustomerGift TEXT, AcquisitionPoint TEXT)",
@@ -53,8 +72,6 @@ constexpr std::array<std::u16string_view, 7> kCreateTables = {
     // order number keep their products apart
     u"CREATE TABLE cancel_products (Number TEXT, RowNumber INTEGER, Name TEXT, Price TEXT, Amount TEXT, Total TEXT, "
     u"CustomerName TEXT, CustomerPost TEXT, CustomerAddress TEXT, CustomerTel TEXT, CancelRowId INTEGER)",
-    u"CREATE TABLE wrappings (Number TEXT, RowNumber INTEGER, Classification TEXT, Name TEXT, Price TEXT, "
-    u"Amount TEXT, Total TEXT)",
 };
 
 // by TStoredRecord::TTable
@@ -85,25 +102,69 @@ constexpr std::u16string_view kCreateOrdersIndex = u"CREATE INDEX IF NOT EXISTS 
 constexpr std::u16string_view kCreateMobileIndex
     = u"CREATE INDEX IF NOT EXISTS mobile_email_adddresses_number ON mobile_email_adddresses (Number)";
 
+constexpr std::u16string_view kItemFileSuffix = u"-items";
+
+// the store is written and read in storage order: large pages need fewer reads and writes of the file; its
+// pages, as many as fill 1 MB
+void SetUpForWriting(TSQLiteDatabase& db)
+{
+    db.ExecSQL(u"PRAGMA page_size=32768");
+    db.ExecSQL(u"PRAGMA cache_size=-1000");
+}
+
+// The second file is made as the first, for the user alone; whatever was left at its name goes first, a link
+// too, which is never followed.
+void MakePrivateFile(const std::u16string& fileName)
+{
+    const std::filesystem::path path = TFileUtils::ToPath(fileName);
+    ::unlink(path.c_str());
+    const TFileDescriptor file
+        = TFileDescriptor::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (!file.IsOpen()) {
+        const int error = errno;
+        throw ESystemError(u"データベース " + PathText(path) + u" を作成できません。", error);
+    }
+}
 } // namespace
 
 TTirovaOrderSQLite::TTirovaOrderSQLite(const std::u16string& fileName,
                                        const std::vector<std::u16string>& itemChoiceNames,
                                        const TDeliveryDateTypes& deliveryDateTypes, const TFieldOptions& fieldOptions)
     : m_fileName(fileName)
+    , m_itemFileName(std::u16string(fileName).append(kItemFileSuffix))
     , m_layout(itemChoiceNames, deliveryDateTypes, fieldOptions)
     , m_database(std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omPrivateTemporary))
 {
-    // the store is written and read in storage order: large pages need fewer reads and writes of the file
-    m_database->ExecSQL(u"PRAGMA page_size=32768");
-    // its pages, as many as fill 2 MB (the number of pages SQLite took for the page size at its opening)
-    m_database->ExecSQL(u"PRAGMA cache_size=-2000");
-    CreateTables();
+    SetUpForWriting(*m_database);
+    MakePrivateFile(m_itemFileName);
+    try {
+        m_itemDatabase = std::make_unique<TSQLiteDatabase>(TFileUtils::ToPath(m_itemFileName),
+                                                           TSQLiteOpenMode::omPrivateTemporary);
+        SetUpForWriting(*m_itemDatabase);
+        CreateTables();
+    } catch (...) {
+        m_itemDatabase.reset();
+        std::filesystem::remove(TFileUtils::ToPath(m_itemFileName));
+        throw;
+    }
 }
 
 TTirovaOrderSQLite::~TTirovaOrderSQLite()
 {
     Close();
+    std::error_code ignored;
+    std::filesystem::remove(TFileUtils::ToPath(m_itemFileName), ignored);
+}
+
+// The tables of the second file as if they were the connection's own: SQLite finds a table it does not have
+// in the files attached. Reading them once needs no page cache of its own.
+void TTirovaOrderSQLite::AttachItems(TSQLiteDatabase& db, const std::u16string& itemFileName)
+{
+    const std::string path = TFileUtils::ToPath(itemFileName).native();
+    TSQLiteQuery attach = db.PrepareSQL(u"ATTACH DATABASE ? AS items");
+    db.BindSQLUtf8(attach, 1, path);
+    db.ExecSQL(attach);
+    db.ExecSQL(u"PRAGMA items.cache_size=-128");
 }
 
 void TTirovaOrderSQLite::Close()
@@ -118,10 +179,13 @@ void TTirovaOrderSQLite::Close()
         } catch (const ESQLiteException&) {
         }
     }
+    m_itemThread.reset();
     m_run.reset();
-    // the statements go first, so that the connection closes at once
+    m_itemRun.reset();
+    // the statements go first, so that the connections close at once
     m_inserts = TInserts();
     m_database.reset();
+    m_itemDatabase.reset();
 }
 
 void TTirovaOrderSQLite::Add(const TStoredRecord& record)
@@ -166,19 +230,19 @@ void TTirovaOrderSQLite::Store(const TStoredRecord& record)
 {
     if (record.Rows().empty())
         return;
-    TSQLiteDatabase& db = Database();
-    BeginRun(db);
+    Database();
+    BeginRun();
     const auto [numbers, table] = FirstOnly(record.Kind());
     if (numbers && numbers->MayContain(record.Number()) && Stored(record.Number(), table))
         return;
     const TRowIds before = m_rowIds;
     try {
-        InsertRows(db, record);
+        InsertRows(record);
         CountRecord(m_rowIds);
         if (numbers)
             numbers->Add(record.Number());
     } catch (...) {
-        NoteFailure(db, before);
+        NoteFailure(before);
         throw;
     }
 }
@@ -223,28 +287,27 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
     // a store that takes no records fails each record as it would alone
     if (!m_database || m_lost || !m_unstored.empty())
         return false;
-    TSQLiteDatabase& db = *m_database;
     const TRowIds before = m_rowIds;
     const int recordsBefore = m_recordsInRun;
     const std::size_t piecesBefore = m_pieceEnds.size();
     const int sincePieceEndBefore = m_recordsSincePieceEnd;
     try {
-        BeginRun(db);
-        for (const TStoredRecord& record : records) {
+        BeginRun();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const TStoredRecord& record = records[i];
             if (record.Rows().empty())
                 continue;
             const auto [numbers, table] = FirstOnly(record.Kind());
-            if (numbers && numbers->MayContain(record.Number())) {
-                InsertPending(db);
-                if (Stored(record.Number(), table))
-                    continue;
-            }
+            // the rows waiting are not in the tables yet: a number of the batch is looked for in the batch
+            if (numbers && numbers->MayContain(record.Number())
+                && (InBatch(records.first(i), record) || Stored(record.Number(), table)))
+                continue;
             AddPending(record);
             CountRecord(PendingLastRowIds());
             if (numbers)
                 numbers->Add(record.Number());
         }
-        InsertPending(db);
+        InsertPending();
         return true;
     } catch (...) {
         for (std::vector<TPendingRow>& rows : m_pending)
@@ -252,19 +315,21 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
         m_recordsInRun = recordsBefore;
         m_pieceEnds.resize(piecesBefore);
         m_recordsSincePieceEnd = sincePieceEndBefore;
-        NoteFailure(db, before);
+        NoteFailure(before);
         if (m_lost)
             throw;
         return false;
     }
 }
 
-// the records stored since the last commit go into one transaction
-void TTirovaOrderSQLite::BeginRun(TSQLiteDatabase& db)
+// the records stored since the last commit go into one transaction in each file
+void TTirovaOrderSQLite::BeginRun()
 {
     if (m_run)
         return;
-    m_run = std::make_unique<TSQLiteTransaction>(db);
+    auto run = std::make_unique<TSQLiteTransaction>(*m_database);
+    m_itemRun = std::make_unique<TSQLiteTransaction>(*m_itemDatabase);
+    m_run = std::move(run);
     m_recordsInRun = 0;
 }
 
@@ -297,16 +362,51 @@ void TTirovaOrderSQLite::AddPending(const TStoredRecord& record)
     }
 }
 
-void TTirovaOrderSQLite::InsertPending(TSQLiteDatabase& db)
+// whether a record of the batch before it, with rows, has its kind and number
+bool TTirovaOrderSQLite::InBatch(std::span<const TStoredRecord> before, const TStoredRecord& record)
 {
-    for (std::size_t table = 0; table < m_pending.size(); ++table) {
+    return std::ranges::any_of(before, [&](const TStoredRecord& earlier) {
+        return earlier.Kind() == record.Kind() && !earlier.Rows().empty() && earlier.Number() == record.Number();
+    });
+}
+
+void TTirovaOrderSQLite::InsertPending()
+{
+    const bool itemsWaiting = std::ranges::any_of(kItemTables, [this](TStoredRecord::TTable table) {
+        return !m_pending[static_cast<std::size_t>(table)].empty();
+    });
+    if (!itemsWaiting) {
+        InsertPending(*m_database, kOrderTables);
+        return;
+    }
+    // the files' rows at the same time: their tables and rowids are apart, each connection on one thread
+    if (!m_itemThread)
+        m_itemThread = std::make_unique<TTaskThread>();
+    m_itemThread->Start([this] { InsertPending(*m_itemDatabase, kItemTables); });
+    try {
+        InsertPending(*m_database, kOrderTables);
+    } catch (...) {
+        // what failed first is raised: the rows of both files go
+        try {
+            m_itemThread->Wait();
+        } catch (...) {
+        }
+        throw;
+    }
+    m_itemThread->Wait();
+}
+
+void TTirovaOrderSQLite::InsertPending(TSQLiteDatabase& db, std::span<const TStoredRecord::TTable> tables)
+{
+    for (const TStoredRecord::TTable tableId : tables) {
+        const auto table = static_cast<std::size_t>(tableId);
         std::vector<TPendingRow>& rows = m_pending[table];
         for (std::size_t done = 0; done < rows.size();) {
             // as many rows as the largest statement that they fill
             const auto size = static_cast<std::size_t>(
                 std::bit_width(std::min(rows.size() - done, std::size_t{1} << (kInsertSizes - 1))) - 1);
             const std::size_t count = std::size_t{1} << size;
-            TSQLiteQuery& query = Insert(static_cast<TStoredRecord::TTable>(table), size);
+            TSQLiteQuery& query = Insert(tableId, size);
             int index = 0;
             for (std::size_t i = done; i < done + count; ++i)
                 BindRow(db, query, index, *rows[i].record, *rows[i].row, rows[i].firstRowId);
@@ -325,25 +425,28 @@ void TTirovaOrderSQLite::InsertPending(TSQLiteDatabase& db)
 // rows it had added go again (a table's new rows are those after its last rowid, as nothing is ever deleted
 // but this way). A failure of the disk may make SQLite roll back the whole transaction, the records stored
 // before with it: the run must not go on as if they were there.
-bool TTirovaOrderSQLite::NoteLostTransaction(const TSQLiteDatabase& db)
+bool TTirovaOrderSQLite::NoteLostTransaction()
 {
-    if (!m_run || db.InTransaction())
+    if (!m_run || (m_database->InTransaction() && m_itemDatabase->InTransaction()))
         return false;
+    // what the other file took goes too
     m_run.reset();
+    m_itemRun.reset();
     m_rowIds = m_committedRowIds;
     m_lost = m_recordsInRun > 0;
     return true;
 }
 
-void TTirovaOrderSQLite::NoteFailure(TSQLiteDatabase& db, const TRowIds& before)
+void TTirovaOrderSQLite::NoteFailure(const TRowIds& before)
 {
-    if (NoteLostTransaction(db))
+    if (NoteLostTransaction())
         return;
     try {
         for (std::size_t table = 0; table < m_rowIds.size(); ++table) {
             if (m_rowIds[table] == before[table])
                 continue;
-            TSQLiteQuery& remove = Prepared(m_inserts.removes[table],
+            TSQLiteDatabase& db = DatabaseOf(static_cast<TStoredRecord::TTable>(table));
+            TSQLiteQuery& remove = Prepared(db, m_inserts.removes[table],
                                             u"DELETE FROM " + std::u16string(kTableNames[table]) + u" WHERE rowid>?");
             db.BindSQL(remove, 1, before[table]);
             db.ExecSQL(remove);
@@ -358,23 +461,30 @@ void TTirovaOrderSQLite::NoteFailure(TSQLiteDatabase& db, const TRowIds& before)
 void TTirovaOrderSQLite::CommitRecords()
 {
     AwaitPut();
-    TSQLiteDatabase& db = Database();
+    Database();
     if (!m_run)
         return;
     try {
         m_run->Commit();
+        m_itemRun->Commit();
         m_run.reset();
+        m_itemRun.reset();
         m_committedRowIds = m_rowIds;
     } catch (const ESQLiteException&) {
-        NoteLostTransaction(db);
+        NoteLostTransaction();
         throw;
     }
 }
 
 TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteQuery& query, std::u16string_view sql)
 {
+    return Prepared(Database(), query, sql);
+}
+
+TSQLiteQuery& TTirovaOrderSQLite::Prepared(TSQLiteDatabase& db, TSQLiteQuery& query, std::u16string_view sql)
+{
     if (!query.IsPrepared())
-        query = Database().PrepareSQL(sql);
+        query = db.PrepareSQL(sql);
     return query;
 }
 
@@ -391,11 +501,16 @@ TSQLiteDatabase& TTirovaOrderSQLite::Database() const
     return *m_database;
 }
 
+TSQLiteDatabase& TTirovaOrderSQLite::DatabaseOf(TStoredRecord::TTable table) const
+{
+    return std::ranges::find(kItemTables, table) != kItemTables.end() ? *m_itemDatabase : *m_database;
+}
+
 void TTirovaOrderSQLite::CreateTables()
 {
-    TSQLiteDatabase& db = Database();
-    for (const auto sql : kCreateTables)
-        db.ExecSQL(sql);
+    Database();
+    for (std::size_t table = 0; table < kCreateTables.size(); ++table)
+        DatabaseOf(static_cast<TStoredRecord::TTable>(table)).ExecSQL(kCreateTables[table]);
 }
 
 bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16string& tableName)
@@ -434,10 +549,11 @@ void TTirovaOrderSQLite::AddCancel(const TTirovaCancelItem& record)
     Add(TStoredRecord::Cancel(record));
 }
 
-std::int64_t TTirovaOrderSQLite::InsertRows(TSQLiteDatabase& db, const TStoredRecord& record)
+std::int64_t TTirovaOrderSQLite::InsertRows(const TStoredRecord& record)
 {
     std::int64_t firstRowId = 0;
     for (const TStoredRecord::TRow& row : record.Rows()) {
+        TSQLiteDatabase& db = DatabaseOf(row.table);
         TSQLiteQuery& query = Insert(row.table, 0);
         int index = 0;
         BindRow(db, query, index, record, row, firstRowId);
@@ -479,7 +595,7 @@ TSQLiteQuery& TTirovaOrderSQLite::Insert(TStoredRecord::TTable table, std::size_
     std::u16string rows(sql);
     for (std::size_t more = (std::size_t{1} << size) - 1; more > 0; --more)
         rows.append(u",").append(values);
-    return Prepared(query, rows);
+    return Prepared(DatabaseOf(table), query, rows);
 }
 
 void TTirovaOrderSQLite::MergeMobileEmailAddresses()
@@ -495,7 +611,7 @@ void TTirovaOrderSQLite::MergeMobileEmailAddresses()
             u"orders.Number=mobile_email_adddresses.Number) WHERE Number=(SELECT Number FROM mobile_email_adddresses "
             u"WHERE orders.Number=mobile_email_adddresses.Number)");
     } catch (const ESQLiteException&) {
-        NoteLostTransaction(db);
+        NoteLostTransaction();
         throw;
     }
     CommitRecords();

@@ -28,11 +28,14 @@
 
 class TSQLiteDatabase;
 class TSQLiteTransaction;
+class TTaskThread;
 class TCsvSaveFile;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
 // of the order, item and cancellation CSV files made from them. The database is private to the run: it is
-// written without syncing, and the run throws the file away afterwards.
+// written without syncing, and the run throws the file away afterwards. The products and their choices are
+// in a second file beside it ("<file>-items"), which the store makes and removes, so that the rows of both
+// files are written at the same time; each connection that reads sees the second file's tables as its own.
 //
 // Each record is stored whole or not at all: a record stored in part would make a later mail of the same
 // order look like a duplicate. The CSV files are read back from the tables. Database failures raise
@@ -49,7 +52,7 @@ public:
     TTirovaOrderSQLite(const TTirovaOrderSQLite&) = delete;
     TTirovaOrderSQLite& operator=(const TTirovaOrderSQLite&) = delete;
 
-    // Closes the database; the file stays.
+    // Closes the database; the files stay until the store goes.
     void Close();
 
     // Only the first record of an order number is stored.
@@ -102,6 +105,8 @@ public:
 
 private:
     TSQLiteDatabase& Database() const;
+    // the connection that writes the table
+    TSQLiteDatabase& DatabaseOf(TStoredRecord::TTable table) const;
     // Exists, on any thread
     bool Stored(const std::u16string& number, std::u16string_view tableName);
     // waits for the records put; raises when one of them failed
@@ -113,13 +118,16 @@ private:
     // transaction
     bool StoreTogether(std::span<const TStoredRecord> records);
     void AddPending(const TStoredRecord& record);
-    // the rows added since, in INSERTs of many rows
-    void InsertPending(TSQLiteDatabase& db);
+    static bool InBatch(std::span<const TStoredRecord> before, const TStoredRecord& record);
+    // the rows added since, in INSERTs of many rows, the second file's on a thread of their own meanwhile
+    void InsertPending();
+    void InsertPending(TSQLiteDatabase& db, std::span<const TStoredRecord::TTable> tables);
     void CreateTables();
     // the rowid of the record's first row
-    std::int64_t InsertRows(TSQLiteDatabase& db, const TStoredRecord& record);
+    std::int64_t InsertRows(const TStoredRecord& record);
     // the statement, prepared on its first use and kept until Close
     TSQLiteQuery& Prepared(TSQLiteQuery& query, std::u16string_view sql);
+    static TSQLiteQuery& Prepared(TSQLiteDatabase& db, TSQLiteQuery& query, std::u16string_view sql);
     // the row's values from index + 1 on
     static void BindRow(TSQLiteDatabase& db, TSQLiteQuery& query, int& index, const TStoredRecord& record,
                         const TStoredRecord::TRow& row, std::int64_t firstRowId);
@@ -132,7 +140,7 @@ private:
     void CountRecord(const TRowIds& last);
     // the last rowids the tables will have when the rows waiting are inserted
     TRowIds PendingLastRowIds() const;
-    void BeginRun(TSQLiteDatabase& db);
+    void BeginRun();
     // the rows of a piece of the records in each table: those after the rowids of after, up to those of upTo
     struct TRowRange
     {
@@ -146,9 +154,12 @@ private:
     void CommitRecords();
     // the connection, with every record committed and the indexes of the CSV files' queries made
     TSQLiteDatabase& ReadyForReading();
-    void NoteFailure(TSQLiteDatabase& db, const TRowIds& before);
-    // true when SQLite has rolled back the transaction of the records
-    bool NoteLostTransaction(const TSQLiteDatabase& db);
+    void NoteFailure(const TRowIds& before);
+    // true when SQLite has rolled back the transaction of the records in either file
+    bool NoteLostTransaction();
+    // a connection that reads the tables of both files
+    TSQLiteDatabase OpenReader() const;
+    static void AttachItems(TSQLiteDatabase& db, const std::u16string& itemFileName);
 
     std::unique_ptr<TCsvSaveFile> OpenCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew) const;
     // the file written and flushed beside its place, from the records as the connection reads them
@@ -165,8 +176,15 @@ private:
     static void WriteCancelCsv(TSQLiteDatabase& db, TCsvSaveFile& file);
 
     std::u16string m_fileName;
+    std::u16string m_itemFileName;
     TCsvLayout m_layout;
     std::unique_ptr<TSQLiteDatabase> m_database;
+    // the connection that writes products and product_choices, in the second file
+    std::unique_ptr<TSQLiteDatabase> m_itemDatabase;
+    // where the second file's rows go in, from the first batch put
+    std::unique_ptr<TTaskThread> m_itemThread;
+    // whether m_database reads the second file's tables too
+    bool m_itemsAttached = false;
     // each INSERT, and the duplicate test of each table, is prepared once for the whole run
     struct TInserts
     {
@@ -179,6 +197,7 @@ private:
     TInserts m_inserts;
     // one transaction for the records of the run: a commit per record would write the file each time
     std::unique_ptr<TSQLiteTransaction> m_run;
+    std::unique_ptr<TSQLiteTransaction> m_itemRun;
     int m_recordsInRun = 0;
     TRowIds m_rowIds{};
     // the rows of a batch not yet inserted, by table, with the rowid of their record's first row

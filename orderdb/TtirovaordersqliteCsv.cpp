@@ -57,14 +57,6 @@ void Append(TStringDynArray& titles, std::initializer_list<std::u16string_view> 
     throw EArgumentException(text);
 }
 
-// a connection of a thread that reads the tables once: a page cache of its own would only hold memory
-TSQLiteDatabase OpenReader(const std::u16string& fileName)
-{
-    TSQLiteDatabase reader(TFileUtils::ToPath(fileName), TSQLiteOpenMode::omReader);
-    reader.ExecSQL(u"PRAGMA cache_size=-128");
-    return reader;
-}
-
 void WriteRow(TCsvSaveFile& file, const TStringDynArray& cells)
 {
     if (!file.Write(cells))
@@ -282,6 +274,15 @@ private:
 };
 } // namespace
 
+// a connection of a thread that reads the tables once: a page cache of its own would only hold memory
+TSQLiteDatabase TTirovaOrderSQLite::OpenReader() const
+{
+    TSQLiteDatabase reader(TFileUtils::ToPath(m_fileName), TSQLiteOpenMode::omReader);
+    reader.ExecSQL(u"PRAGMA cache_size=-128");
+    AttachItems(reader, m_itemFileName);
+    return reader;
+}
+
 std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::OpenCsv(const std::u16string& path, TCodePageNumber codePage,
                                                           bool isNew) const
 {
@@ -331,7 +332,7 @@ std::vector<TTirovaOrderSQLite::TStagedCsv> TTirovaOrderSQLite::StageCsvFiles(co
                 staged[i].file = StageCsv(*db, outputs[i]);
                 return;
             }
-            TSQLiteDatabase reader = OpenReader(m_fileName);
+            TSQLiteDatabase reader = OpenReader();
             staged[i].file = StageCsv(reader, outputs[i]);
         } catch (...) {
             staged[i].file.reset();
@@ -371,7 +372,13 @@ std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCsv(TSQLiteDatabase& db, 
 TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
 {
     CommitRecords();
-    return Database();
+    TSQLiteDatabase& db = Database();
+    // only now: while the records go in, the connection has no business with the second file
+    if (!m_itemsAttached) {
+        AttachItems(db, m_itemFileName);
+        m_itemsAttached = true;
+    }
+    return db;
 }
 
 std::vector<TTirovaOrderSQLite::TRowRange> TTirovaOrderSQLite::RecordPieces() const
@@ -431,7 +438,7 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
             TPiece piece;
             try {
                 if (!reader)
-                    reader.emplace(OpenReader(m_fileName));
+                    reader.emplace(OpenReader());
                 rows.clear();
                 appendRows(*reader, ranges[index], rows);
                 piece.encoded = file.EncodeUtf8(rows, piece.bytes);

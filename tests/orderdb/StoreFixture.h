@@ -30,11 +30,17 @@ protected:
     std::u16string DatabaseFile() const { return PathText(m_folder / "run.db"); }
     std::u16string File(const char* name) const { return PathText(m_folder / name); }
 
-    // Every field of every row as text, read through a connection of its own.
+    // Every field of every row as text, read through a connection of its own that sees the tables of the
+    // store's second file too.
     TTable Query(const std::u16string& sql) const { return Query(sql, m_folder / "run.db"); }
     static TTable Query(const std::u16string& sql, const std::filesystem::path& file)
     {
         TSQLiteDatabase db(file);
+        const std::filesystem::path items = file.string() + "-items";
+        if (std::filesystem::exists(items)) {
+            db.AddParamText(u":file", PathText(items));
+            db.ExecSQL(u"ATTACH DATABASE :file AS items");
+        }
         TTable rows;
         for (TSQLiteUniTable table = db.GetUniTable(sql); !table.Eof(); table.Next()) {
             std::vector<std::u16string> row;

@@ -35,7 +35,9 @@ TEST_F(OrderStore, StoresAnOrderWithItsRows)
     const TTirovaOrderItem::TDeliveryDateTypes types{TTirovaOrderItem::ddtDay, TTirovaOrderItem::ddtNote};
     const auto parts = record.GetDeliveryDates(types);
     ASSERT_EQ(parts.at(TTirovaOrderItem::ddtDay), u"1月10日(水)");
-    MakeStore({}, types)->AddOrder(record);
+    auto store = MakeStore({}, types);
+    store->AddOrder(record);
+    store->Close();
     EXPECT_EQ(Query(u"SELECT Number, Date, CustomerEmailAddress, Pref, DeliveryDate, DeliveryDateDay, "
                     u"DeliveryDateTime, DeliveryDateNote, Subtotal, DeliveryCost, Total, Amount FROM orders"),
               (TTable{{u"100-0001", u"2024-01-02 00:05:00", u"", u"東京都", u"1月10日(水)\r\n午前中\r\n置き配",
@@ -76,13 +78,12 @@ TEST_F(OrderStore, KeepsTheFirstMailOfAnOrderNumber)
     TOrder second = first;
     second.products = {Product(u"別 (X-1)"), Product(u"別 (X-2)")};
     second.deliveryCost = 0;
-    {
-        auto store = MakeStore();
-        store->AddOrder(MakeOrder(first));
-        store->AddOrder(MakeOrder(second));
-        EXPECT_TRUE(store->Exists(u"100-0001", u"orders"));
-        EXPECT_FALSE(store->Exists(u"100-0001 ", u"orders"));
-    }
+    auto store = MakeStore();
+    store->AddOrder(MakeOrder(first));
+    store->AddOrder(MakeOrder(second));
+    EXPECT_TRUE(store->Exists(u"100-0001", u"orders"));
+    EXPECT_FALSE(store->Exists(u"100-0001 ", u"orders"));
+    store->Close();
     EXPECT_EQ(Query(u"SELECT COUNT(*), MIN(DeliveryCost) FROM orders"), (TTable{{u"1", u"330"}}));
     EXPECT_EQ(Query(u"SELECT Code FROM products"), (TTable{{u"P-1"}}));
     EXPECT_EQ(Query(u"SELECT COUNT(*) FROM product_choices"), (TTable{{u"1"}}));
@@ -103,13 +104,12 @@ TEST_F(OrderStore, StoresNothingOfARecordThatFailsHalfWay)
 {
     TOrder order;
     order.products = {Product().Choices({{u"色", u"赤"}}).Wrappings({TTirovaWrappingItem(u"a", u"b", 1, 1, 1)})};
-    {
-        auto store = MakeStore();
-        EXPECT_THROW(store->AddOrder(TBrokenOrder(MakeOrder(order))), EArgumentException);
-        EXPECT_FALSE(store->Exists(order.number, u"orders"));
-        // a later mail of the same order is no duplicate
-        store->AddOrder(MakeOrder(order));
-    }
+    auto store = MakeStore();
+    EXPECT_THROW(store->AddOrder(TBrokenOrder(MakeOrder(order))), EArgumentException);
+    EXPECT_FALSE(store->Exists(order.number, u"orders"));
+    // a later mail of the same order is no duplicate
+    store->AddOrder(MakeOrder(order));
+    store->Close();
     EXPECT_EQ(Query(u"SELECT (SELECT COUNT(*) FROM orders), (SELECT COUNT(*) FROM wrappings), "
                     u"(SELECT COUNT(*) FROM products), (SELECT COUNT(*) FROM product_choices)"),
               (TTable{{u"1", u"1", u"1", u"1"}}));
@@ -211,6 +211,30 @@ TEST_F(OrderStore, ClosesSoThatTheFileCanGo)
     store.reset();
     EXPECT_FALSE(std::filesystem::exists(m_folder / "run.db"));
 }
+
+// The products go into a second file beside the first, which holds the customers' data as well: it is the
+// user's alone, made anew in place of whatever was at its name, and goes with the store.
+TEST_F(OrderStore, KeepsTheSecondFileTheUsersAloneAndRemovesIt)
+{
+    const std::filesystem::path items = m_folder / "run.db-items";
+    const std::filesystem::path elsewhere = m_folder / "elsewhere";
+    std::ofstream(elsewhere) << "not the store's";
+    std::filesystem::create_symlink(elsewhere, items);
+    auto store = MakeStore();
+    TOrder order;
+    order.products = {Product(u"商品 (P-7)")};
+    store->AddOrder(MakeOrder(order));
+    store->SaveItemCsv(File("item.csv"), 65001, true);
+    store->Close();
+    EXPECT_EQ(Query(u"SELECT Code FROM products"), (TTable{{u"P-7"}}));
+    EXPECT_EQ(std::filesystem::file_size(elsewhere), 15u);
+    EXPECT_FALSE(std::filesystem::is_symlink(items));
+    EXPECT_EQ(std::filesystem::status(items).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    store.reset();
+    EXPECT_FALSE(std::filesystem::exists(items));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "run.db"));
+}
 } // namespace
 
 // The records of a run are written to the file only now and then. When the disk fills up meanwhile, the store
@@ -275,21 +299,21 @@ TEST_F(OrderStore, RecordsPutFillTheTablesAsRecordsAddedOneByOne)
         return TStoredRecord::Order(MakeOrder(order), TCsvLayout());
     };
     const std::filesystem::path put = m_folder / "put.db";
-    {
-        auto added = MakeStore();
-        TTirovaOrderSQLite putStore(PathText(put), {}, {}, TFieldOptions());
-        for (int n = 0; n < 1500; ++n) {
-            added->Add(record(n));
-            putStore.Put(record(n));
-        }
-        // the CSV files read the records in pieces of records
-        for (const char* prefix : {"added-", "put-"}) {
-            TTirovaOrderSQLite& store = prefix == std::string("put-") ? putStore : *added;
-            store.SaveOrderCsv(File((prefix + std::string("order.csv")).c_str()), 65001, true);
-            store.SaveItemCsv(File((prefix + std::string("item.csv")).c_str()), 65001, true);
-            store.SaveCancelCsv(File((prefix + std::string("cancel.csv")).c_str()), 65001, true);
-        }
+    auto added = MakeStore();
+    TTirovaOrderSQLite putStore(PathText(put), {}, {}, TFieldOptions());
+    for (int n = 0; n < 1500; ++n) {
+        added->Add(record(n));
+        putStore.Put(record(n));
     }
+    // the CSV files read the records in pieces of records
+    for (const char* prefix : {"added-", "put-"}) {
+        TTirovaOrderSQLite& store = prefix == std::string("put-") ? putStore : *added;
+        store.SaveOrderCsv(File((prefix + std::string("order.csv")).c_str()), 65001, true);
+        store.SaveItemCsv(File((prefix + std::string("item.csv")).c_str()), 65001, true);
+        store.SaveCancelCsv(File((prefix + std::string("cancel.csv")).c_str()), 65001, true);
+    }
+    added->Close();
+    putStore.Close();
     const auto bytes = [&](const std::string& name) {
         std::ifstream in(m_folder / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
