@@ -60,11 +60,7 @@ void Measure(const fs::path& mails, int count, int threads, double workMicroseco
 {
     TInChild::Run([&] {
         const auto start = TClock::now();
-        std::unique_ptr<TBasicMailParser> source;
-        if (fs::is_directory(mails))
-            source = std::make_unique<TEMLParser>(TFileUtils::FromPath(mails));
-        else
-            source = std::make_unique<TMBOXParser>(TFileUtils::FromPath(mails));
+        std::unique_ptr<TBasicMailParser> source = TRunFolder::Source(mails);
         std::mutex sourceLock;
         const int end = source->GetCount();
         const auto listed = TClock::now();
