@@ -4,6 +4,8 @@
 // mobile-order and cancellation mails made from the run fixtures, each order number its own.
 #include "common/TfileutilsShell.h"
 #include "common/TutilityFileBytes.h"
+#include "sources/Temlparser.h"
+#include "sources/Tmboxparser.h"
 
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace TRunFolder {
@@ -95,6 +98,14 @@ inline void WriteMbox(const TTemplates& templates, int count, const fs::path& fi
     }
     out.close();
     ::sync();
+}
+
+// the source of the mails: the folder of EML files, or the mbox file
+inline std::unique_ptr<TBasicMailParser> Source(const fs::path& mails)
+{
+    if (fs::is_directory(mails))
+        return std::make_unique<TEMLParser>(TFileUtils::FromPath(mails));
+    return std::make_unique<TMBOXParser>(TFileUtils::FromPath(mails));
 }
 
 } // namespace TRunFolder

@@ -63,11 +63,7 @@ TResult Run(const fs::path& mails, const fs::path& out, int threads)
     TResult result;
     const double cpuStart = CpuSeconds();
     const auto start = TClock::now();
-    std::unique_ptr<TBasicMailParser> source;
-    if (fs::is_directory(mails))
-        source = std::make_unique<TEMLParser>(TFileUtils::FromPath(mails));
-    else
-        source = std::make_unique<TMBOXParser>(TFileUtils::FromPath(mails));
+    std::unique_ptr<TBasicMailParser> source = TRunFolder::Source(mails);
     TCSVConverter converter(std::move(source), u"");
     converter.SetReadAheadThreads(threads);
     TRunSettings::Apply(converter);

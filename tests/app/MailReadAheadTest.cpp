@@ -1,5 +1,7 @@
 #include "app/Tcsvconverter.h"
 
+#include "app/MailReadAhead.h"
+
 #include "app/Tloadmailcondition.h"
 #include "base/Exception.h"
 #include "common/TfileutilsShell.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,5 +138,44 @@ TEST(MailReadAhead, ConvertsAsTheMailsMadeOneByOne)
     for (const int threads : {1, 2, 7}) {
         SCOPED_TRACE(threads);
         EXPECT_EQ(Drive(threads, TFileUtils::FromPath(folders.Work())), expected);
+    }
+}
+
+// Mails made in groups on several threads still come one by one in the source's order, from any first mail
+// on, over a ring that is filled many times, each failure with its own mail; a read-ahead dropped part way
+// stops.
+TEST(MailReadAhead, GivesEveryMailInTheSourcesOrder)
+{
+    constexpr int kCount = 150;
+    std::vector<TFakeMailSource::TEntry> entries;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string number = std::to_string(1000 + i);
+        entries.push_back({TestMails::MailLines(TestMails::kOrderSubject, "10 Jan 2024 10:00:00 +0900",
+                                                TestMails::OrderBody("100-" + number)),
+                           u"/m/" + Utf8ToUtf16(number) + u".eml", i % 13 == 5});
+    }
+    TFakeMailSource source(std::move(entries), true);
+    std::mutex sourceLock;
+    for (const int threads : {1, 3, 8}) {
+        for (const int first : {0, 3, kCount - 2, kCount}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads from " + std::to_string(first));
+            TMailReadAhead readAhead(source, sourceLock, u"", nullptr, TCsvLayout(), threads, first, kCount);
+            for (int i = first; i < kCount; ++i) {
+                ASSERT_EQ(readAhead.Next(), i);
+                std::optional<TPreparedMail> mail = readAhead.Take();
+                ASSERT_TRUE(mail);
+                if (i % 13 == 5) {
+                    EXPECT_TRUE(mail->failure) << i;
+                    continue;
+                }
+                EXPECT_FALSE(mail->failure) << i;
+                EXPECT_EQ(Utf16ToUtf8(mail->fileName), "/m/" + std::to_string(1000 + i) + ".eml");
+                readAhead.GiveBack(std::move(*mail));
+            }
+            EXPECT_FALSE(readAhead.Take());
+        }
+        TMailReadAhead dropped(source, sourceLock, u"", nullptr, TCsvLayout(), threads, 0, kCount);
+        for (int i = 0; i < 20; ++i)
+            dropped.GiveBack(std::move(*dropped.Take()));
     }
 }
