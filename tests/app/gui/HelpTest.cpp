@@ -7,20 +7,37 @@
 #include "app/gui/Tformsetting.h"
 #include "common/Tstringutility.h"
 #include "support/QtApplicationEnvironment.h"
+#include "system/FileDescriptor.h"
 
 #include <QFile>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+// Each test runs as a process of its own, side by side with the others, and the help file beside the test
+// program is one for all: a test holds it until its own is gone.
+TFileDescriptor LockHelpFile()
+{
+    TFileDescriptor lock
+        = TFileDescriptor::Open((THelpFile::Path() + QStringLiteral(".lock")).toStdString(), O_RDWR | O_CREAT, 0600);
+    if (!lock.IsOpen() || ::flock(lock.Get(), LOCK_EX) != 0)
+        throw std::runtime_error("the help file beside the test program cannot be locked");
+    return lock;
+}
+
 // The help file beside the test program for one test, and what the desktop was asked to open.
 class HelpFileBeside : public ::testing::Test
 {
 protected:
     HelpFileBeside()
+        : m_lock(LockHelpFile())
     {
         TStringUtility::SetFileOpener([this](const std::u16string& target) { m_opened.push_back(target); });
     }
@@ -30,6 +47,7 @@ protected:
         QFile::remove(THelpFile::Path());
     }
 
+    TFileDescriptor m_lock;
     TScriptedDialogs m_dialogs;
     std::vector<std::u16string> m_opened;
 };
