@@ -10,64 +10,47 @@ constexpr std::size_t kMostPending = 4 * kBatch;
 
 TRecordWriter::TRecordWriter(TStore store)
     : m_store(std::move(store))
-    , m_thread([this](std::stop_token stop) { Loop(stop); })
 {
-}
-
-TRecordWriter::~TRecordWriter()
-{
-    m_thread.request_stop();
-    m_thread.join();
 }
 
 void TRecordWriter::Put(TStoredRecord record)
 {
-    std::unique_lock lock(m_lock);
     if (m_pending.size() >= kMostPending)
-        m_changed.wait(lock, [this] { return !m_busy; });
+        m_thread.Wait();
     m_pending.push_back(std::move(record));
-    if (!m_busy && m_pending.size() >= kBatch)
-        HandOver(lock);
+    if (m_pending.size() >= kBatch && !m_thread.Busy())
+        HandOver();
 }
 
 void TRecordWriter::Drain()
 {
-    std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [this] { return !m_busy; });
+    m_thread.Wait();
     if (m_pending.empty())
         return;
-    HandOver(lock);
-    m_changed.wait(lock, [this] { return !m_busy; });
+    HandOver();
+    m_thread.Wait();
 }
 
-void TRecordWriter::HandOver(std::unique_lock<std::mutex>& lock)
+void TRecordWriter::HandOver()
 {
+    m_thread.Wait();
+    // the thread left its batch empty
     m_storing.swap(m_pending);
-    m_busy = true;
-    lock.unlock();
-    m_changed.notify_all();
-    lock.lock();
+    m_thread.Start([this] { StoreBatch(); });
 }
 
-void TRecordWriter::Loop(std::stop_token stop)
+void TRecordWriter::StoreBatch()
 {
-    std::unique_lock lock(m_lock);
-    while (m_changed.wait(lock, stop, [this] { return m_busy; })) {
-        lock.unlock();
-        const auto noteFailure = [this](const TStoredRecord& record) {
-            if (!m_failure) {
-                m_failure = std::current_exception();
-                m_failedNumber = record.Number();
-            }
-        };
-        try {
-            m_store(m_storing, noteFailure);
-        } catch (...) {
-            noteFailure(m_storing.front());
+    const auto noteFailure = [this](const TStoredRecord& record) {
+        if (!m_failure) {
+            m_failure = std::current_exception();
+            m_failedNumber = record.Number();
         }
-        m_storing.clear();
-        lock.lock();
-        m_busy = false;
-        m_changed.notify_all();
+    };
+    try {
+        m_store(m_storing, noteFailure);
+    } catch (...) {
+        noteFailure(m_storing.front());
     }
+    m_storing.clear();
 }

@@ -1,15 +1,12 @@
 #pragma once
 
 #include "orderdb/StoredRecord.h"
+#include "orderdb/TaskThread.h"
 
-#include <condition_variable>
-#include <cstddef>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <span>
-#include <stop_token>
-#include <thread>
+#include <string>
 #include <vector>
 
 // Stores records on a thread of its own, in the order they are put, so that the thread that puts them goes
@@ -23,9 +20,8 @@ public:
     // stores the batch's records in order, noting each that it could not store
     using TStore = std::function<void(std::span<const TStoredRecord>, const TNoteFailure&)>;
 
+    // what was put and not yet stored is dropped when the writer goes
     explicit TRecordWriter(TStore store);
-    // what was put and not yet stored is dropped
-    ~TRecordWriter();
     TRecordWriter(const TRecordWriter&) = delete;
     TRecordWriter& operator=(const TRecordWriter&) = delete;
 
@@ -38,18 +34,16 @@ public:
     const std::u16string& FailedNumber() const { return m_failedNumber; }
 
 private:
-    // hands what is pending to the thread, once it is idle
-    void HandOver(std::unique_lock<std::mutex>& lock);
-    void Loop(std::stop_token stop);
+    // hands what is pending to the thread, which is idle
+    void HandOver();
+    void StoreBatch();
 
     TStore m_store;
-    std::mutex m_lock;
-    std::condition_variable_any m_changed;
+    // the putting thread's own
     std::vector<TStoredRecord> m_pending;
-    // the thread's while m_busy
+    // the writer thread's while it stores them
     std::vector<TStoredRecord> m_storing;
-    bool m_busy = false;
     std::exception_ptr m_failure;
     std::u16string m_failedNumber;
-    std::jthread m_thread;
+    TTaskThread m_thread;
 };

@@ -36,6 +36,12 @@ void TTaskThread::Wait()
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
+bool TTaskThread::Busy()
+{
+    const std::lock_guard lock(m_lock);
+    return m_busy;
+}
+
 void TTaskThread::Loop(std::stop_token stop)
 {
     std::unique_lock lock(m_lock);

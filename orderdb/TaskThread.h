@@ -22,6 +22,8 @@ public:
     void Start(std::function<void()> task);
     // Waits until the task started has run; raises what it raised.
     void Wait();
+    // whether a task started has not yet run to its end
+    bool Busy();
 
 private:
     void Loop(std::stop_token stop);
