@@ -13,6 +13,7 @@
 #include "orderdb/Tcsvsavefile.h"
 #include "orderdb/Ttirovaordersqlite.h"
 #include "system/FileLock.h"
+#include "system/FreedMemory.h"
 #include "platform/sqlite/Tsqlitedatabase.h"
 #include "sources/Tbasicmailparser.h"
 
@@ -203,7 +204,10 @@ void TCSVConverter::Next()
 
 void TCSVConverter::Finish()
 {
+    // the CSV files need neither the read-ahead's threads nor the memory the mails were made in
+    StopReadAhead();
     Database().MergeMobileEmailAddresses();
+    TFreedMemory::ReturnToSystem();
     m_finished = true;
 }
 
