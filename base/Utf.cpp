@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -62,11 +66,29 @@ TSequence DecodeUtf8At(std::string_view bytes, std::size_t i)
     return {cp, j - i, true};
 }
 
+// The ASCII from text[i] on, eight units at a time, written from p on: stops before the eight that hold
+// another character, and returns where it stopped.
+std::size_t CopyAsciiRun(std::u16string_view text, std::size_t i, char*& p)
+{
+#if defined(__SSE2__)
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= text.size(); i += 8, p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, notAscii), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(units, units));
+    }
+#endif
+    return i;
+}
+
 // The UTF-8 of the text written from p on, with the given bytes for each lone surrogate; returns the end.
 // A unit takes at most three bytes (a pair four).
 char* EncodeUtf8(std::u16string_view text, std::string_view loneSurrogate, char* p)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] < 0x80 && (i = CopyAsciiRun(text, i, p)) == text.size())
+            break;
         char32_t c = text[i];
         if (c < 0x80) {
             *p++ = static_cast<char>(c);

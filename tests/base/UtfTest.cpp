@@ -67,6 +67,28 @@ TEST(Utf, AppendsShortAndLongTextsWithAndWithoutRoom)
     }
 }
 
+// ASCII goes eight units at a time: a character of more bytes at every place around those eights
+TEST(Utf, AsciiRunsAroundOtherCharactersAtEveryPlace)
+{
+    const std::string ascii = "0123456789abcdefghij";
+    for (std::size_t before = 0; before <= ascii.size(); ++before) {
+        for (const std::size_t after : {0, 1, 7, 8, 9}) {
+            SCOPED_TRACE(testing::Message() << before << " before, " << after << " after");
+            const std::string head = ascii.substr(0, before);
+            const std::string tail = ascii.substr(0, after);
+            const std::u16string text
+                = std::u16string(head.begin(), head.end()) + u"\u00E9\u8868" + std::u16string(tail.begin(), tail.end());
+            EXPECT_EQ(Utf16ToUtf8(text), head + "\xC3\xA9\xE8\xA1\xA8" + tail);
+            EXPECT_EQ(Utf16ToUtf8(std::u16string(head.begin(), head.end())), head);
+        }
+    }
+    // the top units of a block: U+007F is ASCII, U+0080 and U+FF41 are not
+    EXPECT_EQ(Utf16ToUtf8(u"abcdefg\u007F"), "abcdefg\x7F");
+    EXPECT_EQ(Utf16ToUtf8(u"abcdefg\u0080"), "abcdefg\xC2\x80");
+    EXPECT_EQ(Utf16ToUtf8(u"abcdefg\uFF41"), "abcdefg\xEF\xBD\x81");
+    EXPECT_EQ(Utf16ToUtf8(u"abcdefg\u0141"), "abcdefg\xC5\x81");
+}
+
 TEST(Utf, BytesKeepEveryByteOfAFileName)
 {
     struct TCase
