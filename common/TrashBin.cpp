@@ -1,6 +1,7 @@
 #include "common/TrashBin.h"
 
 #include "common/DateTime.h"
+#include "system/FileDescriptor.h"
 #include "system/FileIo.h"
 #include "system/FileSystem.h"
 #include "base/Utf.h"
@@ -103,25 +104,25 @@ bool Prepare(const fs::path& trash)
     return PrivateFolder(trash / "files") && PrivateFolder(trash / "info");
 }
 
-// Reserves a free name by creating its info file; -1 when the info folder refuses.
-int ReserveName(const fs::path& trash, const std::string& name, std::string& chosen)
+// Reserves a free name by creating its info file; not open when the info folder refuses (errno tells why).
+TFileDescriptor ReserveName(const fs::path& trash, const std::string& name, std::string& chosen)
 {
     for (int n = 1; n < 10000; ++n) {
         chosen = n == 1 ? name : name + "." + std::to_string(n);
         const fs::path info = trash / "info" / (chosen + ".trashinfo");
-        const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        TFileDescriptor file = TFileDescriptor::CreateNew(info, O_WRONLY, 0600);
+        if (!file.IsOpen()) {
             if (errno == EEXIST)
                 continue;
-            return -1;
+            return file;
         }
         if (!TFileSystem::Exists(trash / "files" / chosen))
-            return fd;
-        ::close(fd);
+            return file;
+        file.Close();
         ::unlink(info.c_str());
     }
     errno = EEXIST;
-    return -1;
+    return TFileDescriptor();
 }
 
 } // namespace
@@ -156,15 +157,16 @@ int MoveToTrash(const fs::path& path)
         return EACCES;
 
     std::string name;
-    const int fd = ReserveName(trash, absolute.filename().string(), name);
-    if (fd < 0)
+    TFileDescriptor file = ReserveName(trash, absolute.filename().string(), name);
+    if (!file.IsOpen())
         return errno;
     const fs::path info = trash / "info" / (name + ".trashinfo");
     const std::string text = "[Trash Info]\nPath=" + EscapePath(recorded.string())
         + "\nDeletionDate=" + Utf16ToUtf8(FormatDateTime(u"yyyy-mm-dd\"T\"hh:nn:ss", Now())) + "\n";
-    int error = TFileIo::WriteAll(fd, text);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
+    int error = TFileIo::WriteAll(file.Get(), text);
+    const int closeError = file.Close();
+    if (error == 0)
+        error = closeError;
     if (error == 0)
         error = TFileSystem::RenameNoReplace(absolute, trash / "files" / name);
     if (error != 0)

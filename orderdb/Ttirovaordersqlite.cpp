@@ -118,8 +118,7 @@ void MakePrivateFile(const std::u16string& fileName)
 {
     const std::filesystem::path path = TFileUtils::ToPath(fileName);
     ::unlink(path.c_str());
-    const TFileDescriptor file
-        = TFileDescriptor::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    const TFileDescriptor file = TFileDescriptor::CreateNew(path, O_WRONLY, S_IRUSR | S_IWUSR);
     if (!file.IsOpen()) {
         const int error = errno;
         throw ESystemError(u"データベース " + PathText(path) + u" を作成できません。", error);

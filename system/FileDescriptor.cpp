@@ -25,6 +25,11 @@ TFileDescriptor TFileDescriptor::Open(const std::filesystem::path& path, int fla
     return TFileDescriptor(::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)));
 }
 
+TFileDescriptor TFileDescriptor::CreateNew(const std::filesystem::path& path, int access, unsigned mode)
+{
+    return Open(path, access | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+}
+
 int TFileDescriptor::Close() noexcept
 {
     if (m_fd < 0)

@@ -23,6 +23,9 @@ public:
 
     // open(2) with O_CLOEXEC added; on failure the result is not open and errno tells why.
     static TFileDescriptor Open(const std::filesystem::path& path, int flags, unsigned mode = 0666);
+    // A file made here and now, opened with access (O_WRONLY or O_RDWR): fails with EEXIST when anything is
+    // at the path already, a link too, which is never followed.
+    static TFileDescriptor CreateNew(const std::filesystem::path& path, int access, unsigned mode);
 
     int Get() const noexcept { return m_fd; }
     bool IsOpen() const noexcept { return m_fd >= 0; }

@@ -11,28 +11,29 @@
 #include <unistd.h>
 
 namespace {
-int OpenFlags(TFileMode mode)
+TFileDescriptor OpenFile(const std::filesystem::path& path, TFileMode mode)
 {
+    constexpr unsigned kCreatedMode = 0644;
     switch (mode) {
     case TFileMode::fmCreate:
-        return O_RDWR | O_CREAT | O_TRUNC;
+        return TFileDescriptor::Open(path, O_RDWR | O_CREAT | O_TRUNC, kCreatedMode);
     case TFileMode::fmCreateNew:
-        return O_RDWR | O_CREAT | O_EXCL;
+        return TFileDescriptor::CreateNew(path, O_RDWR, kCreatedMode);
     case TFileMode::fmOpenRead:
-        return O_RDONLY;
+        return TFileDescriptor::Open(path, O_RDONLY);
     case TFileMode::fmOpenWrite:
-        return O_WRONLY;
+        return TFileDescriptor::Open(path, O_WRONLY);
     case TFileMode::fmOpenReadWrite:
-        return O_RDWR;
+        return TFileDescriptor::Open(path, O_RDWR);
     }
-    return O_RDONLY;
+    return TFileDescriptor::Open(path, O_RDONLY);
 }
 } // namespace
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode)
     : m_path(path)
 {
-    m_fd = TFileDescriptor::Open(path, OpenFlags(mode), 0644);
+    m_fd = OpenFile(path, mode);
     int error = errno;
     struct stat info
     {

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +38,19 @@ std::vector<TFakeMailSource::TEntry> Mails()
         entry.Warning = u"warning " + Utf8ToUtf16(day);
         entry.Broken = i == 5;
         entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// Order mails of the same day, the file of mail i named after 1000 + i.
+std::vector<TFakeMailSource::TEntry> NumberedMails(int count)
+{
+    std::vector<TFakeMailSource::TEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(1000 + i);
+        entries.push_back({TestMails::MailLines(TestMails::kOrderSubject, "10 Jan 2024 10:00:00 +0900",
+                                                TestMails::OrderBody("100-" + number)),
+                           u"/m/" + Utf8ToUtf16(number) + u".eml"});
     }
     return entries;
 }
@@ -64,6 +82,85 @@ private:
     const std::thread::id m_thread = std::this_thread::get_id();
     std::vector<std::u16string> m_shown;
     TMailWarning::TSink m_previous;
+};
+
+// What a run sees of the read-ahead's ring: how far ahead of the first mail of the run's group of eight a mail
+// is claimed, and how many of the mails given back are freed. The thread that puts a group into a slot frees
+// the mails given back from the slot's last group, and only then claims again.
+class TRingWatch
+{
+public:
+    explicit TRingWatch(int ringMails)
+        : m_ringMails(ringMails)
+    {
+    }
+
+    void RunTakesFrom(int index)
+    {
+        const std::lock_guard lock(m_lock);
+        m_runsFirst = index;
+    }
+    void Claimed(int index)
+    {
+        Note([&] { m_mostAhead = std::max(m_mostAhead, index - m_runsFirst); });
+    }
+    // A failure to put on a mail given back: freed with the mail, and its last owner counts it then.
+    std::exception_ptr Notice()
+    {
+        return std::make_exception_ptr(
+            TNotice{std::shared_ptr<void>(nullptr, [this](void*) { Note([this] { ++m_freed; }); })});
+    }
+    // Waits until the count of mails given back is freed, or a mail is claimed past the ring.
+    void WaitForFreed(int count)
+    {
+        std::unique_lock lock(m_lock);
+        m_noted.wait(lock, [&] { return m_freed >= count || m_mostAhead >= m_ringMails; });
+    }
+    int MostAhead()
+    {
+        const std::lock_guard lock(m_lock);
+        return m_mostAhead;
+    }
+
+private:
+    struct TNotice
+    {
+        std::shared_ptr<void> counts;
+    };
+    template <typename F> void Note(F change)
+    {
+        {
+            const std::lock_guard lock(m_lock);
+            change();
+        }
+        m_noted.notify_all();
+    }
+
+    const int m_ringMails;
+    std::mutex m_lock;
+    std::condition_variable m_noted;
+    int m_runsFirst = 0;
+    int m_mostAhead = 0;
+    int m_freed = 0;
+};
+
+// A preparable source that tells the watch of each mail the read-ahead claims.
+class TWatchedSource : public TFakeMailSource
+{
+public:
+    TWatchedSource(std::vector<TEntry> entries, TRingWatch& watch)
+        : TFakeMailSource(std::move(entries), true)
+        , m_watch(watch)
+    {
+    }
+    TMailMaker PrepareMail(int index, const std::u16string& attachmentFolder) override
+    {
+        m_watch.Claimed(index);
+        return TFakeMailSource::PrepareMail(index, attachmentFolder);
+    }
+
+private:
+    TRingWatch& m_watch;
 };
 
 // What a converter driven out of the worker's order shows after each step: the warnings, the failure, the
@@ -147,13 +244,9 @@ TEST(MailReadAhead, ConvertsAsTheMailsMadeOneByOne)
 TEST(MailReadAhead, GivesEveryMailInTheSourcesOrder)
 {
     constexpr int kCount = 150;
-    std::vector<TFakeMailSource::TEntry> entries;
-    for (int i = 0; i < kCount; ++i) {
-        const std::string number = std::to_string(1000 + i);
-        entries.push_back({TestMails::MailLines(TestMails::kOrderSubject, "10 Jan 2024 10:00:00 +0900",
-                                                TestMails::OrderBody("100-" + number)),
-                           u"/m/" + Utf8ToUtf16(number) + u".eml", i % 13 == 5});
-    }
+    std::vector<TFakeMailSource::TEntry> entries = NumberedMails(kCount);
+    for (int i = 5; i < kCount; i += 13)
+        entries[static_cast<std::size_t>(i)].Broken = true;
     TFakeMailSource source(std::move(entries), true);
     std::mutex sourceLock;
     for (const int threads : {1, 3, 8}) {
@@ -178,4 +271,33 @@ TEST(MailReadAhead, GivesEveryMailInTheSourcesOrder)
         for (int i = 0; i < 20; ++i)
             dropped.GiveBack(std::move(*dropped.Take()));
     }
+}
+
+// One thread's ring holds two groups of eight mails: while the run takes from a group, the thread makes the
+// next and then waits, however long the run takes. Before the run moves on it waits each time for the thread
+// to have put that next group, after which the thread would claim a third group into the slot the run still
+// takes from if it did not wait.
+TEST(MailReadAhead, MakesNoMoreAheadThanTheRingHolds)
+{
+    constexpr int kPerGroup = 8;
+    constexpr int kRingMails = 2 * kPerGroup;
+    constexpr int kCount = 40 * kPerGroup;
+    TRingWatch watch(kRingMails);
+    TWatchedSource source(NumberedMails(kCount), watch);
+    std::mutex sourceLock;
+    TMailReadAhead readAhead(source, sourceLock, u"", nullptr, TCsvLayout(), 1, 0, kCount);
+    for (int i = 0; i < kCount; ++i) {
+        if (i % kPerGroup == 0)
+            watch.RunTakesFrom(i);
+        std::optional<TPreparedMail> mail = readAhead.Take();
+        ASSERT_TRUE(mail);
+        ASSERT_LT(watch.MostAhead(), kRingMails) << "claimed past the ring while the run takes mail " << i;
+        EXPECT_EQ(Utf16ToUtf8(mail->fileName), "/m/" + std::to_string(1000 + i) + ".eml");
+        mail->failure = watch.Notice();
+        readAhead.GiveBack(std::move(*mail));
+        // the mails of the groups before this one are freed once the thread has put the next group
+        if (i % kPerGroup == kPerGroup - 1 && i + kPerGroup < kCount)
+            watch.WaitForFreed(i + 1 - kPerGroup);
+    }
+    EXPECT_LT(watch.MostAhead(), kRingMails);
 }
