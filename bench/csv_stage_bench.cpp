@@ -1,6 +1,7 @@
 // The CSV stage of a run on its own: N mails of the run benchmark, from one mbox file, converted once on all
 // cores (or read ahead on T threads), then the three CSV files written R times over (SaveCsvFiles, as run_bench
-// writes them). Prints the seconds of each writing and the peak memory of the process.
+// writes them). Prints the seconds of the run's end after the last mail (Finish: the mobile-address merge and
+// the commit), of each writing, and the peak memory of the process.
 // Run a Release build: csv_stage_bench [-r R] [-t T] [-o order|item|cancel] N
 #include "app/ConvertAllMails.h"
 #include "app/Tcsvconverter.h"
@@ -53,11 +54,15 @@ int main(int argc, char** argv)
     converter.GetCount();
     converter.Start();
     ConvertAllMails(converter);
+    const auto finishStart = std::chrono::steady_clock::now();
     converter.Finish();
+    const double finishSeconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count();
 
     rusage converted{};
     ::getrusage(RUSAGE_SELF, &converted);
-    std::printf("converted %d mails: peak %.1f MB\n", count, static_cast<double>(converted.ru_maxrss) / 1024.0);
+    std::printf("converted %d mails: finished in %.3f s, peak %.1f MB\n", count, finishSeconds,
+                static_cast<double>(converted.ru_maxrss) / 1024.0);
     std::vector<TCsvOutput> outputs;
     if (only.empty() || only == "order")
         outputs.push_back({TCsvOutput::TKind::ckOrder, TFileUtils::FromPath(root / "order.csv"), 0, true});
