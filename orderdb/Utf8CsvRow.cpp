@@ -5,23 +5,27 @@
 #include <cstring>
 
 namespace {
-// no NUL, CR LF and a lone CR as LF
+// no NUL, CR LF and a lone CR as LF; the bytes between them go over as they stand
 void Clean(std::string_view cell, std::string& cleaned)
 {
+    cleaned.reserve(cell.size());
     for (std::size_t i = 0; i < cell.size(); ++i) {
-        char c = cell[i];
-        if (c == '\0')
-            continue;
-        if (c == '\r') {
+        std::size_t end = i;
+        while (end < cell.size() && cell[end] != '\0' && cell[end] != '\r')
+            ++end;
+        cleaned += cell.substr(i, end - i);
+        if (end == cell.size())
+            break;
+        if (cell[end] == '\r') {
             // a NUL between CR and LF is gone before the pair is read
-            std::size_t next = i + 1;
+            std::size_t next = end + 1;
             while (next < cell.size() && cell[next] == '\0')
                 ++next;
             if (next < cell.size() && cell[next] == '\n')
-                i = next;
-            c = '\n';
+                end = next;
+            cleaned += '\n';
         }
-        cleaned += c;
+        i = end;
     }
 }
 

@@ -39,6 +39,7 @@ TEST(Utf8CsvRow, CellsAsTheCsvUtilityWritesThem)
         "0123456789abcdefghijklmnopqrstuvwxyz0123456789\0"s,
         "0123456789abcdefghijklmnopqrstuvwxyz0123456789\r\n"s,
         "0123456789abcdefghijklmnopqrstuvwxyz0123456789~"s,
+        "のし:無地 0円\r\nラッピング:赤 110円\r\n\r\r\n\0末尾\r"s,
         "ab,cdefghijklmnop"s,
         "abcdefgh\x1Fijklmnop"s,
         "!!!!!!!!\x7F!!!!!!!"s,
