@@ -32,11 +32,11 @@ using namespace OrderItem;
 
 namespace {
 constexpr std::u16string_view kLinefeed = u"\n";
-// The threads that read the pieces of one file: the order and the item file are written at once, each on
-// about half the cores.
+// The threads that read the pieces of the order and the item file: about half the cores. More only wait
+// for each other and hold more rows in memory.
 std::size_t PieceReaders()
 {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 3, 6);
+    return std::clamp<std::size_t>((std::thread::hardware_concurrency() + 1) / 2, 3, 8);
 }
 
 std::u16string Numbered(std::u16string_view title, int n)
@@ -525,7 +525,7 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, std::span<TStagedCsv* 
     std::size_t next = 0;
     std::size_t taken = 0;
     bool stop = false;
-    const std::size_t readers = std::min(ranges.size(), PieceReaders() * files.size());
+    const std::size_t readers = std::min(ranges.size(), PieceReaders());
     const auto read = [&] {
         std::optional<TSQLiteDatabase> reader;
         std::vector<std::string> rows(files.size());
