@@ -1,6 +1,7 @@
 // The CSV stage of a run on its own: N mails of the run benchmark, from one mbox file, converted once on all
 // cores (or read ahead on T threads), then the three CSV files written R times over (SaveCsvFiles, as run_bench
-// writes them). Prints the seconds of each writing and the peak memory of the process.
+// writes them). Prints the seconds of the run's end after the last mail (Finish: the mobile-address merge and
+// the commit), the wall and CPU seconds of each writing, and the peak memory of the process.
 // Run a Release build: csv_stage_bench [-r R] [-t T] [-o order|item|cancel] N
 #include "app/ConvertAllMails.h"
 #include "app/Tcsvconverter.h"
@@ -15,12 +16,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
+
+namespace {
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -53,11 +64,14 @@ int main(int argc, char** argv)
     converter.GetCount();
     converter.Start();
     ConvertAllMails(converter);
+    const auto finishStart = std::chrono::steady_clock::now();
     converter.Finish();
+    const double finishSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - finishStart).count();
 
     rusage converted{};
     ::getrusage(RUSAGE_SELF, &converted);
-    std::printf("converted %d mails: peak %.1f MB\n", count, static_cast<double>(converted.ru_maxrss) / 1024.0);
+    std::printf("converted %d mails: finished in %.3f s, peak %.1f MB\n", count, finishSeconds,
+                static_cast<double>(converted.ru_maxrss) / 1024.0);
     std::vector<TCsvOutput> outputs;
     if (only.empty() || only == "order")
         outputs.push_back({TCsvOutput::TKind::ckOrder, TFileUtils::FromPath(root / "order.csv"), 0, true});
@@ -66,12 +80,14 @@ int main(int argc, char** argv)
     if (only.empty() || only == "cancel")
         outputs.push_back({TCsvOutput::TKind::ckCancel, TFileUtils::FromPath(root / "cancel.csv"), 65001, true});
     for (int round = 0; round < rounds; ++round) {
+        const double cpuStart = CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const std::size_t failed = converter.SaveCsvFiles(outputs).size();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double cpuSeconds = CpuSeconds() - cpuStart;
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
-        std::printf("csv %d mails: %.3f s, %zu failed, peak %.1f MB\n", count, seconds, failed,
+        std::printf("csv %d mails: %.3f s, cpu %.3f s, %zu failed, peak %.1f MB\n", count, seconds, cpuSeconds, failed,
                     static_cast<double>(usage.ru_maxrss) / 1024.0);
         std::fflush(stdout);
     }

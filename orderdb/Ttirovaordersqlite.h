@@ -162,17 +162,21 @@ private:
     static void AttachItems(TSQLiteDatabase& db, const std::u16string& itemFileName);
 
     std::unique_ptr<TCsvSaveFile> OpenCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew) const;
-    // the file written and flushed beside its place, from the records as the connection reads them
-    std::unique_ptr<TCsvSaveFile> StageCsv(TSQLiteDatabase& db, const TCsvOutput& output) const;
-    void WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const;
-    void WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const;
+    void SaveCsv(const TCsvOutput& output);
+    // the files written and flushed beside their place, from the records as the connection reads them: an order
+    // and an item file together, or a cancellation file
+    void StageCsvGroup(TSQLiteDatabase& db, std::span<const TCsvOutput* const> outputs,
+                       std::span<TStagedCsv* const> staged) const;
+    static void NoteWriteFailure(TStagedCsv& staged);
+    void WriteHeader(TCsvOutput::TKind kind, TCsvSaveFile& file) const;
+    void WriteOrderAndItemRows(TSQLiteDatabase& db, std::span<const TCsvOutput::TKind> kinds,
+                               std::span<TStagedCsv* const> files) const;
     // the rows of the records of the range, as CSV text
-    void AppendOrderRows(TSQLiteDatabase& db, const TRowRange& range, std::string& rows) const;
-    void AppendItemRows(TSQLiteDatabase& db, const TRowRange& range, std::string& rows) const;
+    void AppendRows(TSQLiteDatabase& db, const TRowRange& range, std::string* order, std::string* item) const;
     // the rows of every piece of the records, made on several threads when there are several pieces and
-    // written in their order
+    // written in their order, each file's rows into the file
     template <typename TAppendRows>
-    void WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TAppendRows appendRows) const;
+    void WritePieces(TSQLiteDatabase& db, std::span<TStagedCsv* const> files, TAppendRows appendRows) const;
     static void WriteCancelCsv(TSQLiteDatabase& db, TCsvSaveFile& file);
 
     std::u16string m_fileName;

@@ -22,6 +22,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -31,11 +32,11 @@ using namespace OrderItem;
 
 namespace {
 constexpr std::u16string_view kLinefeed = u"\n";
-// The threads that read the pieces of one file: the order and the item file are written at once, each on
-// about half the cores.
+// The threads that read the pieces of the order and the item file: about half the cores. More only wait
+// for each other and hold more rows in memory.
 std::size_t PieceReaders()
 {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 3, 6);
+    return std::clamp<std::size_t>((std::thread::hardware_concurrency() + 1) / 2, 3, 8);
 }
 
 std::u16string Numbered(std::u16string_view title, int n)
@@ -301,19 +302,32 @@ void TTirovaOrderSQLite::CommitCsv(TCsvSaveFile& file)
 
 void TTirovaOrderSQLite::SaveOrderCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckOrder, path, codePage, isNew}));
+    SaveCsv({TCsvOutput::TKind::ckOrder, path, codePage, isNew});
 }
 
 void TTirovaOrderSQLite::SaveItemCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckItem, path, codePage, isNew}));
+    SaveCsv({TCsvOutput::TKind::ckItem, path, codePage, isNew});
 }
 
 void TTirovaOrderSQLite::SaveCancelCsv(const std::u16string& path, TCodePageNumber codePage, bool isNew)
 {
-    CommitCsv(*StageCsv(ReadyForReading(), {TCsvOutput::TKind::ckCancel, path, codePage, isNew}));
+    SaveCsv({TCsvOutput::TKind::ckCancel, path, codePage, isNew});
 }
 
+void TTirovaOrderSQLite::SaveCsv(const TCsvOutput& output)
+{
+    TStagedCsv staged;
+    const TCsvOutput* const outputs[] = {&output};
+    TStagedCsv* const files[] = {&staged};
+    StageCsvGroup(ReadyForReading(), outputs, files);
+    if (staged.failure)
+        std::rethrow_exception(staged.failure);
+    CommitCsv(*staged.file);
+}
+
+// The order and the item file come from one reading of the records, the cancellation file from its own
+// tables beside them.
 std::vector<TTirovaOrderSQLite::TStagedCsv> TTirovaOrderSQLite::StageCsvFiles(const std::vector<TCsvOutput>& outputs)
 {
     std::vector<TStagedCsv> staged(outputs.size());
@@ -325,48 +339,117 @@ std::vector<TTirovaOrderSQLite::TStagedCsv> TTirovaOrderSQLite::StageCsvFiles(co
             file.failure = std::current_exception();
         return staged;
     }
-    // one file is written through the store's own connection, several through one each
-    const auto stage = [&](std::size_t i, bool own) {
-        try {
-            if (!own) {
-                staged[i].file = StageCsv(*db, outputs[i]);
-                return;
-            }
-            TSQLiteDatabase reader = OpenReader();
-            staged[i].file = StageCsv(reader, outputs[i]);
-        } catch (...) {
-            staged[i].file.reset();
-            staged[i].failure = std::current_exception();
-        }
+    struct TGroup
+    {
+        std::vector<const TCsvOutput*> outputs;
+        std::vector<TStagedCsv*> staged;
     };
-    if (outputs.size() < 2) {
-        for (std::size_t i = 0; i < outputs.size(); ++i)
-            stage(i, false);
+    std::vector<TGroup> groups;
+    // the group of the first order file and the first item file
+    std::optional<std::size_t> shared;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        TGroup* group = nullptr;
+        if (outputs[i].kind != TCsvOutput::TKind::ckCancel) {
+            if (!shared) {
+                shared = groups.size();
+                groups.emplace_back();
+            }
+            TGroup& candidate = groups[*shared];
+            if (std::ranges::none_of(candidate.outputs,
+                                     [&](const TCsvOutput* output) { return output->kind == outputs[i].kind; }))
+                group = &candidate;
+        }
+        if (group == nullptr)
+            group = &groups.emplace_back();
+        group->outputs.push_back(&outputs[i]);
+        group->staged.push_back(&staged[i]);
+    }
+    // one group is written through the store's own connection, several through one each
+    if (groups.size() == 1) {
+        StageCsvGroup(*db, groups.front().outputs, groups.front().staged);
         return staged;
     }
+    const auto stage = [&](const TGroup& group) {
+        try {
+            TSQLiteDatabase reader = OpenReader();
+            StageCsvGroup(reader, group.outputs, group.staged);
+        } catch (...) {
+            for (TStagedCsv* file : group.staged) {
+                file->file.reset();
+                file->failure = std::current_exception();
+            }
+        }
+    };
     std::vector<std::jthread> threads;
-    for (std::size_t i = 0; i < outputs.size(); ++i)
-        threads.emplace_back(stage, i, true);
+    for (const TGroup& group : groups)
+        threads.emplace_back(stage, std::cref(group));
     return staged;
 }
 
-std::unique_ptr<TCsvSaveFile> TTirovaOrderSQLite::StageCsv(TSQLiteDatabase& db, const TCsvOutput& output) const
+// What a file raises is its own: the others of the group go on without it.
+void TTirovaOrderSQLite::StageCsvGroup(TSQLiteDatabase& db, std::span<const TCsvOutput* const> outputs,
+                                       std::span<TStagedCsv* const> staged) const
 {
-    std::unique_ptr<TCsvSaveFile> file = OpenCsv(output.path, output.codePage, output.isNew);
-    switch (output.kind) {
+    std::vector<TStagedCsv*> open;
+    std::vector<TCsvOutput::TKind> kinds;
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        try {
+            staged[i]->file = OpenCsv(outputs[i]->path, outputs[i]->codePage, outputs[i]->isNew);
+            WriteHeader(outputs[i]->kind, *staged[i]->file);
+            open.push_back(staged[i]);
+            kinds.push_back(outputs[i]->kind);
+        } catch (...) {
+            staged[i]->failure = std::current_exception();
+        }
+    }
+    if (!open.empty()) {
+        try {
+            if (kinds.front() == TCsvOutput::TKind::ckCancel)
+                WriteCancelCsv(db, *open.front()->file);
+            else
+                WriteOrderAndItemRows(db, kinds, open);
+        } catch (...) {
+            for (TStagedCsv* file : open) {
+                if (!file->failure)
+                    file->failure = std::current_exception();
+            }
+        }
+    }
+    for (TStagedCsv* file : open) {
+        if (!file->failure && !file->file->Flush())
+            NoteWriteFailure(*file);
+    }
+    for (TStagedCsv* file : staged) {
+        if (file->failure)
+            file->file.reset();
+    }
+}
+
+void TTirovaOrderSQLite::NoteWriteFailure(TStagedCsv& staged)
+{
+    try {
+        RaiseFailure(u"ファイルの書き込みに失敗しました。", *staged.file);
+    } catch (...) {
+        staged.failure = std::current_exception();
+    }
+}
+
+// the header row goes only into a new or empty file
+void TTirovaOrderSQLite::WriteHeader(TCsvOutput::TKind kind, TCsvSaveFile& file) const
+{
+    if (!file.IsNewFile())
+        return;
+    switch (kind) {
     case TCsvOutput::TKind::ckOrder:
-        WriteOrderCsv(db, *file);
+        WriteRow(file, MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
         break;
     case TCsvOutput::TKind::ckItem:
-        WriteItemCsv(db, *file);
+        WriteRow(file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
         break;
     case TCsvOutput::TKind::ckCancel:
-        WriteCancelCsv(db, *file);
+        WriteRow(file, MakeCancelCsvHeader());
         break;
     }
-    if (!file->Flush())
-        RaiseFailure(u"ファイルの書き込みに失敗しました。", *file);
-    return file;
 }
 
 TSQLiteDatabase& TTirovaOrderSQLite::ReadyForReading()
@@ -395,24 +478,44 @@ std::vector<TTirovaOrderSQLite::TRowRange> TTirovaOrderSQLite::RecordPieces() co
     return pieces;
 }
 
-// A piece is read on a thread of its own, with a connection of its own, and the file is written in the order
-// of the pieces as they become ready. A thread begins a piece only when few wait to be written, so the rows
-// are never all in memory.
+void TTirovaOrderSQLite::WriteOrderAndItemRows(TSQLiteDatabase& db, std::span<const TCsvOutput::TKind> kinds,
+                                               std::span<TStagedCsv* const> files) const
+{
+    const auto order = std::ranges::find(kinds, TCsvOutput::TKind::ckOrder) - kinds.begin();
+    const auto item = std::ranges::find(kinds, TCsvOutput::TKind::ckItem) - kinds.begin();
+    const auto rowsOf = [&](std::vector<std::string>& rows, std::ptrdiff_t file) {
+        return file < std::ssize(rows) ? &rows[static_cast<std::size_t>(file)] : nullptr;
+    };
+    WritePieces(db, files, [&](TSQLiteDatabase& reader, const TRowRange& range, std::vector<std::string>& rows) {
+        AppendRows(reader, range, rowsOf(rows, order), rowsOf(rows, item));
+    });
+}
+
+// A piece is read on a thread of its own, with a connection of its own, and the files are written in the
+// order of the pieces as they become ready. A thread begins a piece only when few wait to be written, so the
+// rows are never all in memory.
 template <typename TAppendRows>
-void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TAppendRows appendRows) const
+void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, std::span<TStagedCsv* const> files,
+                                     TAppendRows appendRows) const
 {
     const std::vector<TRowRange> ranges = RecordPieces();
+    const auto written = [&](std::size_t file, bool done) {
+        if (!done)
+            NoteWriteFailure(*files[file]);
+        return done;
+    };
     if (ranges.size() == 1) {
-        std::string rows;
+        std::vector<std::string> rows(files.size());
         appendRows(db, ranges.front(), rows);
-        WriteText(file, rows);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            written(i, files[i]->file->WriteUtf8(rows[i]));
         return;
     }
     struct TPiece
     {
-        // the rows in the file's code page
-        std::string bytes;
-        bool encoded = false;
+        // the rows in each file's code page
+        std::vector<std::string> bytes;
+        std::vector<char> encoded;
         std::exception_ptr failure;
         bool ready = false;
     };
@@ -425,7 +528,7 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
     const std::size_t readers = std::min(ranges.size(), PieceReaders());
     const auto read = [&] {
         std::optional<TSQLiteDatabase> reader;
-        std::string rows;
+        std::vector<std::string> rows(files.size());
         for (;;) {
             std::size_t index = 0;
             {
@@ -439,9 +542,12 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
             try {
                 if (!reader)
                     reader.emplace(OpenReader());
-                rows.clear();
+                for (std::string& text : rows)
+                    text.clear();
                 appendRows(*reader, ranges[index], rows);
-                piece.encoded = file.EncodeUtf8(rows, piece.bytes);
+                piece.bytes.resize(files.size());
+                for (std::size_t i = 0; i < files.size(); ++i)
+                    piece.encoded.push_back(files[i]->file->EncodeUtf8(rows[i], piece.bytes[i]));
             } catch (...) {
                 piece.failure = std::current_exception();
             }
@@ -465,114 +571,99 @@ void TTirovaOrderSQLite::WritePieces(TSQLiteDatabase& db, TCsvSaveFile& file, TA
         for (std::size_t i = 0; i < readers; ++i)
             threads.emplace_back(read);
         for (TPiece& piece : pieces) {
-            std::string bytes;
+            TPiece taking;
             {
                 std::unique_lock lock(mutex);
                 changed.wait(lock, [&] { return piece.ready; });
                 if (piece.failure)
                     std::rethrow_exception(piece.failure);
-                if (!piece.encoded)
-                    RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
-                bytes = std::move(piece.bytes);
+                taking = std::move(piece);
                 ++taken;
             }
             changed.notify_all();
-            if (!file.WriteEncoded(bytes))
-                RaiseFailure(u"ファイルの書き込みに失敗しました。", file);
+            bool writing = false;
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (!files[i]->failure
+                    && written(i, taking.encoded[i] && files[i]->file->WriteEncoded(taking.bytes[i])))
+                    writing = true;
+            }
+            if (!writing)
+                break;
         }
     } catch (...) {
         // the readers stop before they are joined
         stopReading();
         throw;
     }
+    stopReading();
 }
 
-void TTirovaOrderSQLite::WriteOrderCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const
-{
-    // the header row goes only into a new or empty file
-    if (file.IsNewFile())
-        WriteRow(file, MakeOrderCsvHeader(m_layout.itemChoiceNames, m_layout.deliveryDateTypes, m_layout.fieldOptions));
-    WritePieces(db, file, [this](TSQLiteDatabase& reader, const TRowRange& range, std::string& rows) {
-        AppendOrderRows(reader, range, rows);
-    });
-}
-
-void TTirovaOrderSQLite::AppendOrderRows(TSQLiteDatabase& db, const TRowRange& range, std::string& rows) const
+// The rows of the records of the range: with order, a row for each order; with item, a row for each product.
+void TTirovaOrderSQLite::AppendRows(TSQLiteDatabase& db, const TRowRange& range, std::string* order,
+                                    std::string* item) const
 {
     TOrderRows orderRows(db, m_layout, range.after, range.upTo);
     TUtf8CsvRow row;
+    TUtf8CsvRow itemRow;
+    std::string number;
+    std::string wrappingCell;
     const bool deliveryCost = m_layout.fieldOptions.Has(TFieldOptions::foDeliveryCost);
     const bool wrapping = m_layout.fieldOptions.Has(TFieldOptions::foWrapping);
     orderRows.Read(
-        [&](const TSQLiteUniTable& order, std::string_view wrappingCell) {
+        [&](const TSQLiteUniTable& orderRow, std::string_view wrappingOfOrder) {
+            if (item) {
+                number.clear();
+                TUtf8CsvRow::AppendCell(number, orderRow.FieldAsUtf8(TOrderRows::ocNumber));
+                if (wrapping)
+                    wrappingCell = wrappingOfOrder;
+            }
+            if (!order)
+                return;
             row.Clear();
             // number, date, name, reading, post code, address, telephone, e-mail address (as the merge left
             // it), payment, points, delivery method and the delivery date
             for (int column = TOrderRows::ocNumber; column <= TOrderRows::ocDeliveryDate; ++column)
-                row.AddCell(order.FieldAsUtf8(column));
+                row.AddCell(orderRow.FieldAsUtf8(column));
             if (m_layout.deliveryDateTypes.contains(TTirovaOrderItem::ddtDay))
-                row.AddCell(order.FieldAsUtf8(TOrderRows::ocDeliveryDateDay));
+                row.AddCell(orderRow.FieldAsUtf8(TOrderRows::ocDeliveryDateDay));
             if (m_layout.deliveryDateTypes.contains(TTirovaOrderItem::ddtTime))
-                row.AddCell(order.FieldAsUtf8(TOrderRows::ocDeliveryDateTime));
+                row.AddCell(orderRow.FieldAsUtf8(TOrderRows::ocDeliveryDateTime));
             if (m_layout.deliveryDateTypes.contains(TTirovaOrderItem::ddtNote))
-                row.AddCell(order.FieldAsUtf8(TOrderRows::ocDeliveryDateNote));
-            row.AddCell(order.FieldAsUtf8(TOrderRows::ocRemarks));
-            row.AddCell(order.FieldAsUtf8(TOrderRows::ocShopName));
+                row.AddCell(orderRow.FieldAsUtf8(TOrderRows::ocDeliveryDateNote));
+            row.AddCell(orderRow.FieldAsUtf8(TOrderRows::ocRemarks));
+            row.AddCell(orderRow.FieldAsUtf8(TOrderRows::ocShopName));
             for (const int column : {TOrderRows::ocSubtotal, TOrderRows::ocTax, TOrderRows::ocShippingCost})
-                row.AddNumber(order.FieldAsInteger(column));
+                row.AddNumber(orderRow.FieldAsInteger(column));
             if (deliveryCost)
-                row.AddNumber(order.FieldAsInteger(TOrderRows::ocDeliveryCost));
+                row.AddNumber(orderRow.FieldAsInteger(TOrderRows::ocDeliveryCost));
             for (const int column : {TOrderRows::ocPointUse, TOrderRows::ocTotal})
-                row.AddNumber(order.FieldAsInteger(column));
+                row.AddNumber(orderRow.FieldAsInteger(column));
             if (wrapping)
-                row.AddCell(wrappingCell);
-        },
-        [&](std::string_view product) { row.AddCells(product); },
-        [&] {
-            row.End();
-            rows += row.Text();
-        });
-}
-
-void TTirovaOrderSQLite::WriteItemCsv(TSQLiteDatabase& db, TCsvSaveFile& file) const
-{
-    if (file.IsNewFile())
-        WriteRow(file, MakeItemCsvHeader(m_layout.itemChoiceNames, m_layout.fieldOptions));
-    WritePieces(db, file, [this](TSQLiteDatabase& reader, const TRowRange& range, std::string& rows) {
-        AppendItemRows(reader, range, rows);
-    });
-}
-
-void TTirovaOrderSQLite::AppendItemRows(TSQLiteDatabase& db, const TRowRange& range, std::string& rows) const
-{
-    TOrderRows orderRows(db, m_layout, range.after, range.upTo);
-    std::string number;
-    std::string wrappingCell;
-    const bool wrapping = m_layout.fieldOptions.Has(TFieldOptions::foWrapping);
-    TUtf8CsvRow row;
-    orderRows.Read(
-        [&](const TSQLiteUniTable& order, std::string_view wrappingOfOrder) {
-            number.clear();
-            TUtf8CsvRow::AppendCell(number, order.FieldAsUtf8(TOrderRows::ocNumber));
-            if (wrapping)
-                wrappingCell = wrappingOfOrder;
+                row.AddCell(wrappingOfOrder);
         },
         [&](std::string_view product) {
-            row.Clear();
-            row.AddCells(number);
-            row.AddCells(product);
+            if (order)
+                row.AddCells(product);
+            if (!item)
+                return;
+            itemRow.Clear();
+            itemRow.AddCells(number);
+            itemRow.AddCells(product);
             if (wrapping)
-                row.AddCell(wrappingCell);
-            row.End();
-            rows += row.Text();
+                itemRow.AddCell(wrappingCell);
+            itemRow.End();
+            *item += itemRow.Text();
         },
-        [] {});
+        [&] {
+            if (!order)
+                return;
+            row.End();
+            *order += row.Text();
+        });
 }
 
 void TTirovaOrderSQLite::WriteCancelCsv(TSQLiteDatabase& db, TCsvSaveFile& file)
 {
-    if (file.IsNewFile())
-        WriteRow(file, MakeCancelCsvHeader());
     // the products of a cancellation mail are those of its own row, also when another mail has the same
     // order number
     TSQLiteUniTable cancels = db.GetUniTable(

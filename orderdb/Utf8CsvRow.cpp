@@ -1,54 +1,60 @@
 #include "orderdb/Utf8CsvRow.h"
 
-#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace {
-// no NUL, CR LF and a lone CR as LF
+// no NUL, CR LF and a lone CR as LF; the bytes between them go over as they stand
 void Clean(std::string_view cell, std::string& cleaned)
 {
+    cleaned.reserve(cell.size());
     for (std::size_t i = 0; i < cell.size(); ++i) {
-        char c = cell[i];
-        if (c == '\0')
-            continue;
-        if (c == '\r') {
+        std::size_t end = i;
+        while (end < cell.size() && cell[end] != '\0' && cell[end] != '\r')
+            ++end;
+        cleaned += cell.substr(i, end - i);
+        if (end == cell.size())
+            break;
+        if (cell[end] == '\r') {
             // a NUL between CR and LF is gone before the pair is read
-            std::size_t next = i + 1;
+            std::size_t next = end + 1;
             while (next < cell.size() && cell[next] == '\0')
                 ++next;
             if (next < cell.size() && cell[next] == '\n')
-                i = next;
-            c = '\n';
+                end = next;
+            cleaned += '\n';
         }
-        cleaned += c;
+        i = end;
     }
 }
 
-// what a byte of a cell asks for: a NUL or CR is cleaned away, a quote, comma, blank or control character
-// needs quotes
-enum TByteNeed : unsigned char
+// A quote, comma, blank or control character (a NUL or CR among them) needs quotes. Most cells need
+// nothing, so they are looked at eight bytes at a time: a byte below 0x21, or one that is 0 after the quote
+// or the comma is taken away, sets its top bit (bytes of 0x80 and above never do).
+bool NeedsQuotes(std::string_view cell)
 {
-    bnCleaning = 1,
-    bnQuotes = 2
-};
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
+    const auto below = [](std::uint64_t eight, std::uint64_t n) { return (eight - kOnes * n) & ~eight & kTops; };
+    std::size_t i = 0;
+    for (std::uint64_t eight = 0; i + sizeof eight <= cell.size(); i += sizeof eight) {
+        std::memcpy(&eight, cell.data() + i, sizeof eight);
+        if ((below(eight, 0x21) | below(eight ^ (kOnes * '"'), 1) | below(eight ^ (kOnes * ','), 1)) != 0)
+            return true;
+    }
+    for (; i < cell.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(cell[i]);
+        if (byte <= 0x20 || byte == '"' || byte == ',')
+            return true;
+    }
+    return false;
+}
 
-constexpr auto kByteNeeds = [] {
-    std::array<unsigned char, 256> needs{};
-    needs[0] = bnCleaning;
-    for (unsigned char c = 0x01; c <= 0x20; ++c)
-        needs[c] = bnQuotes;
-    needs['\r'] = bnCleaning | bnQuotes;
-    needs['"'] = bnQuotes;
-    needs[','] = bnQuotes;
-    return needs;
-}();
-
-unsigned char Needs(std::string_view cell)
+// a NUL or CR is cleaned away
+bool NeedsCleaning(std::string_view cell)
 {
-    unsigned char needs = 0;
-    for (const char c : cell)
-        needs |= kByteNeeds[static_cast<unsigned char>(c)];
-    return needs;
+    return cell.find('\0') != std::string_view::npos || cell.find('\r') != std::string_view::npos;
 }
 
 void AppendQuoted(std::string& out, std::string_view cell)
@@ -68,14 +74,16 @@ void AppendQuoted(std::string& out, std::string_view cell)
 
 void TUtf8CsvRow::AppendCell(std::string& out, std::string_view cell)
 {
-    unsigned char needs = Needs(cell);
+    if (!NeedsQuotes(cell)) {
+        out += cell;
+        return;
+    }
     std::string cleaned;
-    if ((needs & bnCleaning) != 0) {
+    if (NeedsCleaning(cell)) {
         Clean(cell, cleaned);
         cell = cleaned;
-        needs = Needs(cell);
     }
-    if ((needs & bnQuotes) != 0)
+    if (NeedsQuotes(cell))
         AppendQuoted(out, cell);
     else
         out += cell;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <algorithm>
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 namespace {
+// what is written goes to the disk in pieces of this size meanwhile, so that Flush waits only for the last
+constexpr std::uint64_t kWriteBackBytes = 1024 * 1024;
+
 // the mode open() gives a new file; read from the process status, since umask() would change the mask
 // for every thread for a moment
 mode_t NewFileMode()
@@ -91,6 +95,13 @@ void TStagedFile::Write(std::string_view bytes)
         RaiseWriteError(EBADF);
     if (const int error = TFileIo::WriteAll(m_fd.Get(), bytes); error != 0)
         RaiseWriteError(error);
+    m_written += bytes.size();
+    if (m_written - m_writtenBack >= kWriteBackBytes) {
+        // only a start: a failure shows at Flush
+        ::sync_file_range(m_fd.Get(), static_cast<off_t>(m_writtenBack), static_cast<off_t>(m_written - m_writtenBack),
+                          SYNC_FILE_RANGE_WRITE);
+        m_writtenBack = m_written;
+    }
 }
 
 void TStagedFile::CopyFrom(const std::filesystem::path& source)

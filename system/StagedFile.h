@@ -2,6 +2,7 @@
 
 #include "system/FileDescriptor.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -72,6 +73,9 @@ private:
     std::filesystem::path m_staged;
     TFileDescriptor m_fd;
     unsigned m_mode = 0600;
+    // the bytes written, and those of them whose write-back has begun
+    std::uint64_t m_written = 0;
+    std::uint64_t m_writtenBack = 0;
     bool m_flushed = false;
     bool m_committed = false;
     bool m_kept = false;

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -388,8 +389,18 @@ bool AppendUTF8ToAnsi(std::string& out, std::string_view text, TCodePageNumber c
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char lead = byte(i);
         if (lead < 0x80) {
-            out[written++] = static_cast<char>(lead);
-            ++i;
+            // ASCII as it stands, eight bytes at a time while they are all ASCII (out has room for them)
+            std::uint64_t eight = 0;
+            while (i + sizeof eight <= text.size()) {
+                std::memcpy(&eight, text.data() + i, sizeof eight);
+                if ((eight & 0x8080808080808080u) != 0)
+                    break;
+                std::memcpy(out.data() + written, &eight, sizeof eight);
+                written += sizeof eight;
+                i += sizeof eight;
+            }
+            for (; i < text.size() && byte(i) < 0x80; ++i)
+                out[written++] = text[i];
             continue;
         }
         char32_t c = 0;

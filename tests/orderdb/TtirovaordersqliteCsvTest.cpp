@@ -380,4 +380,60 @@ TEST_F(OrderCsv, FailuresNameTheFile)
     EXPECT_EQ(ReadBytes(disk.Folder() / "order.csv"), "old order\r\n");
     EXPECT_FALSE(std::filesystem::exists(disk.Folder() / "cancel.csv"));
 }
+
+// The order and the item file come from one reading of the records: the one that cannot be written fails
+// alone, with its own message, and the other is written whole.
+TEST_F(OrderCsv, AFileThatFailsLeavesTheOtherWhole)
+{
+    constexpr int kOrders = 3 * TTirovaOrderSQLite::kRecordsAPiece;
+    const auto number = [](int i) { return Utf8ToUtf16(std::to_string(500000 + i)); };
+    auto store = MakeStore();
+    for (int i = 0; i < kOrders; ++i) {
+        TOrder order;
+        order.number = number(i);
+        // rows enough that the order file's writes fail before its end
+        order.address = std::u16string(200, u'住');
+        store->AddOrder(MakeOrder(order));
+    }
+    TFullFileSystem disk;
+    const std::u16string missing = PathText(m_folder / "none" / "order.csv");
+    const std::u16string full = PathText(disk.Folder() / "order.csv");
+    const struct
+    {
+        std::u16string path;
+        bool onFullDisk;
+        std::u16string message;
+    } cases[] = {
+        {missing, false, u"ファイルのオープンに失敗しました。" + missing + u" (No such file or directory)"},
+        {full, true,
+         u"ファイルの書き込みに失敗しました。" + full + u" (" + SystemErrorText(disk.ExpectedError()) + u")"},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(one.path));
+        // without a small file system of its own the limit would hold for the item file too
+        if (one.onFullDisk && !disk.IsSmallFileSystem())
+            continue;
+        if (one.onFullDisk)
+            disk.Fill();
+        auto staged = store->StageCsvFiles({{TCsvOutput::TKind::ckOrder, one.path, 0, true},
+                                            {TCsvOutput::TKind::ckItem, File("item.csv"), 65001, true}});
+        disk.Empty();
+        ASSERT_EQ(staged.size(), 2u);
+        EXPECT_FALSE(staged[0].file);
+        ASSERT_TRUE(staged[0].failure);
+        try {
+            std::rethrow_exception(staged[0].failure);
+        } catch (const EArgumentException& e) {
+            EXPECT_EQ(e.Message(), one.message);
+        }
+        ASSERT_TRUE(staged[1].file);
+        EXPECT_FALSE(staged[1].failure);
+        TTirovaOrderSQLite::CommitCsv(*staged[1].file);
+        const auto items = Rows("item.csv");
+        ASSERT_EQ(items.size(), kOrders + 1u);
+        for (int i = 0; i < kOrders; ++i)
+            ASSERT_EQ(items[i + 1][0], number(i));
+        EXPECT_FALSE(std::filesystem::exists(disk.Folder() / "order.csv"));
+    }
+}
 } // namespace

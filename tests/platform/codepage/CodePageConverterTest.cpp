@@ -317,7 +317,8 @@ TEST_F(TCodePageConverterTest, Utf8GoesToShiftJisAsItsUtf16Would)
 {
     for (const std::u16string& text :
          {std::u16string(u"注文,\"A\"\r\n表ソ～①ｱ"), std::u16string(u"é€\uFFFD\u301C\u2016\u00A5\\~"),
-          std::u16string(u"\U00020B9F髙ⅰ\U0001F600x"), std::u16string(), AllAscii()}) {
+          std::u16string(u"\U00020B9F髙ⅰ\U0001F600x"), std::u16string(), AllAscii(),
+          std::u16string(u"1注12表123ソ1234～12345①123456ｱ1234567é12345678€123456789\u301C1234567890123456\u2016")}) {
         std::string utf8;
         for (std::size_t i = 0; i < text.size(); ++i) {
             char32_t c = text[i];
