@@ -45,10 +45,10 @@ constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kTableName
        u"cancel_orders", u"cancel_products"};
 
 // the tables of the second file, and those of the first
-constexpr std::array kItemTables = {TStoredRecord::TTable::tbProducts, TStoredRecord::TTable::tbProductChoices};
+constexpr std::array kItemTables = {TStoredRecord::TTable::tbProducts, TStoredRecord::TTable::tbProductChoices,
+                                    TStoredRecord::TTable::tbCancelOrders, TStoredRecord::TTable::tbCancelProducts};
 constexpr std::array kOrderTables = {TStoredRecord::TTable::tbOrders, TStoredRecord::TTable::tbWrappings,
-                                     TStoredRecord::TTable::tbMobileEmailAddresses,
-                                     TStoredRecord::TTable::tbCancelOrders, TStoredRecord::TTable::tbCancelProducts};
+                                     TStoredRecord::TTable::tbMobileEmailAddresses};
 
 // by TStoredRecord::TTable
 constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kCreateTables = {

@@ -33,9 +33,10 @@ class TCsvSaveFile;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
 // of the order, item and cancellation CSV files made from them. The database is private to the run: it is
-// written without syncing, and the run throws the file away afterwards. The products and their choices are
-// in a second file beside it ("<file>-items"), which the store makes and removes, so that the rows of both
-// files are written at the same time; each connection that reads sees the second file's tables as its own.
+// written without syncing, and the run throws the file away afterwards. The products and their choices, and
+// the cancellations, are in a second file beside it ("<file>-items"), which the store makes and removes, so
+// that the rows of both files are written at the same time; each connection that reads sees the second file's
+// tables as its own.
 //
 // Each record is stored whole or not at all: a record stored in part would make a later mail of the same
 // order look like a duplicate. The CSV files are read back from the tables. Database failures raise
@@ -183,7 +184,7 @@ private:
     std::u16string m_itemFileName;
     TCsvLayout m_layout;
     std::unique_ptr<TSQLiteDatabase> m_database;
-    // the connection that writes products and product_choices, in the second file
+    // the connection that writes the second file's tables
     std::unique_ptr<TSQLiteDatabase> m_itemDatabase;
     // where the second file's rows go in, from the first batch put
     std::unique_ptr<TTaskThread> m_itemThread;
