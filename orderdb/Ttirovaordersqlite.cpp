@@ -104,6 +104,17 @@ constexpr std::u16string_view kCreateMobileIndex
 
 constexpr std::u16string_view kItemFileSuffix = u"-items";
 
+// The records were made on another thread, so what a row binds is in that thread's cache, or farther: the
+// rows a few ahead are fetched while one is bound, and their texts are there when the statement copies them.
+constexpr std::size_t kFetchAhead = 4;
+
+void FetchAhead(std::span<const std::byte> bytes)
+{
+    constexpr std::size_t kLine = 64;
+    for (std::size_t at = 0; at < bytes.size(); at += kLine)
+        __builtin_prefetch(bytes.data() + at);
+}
+
 // the store is written and read in storage order: large pages need fewer reads and writes of the file; its
 // pages, as many as fill 1 MB
 void SetUpForWriting(TSQLiteDatabase& db)
@@ -357,7 +368,7 @@ void TTirovaOrderSQLite::AddPending(const TStoredRecord& record)
         // a table's new rows take the rowids after its last one, in turn
         if (&row == &record.Rows().front())
             firstRowId = m_rowIds[static_cast<std::size_t>(row.table)] + static_cast<std::int64_t>(rows.size()) + 1;
-        rows.push_back({&record, &row, firstRowId});
+        rows.push_back({&record, &row, firstRowId, record.Values(row), record.Texts(row)});
     }
 }
 
@@ -407,8 +418,14 @@ void TTirovaOrderSQLite::InsertPending(TSQLiteDatabase& db, std::span<const TSto
             const std::size_t count = std::size_t{1} << size;
             TSQLiteQuery& query = Insert(tableId, size);
             int index = 0;
-            for (std::size_t i = done; i < done + count; ++i)
+            for (std::size_t i = done; i < done + count; ++i) {
+                if (i + kFetchAhead < rows.size()) {
+                    const TPendingRow& ahead = rows[i + kFetchAhead];
+                    FetchAhead(std::as_bytes(ahead.values));
+                    FetchAhead(std::as_bytes(std::span(ahead.texts)));
+                }
                 BindRow(db, query, index, *rows[i].record, *rows[i].row, rows[i].firstRowId);
+            }
             db.ExecSQL(query);
             const std::int64_t last = m_rowIds[table] + static_cast<std::int64_t>(count);
             if (db.LastInsertRowId() != last)
@@ -521,7 +538,7 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
     return Stored(number, tableName);
 }
 
-bool TTirovaOrderSQLite::Stored(const std::u16string& number, std::u16string_view tableName)
+bool TTirovaOrderSQLite::Stored(std::u16string_view number, std::u16string_view tableName)
 {
     TSQLiteDatabase& db = Database();
     db.ExecSQL(tableName == kOrders ? kCreateOrdersIndex : kCreateMobileIndex);

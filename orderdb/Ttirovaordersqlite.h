@@ -109,7 +109,7 @@ private:
     // the connection that writes the table
     TSQLiteDatabase& DatabaseOf(TStoredRecord::TTable table) const;
     // Exists, on any thread
-    bool Stored(const std::u16string& number, std::u16string_view tableName);
+    bool Stored(std::u16string_view number, std::u16string_view tableName);
     // waits for the records put; raises when one of them failed
     void AwaitPut();
     void Store(const TStoredRecord& record);
@@ -211,6 +211,9 @@ private:
         const TStoredRecord* record;
         const TStoredRecord::TRow* row;
         std::int64_t firstRowId;
+        // what binding the row reads, made on another thread: fetched into the cache ahead of it
+        std::span<const TStoredRecord::TValue> values;
+        std::string_view texts;
     };
     std::array<std::vector<TPendingRow>, TStoredRecord::kTableCount> m_pending;
     TRowIds m_committedRowIds{};
