@@ -108,7 +108,7 @@ constexpr std::u16string_view kItemFileSuffix = u"-items";
 // rows a few ahead are fetched while one is bound, and their texts are there when the statement copies them.
 constexpr std::size_t kFetchAhead = 4;
 
-void FetchAhead(std::span<const std::byte> bytes)
+void Prefetch(std::span<const std::byte> bytes)
 {
     constexpr std::size_t kLine = 64;
     for (std::size_t at = 0; at < bytes.size(); at += kLine)
@@ -304,6 +304,7 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
     try {
         BeginRun();
         for (std::size_t i = 0; i < records.size(); ++i) {
+            FetchAhead(records, i);
             const TStoredRecord& record = records[i];
             if (record.Rows().empty())
                 continue;
@@ -329,6 +330,22 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
         if (m_lost)
             throw;
         return false;
+    }
+}
+
+// While a record of the batch is looked at, the number and rows of one a few ahead are fetched into the
+// cache, and the slot of the number of the one half as far ahead, which is there by then.
+void TTirovaOrderSQLite::FetchAhead(std::span<const TStoredRecord> records, std::size_t at)
+{
+    if (at + kFetchAhead < records.size()) {
+        const TStoredRecord& ahead = records[at + kFetchAhead];
+        Prefetch(std::as_bytes(ahead.Rows()));
+        Prefetch(std::as_bytes(std::span(ahead.Number())));
+    }
+    if (at + kFetchAhead / 2 < records.size()) {
+        const TStoredRecord& ahead = records[at + kFetchAhead / 2];
+        if (const TNumberHashes* numbers = FirstOnly(ahead.Kind()).first)
+            numbers->Prefetch(ahead.Number());
     }
 }
 
@@ -421,8 +438,8 @@ void TTirovaOrderSQLite::InsertPending(TSQLiteDatabase& db, std::span<const TSto
             for (std::size_t i = done; i < done + count; ++i) {
                 if (i + kFetchAhead < rows.size()) {
                     const TPendingRow& ahead = rows[i + kFetchAhead];
-                    FetchAhead(std::as_bytes(ahead.values));
-                    FetchAhead(std::as_bytes(std::span(ahead.texts)));
+                    Prefetch(std::as_bytes(ahead.values));
+                    Prefetch(std::as_bytes(std::span(ahead.texts)));
                 }
                 BindRow(db, query, index, *rows[i].record, *rows[i].row, rows[i].firstRowId);
             }

@@ -118,6 +118,7 @@ private:
     // false when the records are to go one by one, with nothing of them stored; raises when SQLite lost the
     // transaction
     bool StoreTogether(std::span<const TStoredRecord> records);
+    void FetchAhead(std::span<const TStoredRecord> records, std::size_t at);
     void AddPending(const TStoredRecord& record);
     static bool InBatch(std::span<const TStoredRecord> before, const TStoredRecord& record);
     // the rows added since, in INSERTs of many rows, the second file's on a thread of their own meanwhile
