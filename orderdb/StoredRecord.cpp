@@ -102,11 +102,15 @@ TStoredRecord::TStoredRecord(TKind kind, std::u16string_view number, const TDraf
     if (size == 0)
         return;
     m_block = std::make_unique_for_overwrite<std::byte[]>(size);
-    std::byte* block = m_block.get();
-    std::memcpy(block, draft.values.data(), draft.values.size() * sizeof(TValue));
-    std::memcpy(block + RowsOffset(), draft.rows.data(), draft.rows.size() * sizeof(TRow));
-    std::memcpy(block + NumberOffset(), number.data(), number.size() * sizeof(char16_t));
-    std::memcpy(block + TextsOffset(), draft.texts.data(), draft.texts.size());
+    // an empty part may have no place at all
+    const auto copy = [this](std::size_t offset, const void* part, std::size_t bytes) {
+        if (bytes != 0)
+            std::memcpy(m_block.get() + offset, part, bytes);
+    };
+    copy(0, draft.values.data(), draft.values.size() * sizeof(TValue));
+    copy(RowsOffset(), draft.rows.data(), draft.rows.size() * sizeof(TRow));
+    copy(NumberOffset(), number.data(), number.size() * sizeof(char16_t));
+    copy(TextsOffset(), draft.texts.data(), draft.texts.size());
 }
 
 TStoredRecord TStoredRecord::Order(const TTirovaOrderItem& record, const TCsvLayout& layout)
