@@ -25,6 +25,12 @@ bool TNumberHashes::MayContain(std::u16string_view number) const
     return m_slots[Slot(Hash(number))] != 0;
 }
 
+void TNumberHashes::Prefetch(std::u16string_view number) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[static_cast<std::size_t>(Hash(number)) & (m_slots.size() - 1)]);
+}
+
 void TNumberHashes::Add(std::u16string_view number)
 {
     // at most three quarters full: a probe then reads a few neighbouring slots

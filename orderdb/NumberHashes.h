@@ -13,6 +13,8 @@ class TNumberHashes
 public:
     // whether a number of that hash was added
     bool MayContain(std::u16string_view number) const;
+    // fetches the slot of the number into the cache, for a MayContain or Add soon after
+    void Prefetch(std::u16string_view number) const;
     void Add(std::u16string_view number);
 
 private:

@@ -6,8 +6,12 @@
 #include "base/Utf.h"
 #include "order/OrderParser.h"
 
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 using namespace OrderItem;
 
@@ -16,47 +20,108 @@ namespace {
 using TTexts = std::initializer_list<std::u16string_view>;
 } // namespace
 
-TStoredRecord::TStoredRecord(TKind kind, std::u16string number)
-    : m_kind(kind)
-    , m_number(std::move(number))
+// A record is made in the draft of its thread, whose buffers stay from record to record, then copied into
+// one block of its own.
+class TStoredRecord::TDraft
 {
+public:
+    // the thread's draft, empty
+    static TDraft& Begin();
+    void BeginRow(TTable table);
+    void AddText(std::u16string_view text);
+    // a number for a text column, in the digits SQLite would give it
+    void AddDecimal(std::int64_t number);
+    void AddInteger(std::int64_t number);
+    void AddFirstRowId();
+
+    std::vector<TValue> values;
+    std::vector<TRow> rows;
+    std::string texts;
+
+private:
+    void AddValue(TValue value);
+};
+
+TStoredRecord::TDraft& TStoredRecord::TDraft::Begin()
+{
+    thread_local TDraft draft;
+    draft.values.clear();
+    draft.rows.clear();
+    draft.texts.clear();
+    return draft;
 }
 
-void TStoredRecord::BeginRow(TTable table)
+void TStoredRecord::TDraft::BeginRow(TTable table)
 {
-    m_rows.push_back({table, static_cast<std::uint32_t>(m_values.size()), 0});
+    rows.push_back({table, static_cast<std::uint32_t>(values.size()), 0, static_cast<std::uint32_t>(texts.size()), 0});
 }
 
-void TStoredRecord::AddText(std::u16string_view text)
+void TStoredRecord::TDraft::AddValue(TValue value)
 {
-    const auto offset = static_cast<std::uint32_t>(m_texts.size());
+    values.push_back(value);
+    TRow& row = rows.back();
+    ++row.count;
+    if (value.type == TValue::TType::vtText)
+        row.textSize = static_cast<std::uint32_t>(texts.size()) - row.textOffset;
+}
+
+void TStoredRecord::TDraft::AddText(std::u16string_view text)
+{
+    const auto offset = static_cast<std::uint32_t>(texts.size());
     // as the store writes any text: a surrogate half without its partner becomes U+FFFD
-    AppendUtf8(m_texts, text, "\xEF\xBF\xBD");
-    m_values.push_back({TValue::TType::vtText, 0, offset, static_cast<std::uint32_t>(m_texts.size() - offset)});
-    ++m_rows.back().count;
+    AppendUtf8(texts, text, "\xEF\xBF\xBD");
+    AddValue({.text = {offset, static_cast<std::uint32_t>(texts.size() - offset)}, .type = TValue::TType::vtText});
 }
 
-void TStoredRecord::AddInteger(std::int64_t value)
+void TStoredRecord::TDraft::AddDecimal(std::int64_t number)
 {
-    m_values.push_back({TValue::TType::vtInteger, value, 0, 0});
-    ++m_rows.back().count;
+    const auto offset = static_cast<std::uint32_t>(texts.size());
+    std::array<char, 24> digits{};
+    char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    texts.append(digits.data(), end);
+    AddValue({.text = {offset, static_cast<std::uint32_t>(texts.size() - offset)}, .type = TValue::TType::vtText});
 }
 
-void TStoredRecord::AddFirstRowId()
+void TStoredRecord::TDraft::AddInteger(std::int64_t number)
 {
-    m_values.push_back({TValue::TType::vtFirstRowId, 0, 0, 0});
-    ++m_rows.back().count;
+    AddValue({.integer = number, .type = TValue::TType::vtInteger});
+}
+
+void TStoredRecord::TDraft::AddFirstRowId()
+{
+    AddValue({.integer = 0, .type = TValue::TType::vtFirstRowId});
+}
+
+TStoredRecord::TStoredRecord(TKind kind, std::u16string_view number, const TDraft& draft)
+    : m_kind(kind)
+    , m_valueCount(static_cast<std::uint32_t>(draft.values.size()))
+    , m_rowCount(static_cast<std::uint32_t>(draft.rows.size()))
+    , m_numberSize(static_cast<std::uint32_t>(number.size()))
+{
+    const std::size_t size = TextsOffset() + draft.texts.size();
+    if (size == 0)
+        return;
+    m_block = std::make_unique_for_overwrite<std::byte[]>(size);
+    // an empty part may have no place at all
+    const auto copy = [this](std::size_t offset, const void* part, std::size_t bytes) {
+        if (bytes != 0)
+            std::memcpy(m_block.get() + offset, part, bytes);
+    };
+    copy(0, draft.values.data(), draft.values.size() * sizeof(TValue));
+    copy(RowsOffset(), draft.rows.data(), draft.rows.size() * sizeof(TRow));
+    copy(NumberOffset(), number.data(), number.size() * sizeof(char16_t));
+    copy(TextsOffset(), draft.texts.data(), draft.texts.size());
 }
 
 TStoredRecord TStoredRecord::Order(const TTirovaOrderItem& record, const TCsvLayout& layout)
 {
-    TStoredRecord stored(TKind::rkOrder, record.GetNumber());
+    TDraft& draft = TDraft::Begin();
     const TTirovaOrderItem::TDeliveryDates parts = record.GetDeliveryDates(layout.deliveryDateTypes);
     const auto part = [&](TTirovaOrderItem::TDeliveryDateType type) {
         const auto found = parts.find(type);
         return found != parts.end() ? std::u16string_view(found->second) : std::u16string_view();
     };
-    stored.BeginRow(TTable::tbOrders);
+    draft.BeginRow(TTable::tbOrders);
     const std::u16string date = StoredText::FormatDate(record.GetDate());
     const std::u16string deliveryDate = OrderParser::Trim(record.GetDeliveryDate());
     for (const std::u16string_view text :
@@ -65,11 +130,11 @@ TStoredRecord TStoredRecord::Order(const TTirovaOrderItem& record, const TCsvLay
                 record.GetCustomerTel(), record.GetPaymentMethod(), record.GetPointMethod(), record.GetDeliveryMethod(),
                 deliveryDate, part(TTirovaOrderItem::ddtDay), part(TTirovaOrderItem::ddtTime),
                 part(TTirovaOrderItem::ddtNote), record.GetRemarks(), record.GetShopName()})
-        stored.AddText(text);
+        draft.AddText(text);
     for (const std::int32_t value :
          {record.GetSubtotal(), record.GetTax(), record.GetShippingCost(), record.GetDeliveryCost(),
           record.GetPointUse(), record.GetTotal(), record.GetAmount()})
-        stored.AddInteger(value);
+        draft.AddInteger(value);
 
     // the wrappings of the first ship-to group only
     const TTirovaReceiverList& receivers = record.GetReceivers();
@@ -77,80 +142,81 @@ TStoredRecord TStoredRecord::Order(const TTirovaOrderItem& record, const TCsvLay
         const TTirovaWrappingItemList& wrappings = receivers.Items().front().GetWrappings();
         for (int i = 0; i < wrappings.GetCount(); ++i) {
             const TTirovaWrappingItem& item = wrappings.Items()[static_cast<std::size_t>(i)];
-            stored.BeginRow(TTable::tbWrappings);
-            stored.AddText(record.GetNumber());
-            stored.AddInteger(i);
-            stored.AddText(item.GetClassification());
-            stored.AddText(item.GetName());
-            stored.AddInteger(item.GetPrice());
-            stored.AddInteger(item.GetAmount());
-            stored.AddInteger(item.GetTotal());
+            draft.BeginRow(TTable::tbWrappings);
+            draft.AddText(record.GetNumber());
+            draft.AddInteger(i);
+            draft.AddText(item.GetClassification());
+            draft.AddText(item.GetName());
+            // text columns, which SQLite would give the numbers' digits
+            draft.AddDecimal(item.GetPrice());
+            draft.AddDecimal(item.GetAmount());
+            draft.AddDecimal(item.GetTotal());
         }
     }
 
     const TTirovaProductItemList& list = *record.GetProductItemList();
     for (int i = 0; i < list.GetCount(); ++i) {
         const TTirovaProductItem& item = list.GetItem(i);
-        stored.BeginRow(TTable::tbProducts);
-        stored.AddText(record.GetNumber());
-        stored.AddInteger(i);
-        stored.AddText(item.GetName());
-        stored.AddText(item.GetCode());
-        stored.AddInteger(item.GetPrice());
-        stored.AddInteger(item.GetAmount());
-        stored.AddInteger(item.GetTotal());
+        draft.BeginRow(TTable::tbProducts);
+        draft.AddText(record.GetNumber());
+        draft.AddInteger(i);
+        draft.AddText(item.GetName());
+        draft.AddText(item.GetCode());
+        draft.AddInteger(item.GetPrice());
+        draft.AddInteger(item.GetAmount());
+        draft.AddInteger(item.GetTotal());
         for (const std::u16string_view text :
              TTexts{item.GetCustomerName(), item.GetCustomerYomi(), item.GetCustomerPost(), item.GetCustomerAddress(),
                     item.GetCustomerTel(), item.GetCustomerGift(), item.GetAcquisitionPoint()})
-            stored.AddText(text);
+            draft.AddText(text);
         const TChoices& choices = item.GetChoices();
         for (std::size_t j = 0; j < choices.size(); ++j) {
-            stored.BeginRow(TTable::tbProductChoices);
-            stored.AddText(record.GetNumber());
-            stored.AddInteger(i);
-            stored.AddInteger(static_cast<std::int64_t>(j));
-            stored.AddText(TUtility::ToZenkaku(choices[j].first));
-            stored.AddText(choices[j].second);
+            draft.BeginRow(TTable::tbProductChoices);
+            draft.AddText(record.GetNumber());
+            draft.AddInteger(i);
+            draft.AddInteger(static_cast<std::int64_t>(j));
+            draft.AddText(TUtility::ToZenkaku(choices[j].first));
+            draft.AddText(choices[j].second);
         }
     }
-    return stored;
+    return {TKind::rkOrder, record.GetNumber(), draft};
 }
 
 TStoredRecord TStoredRecord::MobileOrder(const TTirovaMobileOrderItem& record)
 {
-    TStoredRecord stored(TKind::rkMobileOrder, record.GetNumber());
+    TDraft& draft = TDraft::Begin();
     if (TUtility::Trim(record.GetCustomerEmailAddress()).empty())
-        return stored;
-    stored.BeginRow(TTable::tbMobileEmailAddresses);
-    stored.AddText(record.GetNumber());
-    stored.AddText(record.GetCustomerEmailAddress());
-    return stored;
+        return {TKind::rkMobileOrder, record.GetNumber(), draft};
+    draft.BeginRow(TTable::tbMobileEmailAddresses);
+    draft.AddText(record.GetNumber());
+    draft.AddText(record.GetCustomerEmailAddress());
+    return {TKind::rkMobileOrder, record.GetNumber(), draft};
 }
 
 TStoredRecord TStoredRecord::Cancel(const TTirovaCancelItem& record)
 {
-    TStoredRecord stored(TKind::rkCancel, record.GetNumber());
-    stored.BeginRow(TTable::tbCancelOrders);
+    TDraft& draft = TDraft::Begin();
+    draft.BeginRow(TTable::tbCancelOrders);
     for (const std::u16string& text :
          {record.GetNumber(), StoredText::FormatDate(record.GetDate()), record.GetCustomerName(),
           record.GetCustomerPost(), record.GetCustomerAddress(), record.GetCustomerEmailAddress(),
           record.GetCustomerTel(), record.GetPaymentMethod(), record.GetPointMethod(), record.GetDeliveryMethod(),
           OrderParser::Trim(record.GetDeliveryDate()), record.GetRemarks(), record.GetShopName(), record.GetTax(),
           record.GetShippingCost(), record.GetPointUse(), record.GetTotal()})
-        stored.AddText(text);
+        draft.AddText(text);
     // the products of a cancellation mail are those of its own row, also when another mail has the same order
     // number
     const TTirovaCancelProductItemList& list = *record.GetProductItemList();
     for (int i = 0; i < list.GetCount(); ++i) {
         const TTirovaCancelProductItem& item = list.GetItem(i);
-        stored.BeginRow(TTable::tbCancelProducts);
-        stored.AddText(record.GetNumber());
-        stored.AddInteger(i);
+        draft.BeginRow(TTable::tbCancelProducts);
+        draft.AddText(record.GetNumber());
+        draft.AddInteger(i);
         for (const std::u16string& text :
              {item.GetName(), item.GetPrice(), item.GetAmount(), item.GetTotal(), item.GetCustomerName(),
               item.GetCustomerPost(), item.GetCustomerAddress(), item.GetCustomerTel()})
-            stored.AddText(text);
-        stored.AddFirstRowId();
+            draft.AddText(text);
+        draft.AddFirstRowId();
     }
-    return stored;
+    return {TKind::rkCancel, record.GetNumber(), draft};
 }

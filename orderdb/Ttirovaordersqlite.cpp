@@ -45,10 +45,10 @@ constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kTableName
        u"cancel_orders", u"cancel_products"};
 
 // the tables of the second file, and those of the first
-constexpr std::array kItemTables = {TStoredRecord::TTable::tbProducts, TStoredRecord::TTable::tbProductChoices};
+constexpr std::array kItemTables = {TStoredRecord::TTable::tbProducts, TStoredRecord::TTable::tbProductChoices,
+                                    TStoredRecord::TTable::tbCancelOrders, TStoredRecord::TTable::tbCancelProducts};
 constexpr std::array kOrderTables = {TStoredRecord::TTable::tbOrders, TStoredRecord::TTable::tbWrappings,
-                                     TStoredRecord::TTable::tbMobileEmailAddresses,
-                                     TStoredRecord::TTable::tbCancelOrders, TStoredRecord::TTable::tbCancelProducts};
+                                     TStoredRecord::TTable::tbMobileEmailAddresses};
 
 // by TStoredRecord::TTable
 constexpr std::array<std::u16string_view, TStoredRecord::kTableCount> kCreateTables = {
@@ -103,6 +103,17 @@ constexpr std::u16string_view kCreateMobileIndex
     = u"CREATE INDEX IF NOT EXISTS mobile_email_adddresses_number ON mobile_email_adddresses (Number)";
 
 constexpr std::u16string_view kItemFileSuffix = u"-items";
+
+// The records were made on another thread, so what a row binds is in that thread's cache, or farther: the
+// rows a few ahead are fetched while one is bound, and their texts are there when the statement copies them.
+constexpr std::size_t kFetchAhead = 4;
+
+void Prefetch(std::span<const std::byte> bytes)
+{
+    constexpr std::size_t kLine = 64;
+    for (std::size_t at = 0; at < bytes.size(); at += kLine)
+        __builtin_prefetch(bytes.data() + at);
+}
 
 // the store is written and read in storage order: large pages need fewer reads and writes of the file; its
 // pages, as many as fill 1 MB
@@ -293,6 +304,7 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
     try {
         BeginRun();
         for (std::size_t i = 0; i < records.size(); ++i) {
+            FetchAhead(records, i);
             const TStoredRecord& record = records[i];
             if (record.Rows().empty())
                 continue;
@@ -318,6 +330,22 @@ bool TTirovaOrderSQLite::StoreTogether(std::span<const TStoredRecord> records)
         if (m_lost)
             throw;
         return false;
+    }
+}
+
+// While a record of the batch is looked at, the number and rows of one a few ahead are fetched into the
+// cache, and the slot of the number of the one half as far ahead, which is there by then.
+void TTirovaOrderSQLite::FetchAhead(std::span<const TStoredRecord> records, std::size_t at)
+{
+    if (at + kFetchAhead < records.size()) {
+        const TStoredRecord& ahead = records[at + kFetchAhead];
+        Prefetch(std::as_bytes(ahead.Rows()));
+        Prefetch(std::as_bytes(std::span(ahead.Number())));
+    }
+    if (at + kFetchAhead / 2 < records.size()) {
+        const TStoredRecord& ahead = records[at + kFetchAhead / 2];
+        if (const TNumberHashes* numbers = FirstOnly(ahead.Kind()).first)
+            numbers->Prefetch(ahead.Number());
     }
 }
 
@@ -357,7 +385,7 @@ void TTirovaOrderSQLite::AddPending(const TStoredRecord& record)
         // a table's new rows take the rowids after its last one, in turn
         if (&row == &record.Rows().front())
             firstRowId = m_rowIds[static_cast<std::size_t>(row.table)] + static_cast<std::int64_t>(rows.size()) + 1;
-        rows.push_back({&record, &row, firstRowId});
+        rows.push_back({&record, &row, firstRowId, record.Values(row), record.Texts(row)});
     }
 }
 
@@ -407,8 +435,14 @@ void TTirovaOrderSQLite::InsertPending(TSQLiteDatabase& db, std::span<const TSto
             const std::size_t count = std::size_t{1} << size;
             TSQLiteQuery& query = Insert(tableId, size);
             int index = 0;
-            for (std::size_t i = done; i < done + count; ++i)
+            for (std::size_t i = done; i < done + count; ++i) {
+                if (i + kFetchAhead < rows.size()) {
+                    const TPendingRow& ahead = rows[i + kFetchAhead];
+                    Prefetch(std::as_bytes(ahead.values));
+                    Prefetch(std::as_bytes(std::span(ahead.texts)));
+                }
                 BindRow(db, query, index, *rows[i].record, *rows[i].row, rows[i].firstRowId);
+            }
             db.ExecSQL(query);
             const std::int64_t last = m_rowIds[table] + static_cast<std::int64_t>(count);
             if (db.LastInsertRowId() != last)
@@ -521,7 +555,7 @@ bool TTirovaOrderSQLite::Exists(const std::u16string& number, const std::u16stri
     return Stored(number, tableName);
 }
 
-bool TTirovaOrderSQLite::Stored(const std::u16string& number, std::u16string_view tableName)
+bool TTirovaOrderSQLite::Stored(std::u16string_view number, std::u16string_view tableName)
 {
     TSQLiteDatabase& db = Database();
     db.ExecSQL(tableName == kOrders ? kCreateOrdersIndex : kCreateMobileIndex);

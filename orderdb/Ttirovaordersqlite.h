@@ -33,9 +33,10 @@ class TCsvSaveFile;
 
 // The orders of one conversion run, kept in an SQLite database on the run's temporary file, and the writer
 // of the order, item and cancellation CSV files made from them. The database is private to the run: it is
-// written without syncing, and the run throws the file away afterwards. The products and their choices are
-// in a second file beside it ("<file>-items"), which the store makes and removes, so that the rows of both
-// files are written at the same time; each connection that reads sees the second file's tables as its own.
+// written without syncing, and the run throws the file away afterwards. The products and their choices, and
+// the cancellations, are in a second file beside it ("<file>-items"), which the store makes and removes, so
+// that the rows of both files are written at the same time; each connection that reads sees the second file's
+// tables as its own.
 //
 // Each record is stored whole or not at all: a record stored in part would make a later mail of the same
 // order look like a duplicate. The CSV files are read back from the tables. Database failures raise
@@ -108,7 +109,7 @@ private:
     // the connection that writes the table
     TSQLiteDatabase& DatabaseOf(TStoredRecord::TTable table) const;
     // Exists, on any thread
-    bool Stored(const std::u16string& number, std::u16string_view tableName);
+    bool Stored(std::u16string_view number, std::u16string_view tableName);
     // waits for the records put; raises when one of them failed
     void AwaitPut();
     void Store(const TStoredRecord& record);
@@ -117,6 +118,7 @@ private:
     // false when the records are to go one by one, with nothing of them stored; raises when SQLite lost the
     // transaction
     bool StoreTogether(std::span<const TStoredRecord> records);
+    void FetchAhead(std::span<const TStoredRecord> records, std::size_t at);
     void AddPending(const TStoredRecord& record);
     static bool InBatch(std::span<const TStoredRecord> before, const TStoredRecord& record);
     // the rows added since, in INSERTs of many rows, the second file's on a thread of their own meanwhile
@@ -183,7 +185,7 @@ private:
     std::u16string m_itemFileName;
     TCsvLayout m_layout;
     std::unique_ptr<TSQLiteDatabase> m_database;
-    // the connection that writes products and product_choices, in the second file
+    // the connection that writes the second file's tables
     std::unique_ptr<TSQLiteDatabase> m_itemDatabase;
     // where the second file's rows go in, from the first batch put
     std::unique_ptr<TTaskThread> m_itemThread;
@@ -210,6 +212,9 @@ private:
         const TStoredRecord* record;
         const TStoredRecord::TRow* row;
         std::int64_t firstRowId;
+        // what binding the row reads, made on another thread: fetched into the cache ahead of it
+        std::span<const TStoredRecord::TValue> values;
+        std::string_view texts;
     };
     std::array<std::vector<TPendingRow>, TStoredRecord::kTableCount> m_pending;
     TRowIds m_committedRowIds{};

@@ -19,4 +19,9 @@ void Raise(sqlite3* db, int code, std::u16string_view action)
 {
     throw Make(db, code, action);
 }
+
+void Raise(sqlite3_stmt* stmt, int code, std::u16string_view action)
+{
+    throw Make(sqlite3_db_handle(stmt), code, action);
+}
 } // namespace TSQLiteError

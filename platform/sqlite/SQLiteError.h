@@ -5,6 +5,7 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Turns SQLite's result codes into ESQLiteException at once; used by the files of this folder only.
 namespace TSQLiteError {
@@ -16,5 +17,12 @@ inline void Check(sqlite3* db, int code, std::u16string_view action)
 {
     if (code != 0) [[unlikely]]
         Raise(db, code, action);
+}
+// the same for a statement's call, which asks for the statement's connection only when there is a failure
+[[noreturn]] void Raise(sqlite3_stmt* stmt, int code, std::u16string_view action);
+inline void Check(sqlite3_stmt* stmt, int code, std::u16string_view action)
+{
+    if (code != 0) [[unlikely]]
+        Raise(stmt, code, action);
 }
 } // namespace TSQLiteError

@@ -148,7 +148,7 @@ TSQLiteQuery TSQLiteDatabase::PrepareSQL(std::u16string_view sql)
 void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::int64_t value)
 {
     sqlite3_stmt* stmt = RequirePrepared(query.m_stmt.get());
-    TSQLiteError::Check(sqlite3_db_handle(stmt), sqlite3_bind_int64(stmt, index, value), kBindFailed);
+    TSQLiteError::Check(stmt, sqlite3_bind_int64(stmt, index, value), kBindFailed);
 }
 
 void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::u16string_view value)
@@ -167,14 +167,13 @@ void TSQLiteDatabase::BindSQL(TSQLiteQuery& query, int index, std::u16string_vie
         }
         rc = sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
-    TSQLiteError::Check(sqlite3_db_handle(stmt), rc, kBindFailed);
+    TSQLiteError::Check(stmt, rc, kBindFailed);
 }
 
 void TSQLiteDatabase::BindSQLUtf8(TSQLiteQuery& query, int index, std::string_view value)
 {
     sqlite3_stmt* stmt = RequirePrepared(query.m_stmt.get());
-    TSQLiteError::Check(sqlite3_db_handle(stmt),
-                        sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8),
+    TSQLiteError::Check(stmt, sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8),
                         kBindFailed);
 }
 

@@ -145,12 +145,11 @@ TEST_F(OrderStore, MergesTheFirstNonEmptyMobileAddress)
 
 TEST_F(OrderStore, StoresEveryCancellationWithItsOwnProducts)
 {
-    {
-        auto store = MakeStore();
-        store->AddCancel(MakeCancel(u"100-0001", {{u"A"}, {u"B"}}));
-        store->AddCancel(MakeCancel(u"100-0001", {{u"C"}}));
-        store->AddCancel(MakeCancel(u"100-0002", {}));
-    }
+    auto store = MakeStore();
+    store->AddCancel(MakeCancel(u"100-0001", {{u"A"}, {u"B"}}));
+    store->AddCancel(MakeCancel(u"100-0001", {{u"C"}}));
+    store->AddCancel(MakeCancel(u"100-0002", {}));
+    store->Close();
     EXPECT_EQ(Query(u"SELECT rowid, Number, Date, DeliveryDate, Total FROM cancel_orders ORDER BY rowid"),
               (TTable{{u"1", u"100-0001", u"2024-01-06 10:00:00", u"1月10日", u"1,500"},
                       {u"2", u"100-0001", u"2024-01-06 10:00:00", u"1月10日", u"1,500"},
