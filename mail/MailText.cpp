@@ -68,13 +68,18 @@ void AnsiUpperCaseInPlace(std::u16string& text)
 
 std::u16string Trim(std::u16string_view text)
 {
+    return std::u16string(Trimmed(text));
+}
+
+std::u16string_view Trimmed(std::u16string_view text)
+{
     std::size_t start = 0;
     std::size_t end = text.size();
     while (start < end && text[start] <= 0x20)
         ++start;
     while (end > start && text[end - 1] <= 0x20)
         --end;
-    return std::u16string(text.substr(start, end - start));
+    return text.substr(start, end - start);
 }
 
 std::vector<std::u16string> SplitListText(std::u16string_view text)

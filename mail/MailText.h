@@ -13,6 +13,8 @@ std::u16string AnsiLowerCase(std::u16string_view text);
 void AnsiUpperCaseInPlace(std::u16string& text);
 // The characters up to U+0020 removed at both ends (the plain trim; the ideographic space stays).
 std::u16string Trim(std::u16string_view text);
+// The same, as the part of the text where it stands.
+std::u16string_view Trimmed(std::u16string_view text);
 // The lines of a text as a string list takes them: cut at CR LF, CR or LF, no empty line after a final
 // line break, and a NUL character ends the text.
 std::vector<std::u16string> SplitListText(std::u16string_view text);

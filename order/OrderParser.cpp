@@ -3,28 +3,13 @@
 #include "common/DateTime.h"
 #include "common/TutilityText.h"
 #include "mail/MailAddressItem.h"
+#include "mail/MailText.h"
 #include "order/OrderNumbers.h"
 
 namespace OrderParser {
-namespace {
-// the text without the characters up to U+0020 at either end, where it stands
-std::u16string_view Trimmed(std::u16string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && text[first] <= u' ') {
-        ++first;
-    }
-    while (last > first && text[last - 1] <= u' ') {
-        --last;
-    }
-    return text.substr(first, last - first);
-}
-} // namespace
-
 std::u16string Trim(std::u16string_view text)
 {
-    return std::u16string(Trimmed(text));
+    return TMailText::Trim(text);
 }
 
 bool BeginsWith(std::u16string_view line, std::u16string_view heading)
@@ -39,7 +24,7 @@ std::u16string GetHeadingValue(std::u16string_view heading, std::u16string_view 
 
 bool TryParseDateTime(std::u16string_view text, double& result)
 {
-    return TryStrToDateTime(Trimmed(text), result);
+    return TryStrToDateTime(TMailText::Trimmed(text), result);
 }
 
 std::u16string GetBlockText(std::span<const std::u16string> lines, std::u16string_view stopHeading, std::size_t& index,
@@ -83,9 +68,10 @@ bool TryParseYen(std::u16string_view line, std::u16string_view label, std::int32
     if (!BeginsWith(line, label)) {
         return false;
     }
-    const std::u16string_view text = Trimmed(line.substr(label.size()));
+    const std::u16string_view text = TMailText::Trimmed(line.substr(label.size()));
     const auto yen = text.find(u"(円)");
-    amount = yen == std::u16string_view::npos ? 0 : OrderNumbers::AmountToInt32(Trimmed(text.substr(0, yen)));
+    amount
+        = yen == std::u16string_view::npos ? 0 : OrderNumbers::AmountToInt32(TMailText::Trimmed(text.substr(0, yen)));
     return true;
 }
 

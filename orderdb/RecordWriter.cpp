@@ -24,10 +24,8 @@ void TRecordWriter::Put(TStoredRecord record)
 
 void TRecordWriter::Drain()
 {
-    m_thread.Wait();
-    if (m_pending.empty())
-        return;
-    HandOver();
+    if (!m_pending.empty())
+        HandOver();
     m_thread.Wait();
 }
 
